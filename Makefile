@@ -1,0 +1,46 @@
+# Front door: installs what is missing, then hands over to CMake presets.
+#   make run    build and start the window
+#   make test   build and run every test
+PRESET   ?= default
+BUILD    := build
+PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core
+
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "krlc: installing missing packages:$$missing"; \
+	  $(SUDO) apt-get update -q && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@if [ ! -x $(BUILD)/bin/krlc ]; then \
+	  echo "krlc: the window is not built yet; the recoding core and its tests are."; \
+	elif [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "krlc: no display to open the window on (DISPLAY is not set); use $(BUILD)/bin/krlc-cli from a terminal."; \
+	else \
+	  $(BUILD)/bin/krlc; \
+	fi
+
+test: build
+	@ctest --preset $(PRESET)
+
+clean:
+	rm -rf $(BUILD)
