@@ -3,13 +3,12 @@
 #include "TempFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace krlc::files {
 namespace {
@@ -65,6 +64,15 @@ TEST_F(LoadFailures, FileLockedByWriterGivesOpenError)
 
     ::flock(writer.handle(), LOCK_UN);
     EXPECT_EQ(LoadText(source), "text");
+}
+
+TEST_F(LoadFailures, ReadShortOfSizeIsReadErrorNotShorterText)
+{
+    // A kernel attribute file claims a page's size but holds a few bytes.
+    const QString attribute = "/sys/devices/system/cpu/online";
+    if (QFileInfo(attribute).size() != 4096)
+        GTEST_SKIP() << "no kernel attribute file here";
+    EXPECT_EQ(LoadFailure<EReadError>(attribute), "Stream read error");
 }
 
 TEST_F(LoadFailures, MessageNamesFileAbsoluteAndIsUtf8)

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(SaveFailures, Uncreatable, ::testing::Values(
     UncreatableCase{"FileAsFolder",
                     [](const QDir& folder) { ASSERT_TRUE(QFile(folder.filePath("file")).open(QIODevice::WriteOnly)); },
                     "file/out.txt2", "Not a directory"},
-    // Refused only when the written temporary file is given its name.
+    // With an unnamed temporary file this fails only when the written file gets its name.
     UncreatableCase{"NameTooLong", [](const QDir&) {}, LongName, "File name too long"}),
     [](const auto& info) { return std::string(info.param.name); });
 
