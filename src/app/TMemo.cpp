@@ -24,18 +24,59 @@ std::size_t TMemoLines::LineCount() const
 
 std::string TMemoLines::ReadLine(std::size_t index) const
 {
+    if (const auto pending = pendingLines.find(index); pending != pendingLines.end())
+        return TextToBytes(pending->second).toStdString();
     const QTextBlock block = memo.document()->findBlockByNumber(int(index));
     return TextToBytes(block.text()).toStdString();
 }
 
 void TMemoLines::WriteLine(std::size_t index, std::string_view line)
 {
+    BeginUpdate();
+    pendingLines[index] = BytesToText(QByteArrayView(line.data(), qsizetype(line.size())));
+    EndUpdate();
+}
+
+void TMemoLines::BeginUpdate()
+{
+    ++updates;
+}
+
+void TMemoLines::EndUpdate()
+{
+    if (--updates == 0 && !pendingLines.empty())
+        ApplyPendingLines();
+}
+
+void TMemoLines::ApplyPendingLines()
+{
+    // One replacement from the first written line to the last, with the
+    // lines between them as they are.
     QTextDocument* document = memo.document();
-    QTextCursor cursor(document->findBlockByNumber(int(index)));
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    const QTextBlock first = document->findBlockByNumber(int(pendingLines.begin()->first));
+    const QTextBlock last = document->findBlockByNumber(int(pendingLines.rbegin()->first));
+    QString replacement;
+    replacement.reserve(last.position() + last.length() - first.position());
+    auto pending = pendingLines.begin();
+    for (QTextBlock block = first;; block = block.next()) {
+        if (pending != pendingLines.end() && pending->first == std::size_t(block.blockNumber()))
+            replacement += (pending++)->second;
+        else
+            replacement += block.text();
+        if (block == last)
+            break;
+        replacement += QChar::ParagraphSeparator;
+    }
+    pendingLines.clear();
+
+    // Written lines are not recorded for undo; the older history could no
+    // longer be applied to the changed text, so it goes too.
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    cursor.insertText(BytesToText(QByteArrayView(line.data(), qsizetype(line.size()))));
+    QTextCursor cursor(document);
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(replacement);
     document->setUndoRedoEnabled(undo);
 }
 

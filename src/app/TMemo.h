@@ -4,7 +4,10 @@
 #include "recoding/RecodeLines.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QPlainTextEdit>
+
+#include <map>
 
 class TMemo;
 
@@ -21,6 +24,11 @@ public:
     // Replaces the line in place; not recorded for undo.
     void WriteLine(std::size_t index, std::string_view line) override;
 
+    // Between these, written lines are held back and go into the document as
+    // one edit: replacing block by block would lay out every block.
+    void BeginUpdate();
+    void EndUpdate();
+
     QByteArray Text() const;
     void SetText(QByteArrayView text);
 
@@ -30,6 +38,10 @@ public:
 
 private:
     TMemo& memo;
+    void ApplyPendingLines();
+
+    int updates = 0;
+    std::map<std::size_t, QString> pendingLines;
 };
 
 class TMemo : public QPlainTextEdit {

@@ -82,7 +82,14 @@ void TForm1::Button6Click(QObject*)
 void TForm1::Recode(krlc::RecodeDirection direction)
 {
     const TMemo::View view = Memo1->SaveView();
-    krlc::RecodeLines(direction, Memo1->Lines, *this);
+    Memo1->Lines.BeginUpdate();
+    try {
+        krlc::RecodeLines(direction, Memo1->Lines, *this);
+    } catch (...) {
+        Memo1->Lines.EndUpdate(); // the lines recoded so far stay recoded
+        throw;
+    }
+    Memo1->Lines.EndUpdate();
     Memo1->RestoreView(view);
 }
 
