@@ -390,6 +390,25 @@ private slots:
         QCOMPARE(EditorBytes(), QByteArray("lhp"));
     }
 
+    void recodingKeepsTheScrollPosition()
+    {
+        QByteArray text;
+        for (int line = 0; line < 500; ++line)
+            text += QByteArray(Cp1251("строка длиной побольше, чтобы было что листать вбок, и ещё немного длиннее ").c_str()) + QByteArray::number(line) + "\r\n";
+        form->Memo1->Lines.SetText(text);
+        QTRY_VERIFY(form->Memo1->verticalScrollBar()->maximum() > 200);
+        QTRY_VERIFY(form->Memo1->horizontalScrollBar()->maximum() > 30);
+        form->Memo1->verticalScrollBar()->setValue(200);
+        form->Memo1->horizontalScrollBar()->setValue(30);
+        const int vertical = form->Memo1->verticalScrollBar()->value();
+        const int horizontal = form->Memo1->horizontalScrollBar()->value();
+        QVERIFY(vertical > 0 && horizontal > 0);
+        Click(form->Button2);
+        QCOMPARE(form->Panel3->text(), QString("500"));
+        QCOMPARE(form->Memo1->verticalScrollBar()->value(), vertical);
+        QCOMPARE(form->Memo1->horizontalScrollBar()->value(), horizontal);
+    }
+
     void emptyEditorCountsZero()
     {
         Click(form->Button6);
