@@ -1,0 +1,467 @@
+// The window, headless: layout from the form, focus, the commands and the
+// error box, driven through the real widgets.
+#include "EditorCodec.h"
+#include "TApplication.h"
+#include "TMemo.h"
+#include "TOpenDialog.h"
+#include "Unit1.h"
+
+#include "Cp1251Literal.h"
+#include "files/Failures.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+using krlc::test::Cp1251;
+
+namespace {
+
+struct ShownBox {
+    QString text;
+    QString caption;
+};
+
+QByteArray ReadAll(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void WriteAll(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QColor PanelColour(const QWidget* panel)
+{
+    return panel->palette().color(QPalette::Window);
+}
+
+// Types any text, one character at a time (keyClicks takes Latin-1 only).
+void Type(QWidget* widget, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+        i += length - 1;
+    }
+}
+
+// Runs `answer` on the first modal widget that opens; closes any modal that
+// is still open after a few seconds so that a test can never hang.
+void AnswerNextModal(std::function<void(QWidget*)> answer)
+{
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, started] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->deleteLater();
+            answer(modal);
+        } else if (started->elapsed() > 5000) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    std::vector<ShownBox> boxes;
+    std::deque<std::optional<QString>> answers; // what the "user" picks, in order
+    QTemporaryDir folder;
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    void Choose(std::optional<QString> name) { answers.push_back(std::move(name)); }
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QByteArray EditorBytes() const { return form->Memo1->Lines.Text(); }
+
+private slots:
+    void init()
+    {
+        LoadedFileName.clear();
+        boxes.clear();
+        answers.clear();
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->OpenDialog1->SetChooser([this](const QString&) -> std::optional<QString> {
+            std::optional<QString> answer;
+            if (!answers.empty()) {
+                answer = std::move(answers.front());
+                answers.pop_front();
+            }
+            return answer;
+        });
+        TApplication::Instance()->SetErrorBox([this](const QString& text, const QString& caption) {
+            boxes.push_back({text, caption});
+        });
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        Form1 = nullptr;
+        TApplication::Instance()->SetErrorBox(nullptr);
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour"); // invalid: the system's own
+        QTest::addColumn<bool>("visible");
+        const QColor system;
+        auto row = [&](const char* name, QRect geometry, const char* text, QColor colour, bool visible) {
+            QTest::newRow(name) << QString(name) << geometry << QString::fromUtf8(text) << colour << visible;
+        };
+        row("Panel4", {16, 16, 345, 25}, "Редакция V 1.0 - перекодировка Eng =>Rus =>Eng", QColor(255, 0, 255), true);
+        row("Panel5", {48, 48, 81, 17}, "Кол-во строк:", system, true);
+        row("Panel3", {136, 48, 121, 17}, "Значение", system, true);
+        row("Memo1", {24, 72, 345, 281}, "", system, true);
+        row("Panel1", {24, 368, 121, 25}, "Состояние", QColor(255, 255, 0), true);
+        row("Panel2", {152, 368, 217, 25}, "Файл не загружен!", QColor(255, 0, 0), true);
+        row("Button3", {24, 408, 105, 25}, "Открыть файл", system, true);
+        row("Button2", {136, 408, 129, 25}, "КРЛЦ=>Латиница", system, true);
+        row("Button1", {272, 408, 97, 25}, "Выход", system, true);
+        row("Button4", {24, 440, 105, 25}, "Записать файл", system, false);
+        row("Button6", {136, 440, 129, 25}, "Латиница=>КРЛЦ", system, true);
+        row("Panel6", {24, 488, 345, 25}, "Только для Ultima Underworld 1(Floppy Version) - Font5x6p.sys!!!", system, true);
+    }
+
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        QFETCH(bool, visible);
+        auto* widget = form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->isVisible(), visible);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->alignment(), Qt::AlignCenter);
+            QCOMPARE(label->frameShape(), QFrame::Panel);
+            QCOMPARE(label->frameShadow(), QFrame::Raised);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QVERIFY(label->autoFillBackground());
+            QCOMPARE(PanelColour(label), colour.isValid() ? colour : form->palette().color(QPalette::Window));
+            // One line, and the caption fits inside the bevel.
+            QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= geometry.width() - 2, qPrintable(name));
+            QVERIFY(label->fontMetrics().height() <= geometry.height() - 2);
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(text) <= geometry.width() - 8, qPrintable(name));
+        }
+    }
+
+    void window()
+    {
+        QCOMPARE(form->windowTitle(), QString::fromUtf8("Конвертер Кириллица => Латиница (Murqend 2007)"));
+        QCOMPARE(form->size(), QSize(437, 517));
+        QCOMPARE(form->pos(), QPoint(422, 200));
+        QCOMPARE(form->font().family(), QString("MS Sans Serif"));
+        QCOMPARE(form->font().pointSize(), 8);
+        QVERIFY(QFontInfo(form->Panel4->font()).family() == "Liberation Sans" ||
+                QFontInfo(form->Panel4->font()).family() == "DejaVu Sans");
+        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(TApplication::Instance()->Title(), QString("window_tests"));
+    }
+
+    void scrollsWhenSmallerStaysWhenLarger()
+    {
+        auto* area = form->findChild<QScrollArea*>();
+        QVERIFY(area);
+        form->resize(300, 400);
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QTRY_VERIFY(form->Panel6->mapTo(form.get(), QPoint(0, 0)).y() < 400);
+        form->resize(800, 700);
+        QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(form->Panel6->geometry(), QRect(24, 488, 345, 25));
+        QCOMPARE(form->Panel6->mapTo(form.get(), QPoint(0, 0)), QPoint(24, 488));
+    }
+
+    void focusStartsOnExitAndFollowsTheOrder()
+    {
+        QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
+        const std::vector<QWidget*> forwards = {form->Memo1, form->Button2, form->Button3,
+                                                form->Button6, form->Button1};
+        for (QWidget* expected : forwards) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), form->Button6);
+
+        // Once shown, "Записать файл" takes its place in the order.
+        form->Button4->setVisible(true);
+        form->Button3->setFocus();
+        QTest::keyClick(form->Button3, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Button4);
+    }
+
+    void enterRightAfterStartEndsTheProgram()
+    {
+        QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+
+    void editorKeys()
+    {
+        form->Memo1->setFocus();
+        QTest::keyClicks(form->Memo1, "ab");
+        QTest::keyClick(form->Memo1, Qt::Key_Return);
+        Type(form->Memo1, QString::fromUtf8("é€Ё😀"));
+        QCOMPARE(EditorBytes(), QByteArray("ab\r\n?") + Cp1251("€Ё").c_str() + "?");
+        QTest::keyClick(form->Memo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Button2);
+        QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение")); // typing changes no panel
+    }
+
+    void pastedTextIsFilteredToo()
+    {
+        QApplication::clipboard()->setText(QString::fromUtf8("я\u2028ü"));
+        form->Memo1->paste();
+        QCOMPARE(EditorBytes(), QByteArray(Cp1251("я").c_str()) + "??");
+    }
+
+    void openRecodeSave()
+    {
+        const QString source = Path("intro.txt");
+        const QByteArray original = QByteArray(Cp1251("Привет, мир!\nДом 30\r\r\nHello").c_str());
+        WriteAll(source, original);
+        Choose(source);
+        Click(form->Button3);
+        QVERIFY(boxes.empty());
+        QCOMPARE(LoadedFileName, source);
+        QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл есть"));
+        QCOMPARE(PanelColour(form->Panel2), QColor(0, 255, 0));
+        QVERIFY(form->Button4->isVisible());
+        QCOMPARE(form->Panel3->text(), QString("4"));
+
+        Click(form->Button2);
+        QCOMPARE(form->Panel3->text(), QString("4"));
+        QCOMPARE(EditorBytes(), QByteArray("Mphber, lhp!\r\nEnl 30\r\n\r\nHello"));
+        Click(form->Button4);
+        QVERIFY(boxes.empty());
+        QCOMPARE(ReadAll(source + "2"), QByteArray("Mphber, lhp!\r\nEnl 30\r\n\r\nHello"));
+        QCOMPARE(ReadAll(source), original);
+
+        Click(form->Button6);
+        Click(form->Button4);
+        QCOMPARE(ReadAll(source + "2"), QByteArray(Cp1251("Привет, мир!\r\nДом ЗО\r\n\r\nИеммп").c_str()));
+    }
+
+    void everyByteSurvivesLoadAndSave()
+    {
+        QByteArray all;
+        for (int byte = 1; byte < 256; ++byte)
+            if (byte != '\r' && byte != '\n')
+                all += char(byte);
+        all += "\r\n" + all + "\r\n";
+        const QString source = Path("all.bin");
+        WriteAll(source, all);
+        Choose(source);
+        Click(form->Button3);
+        QCOMPARE(form->Panel3->text(), QString("2"));
+        Click(form->Button4);
+        QVERIFY(boxes.empty());
+        QCOMPARE(ReadAll(source + "2"), all);
+    }
+
+    void failedLoadChangesNoPanel()
+    {
+        const QString missing = Path("missing.txt");
+        Choose(missing);
+        Click(form->Button3);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, QString("Cannot open file \"%1\". No such file or directory.").arg(missing));
+        QCOMPARE(boxes[0].caption, QString("window_tests"));
+        QCOMPARE(LoadedFileName, missing);
+        QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
+        QCOMPARE(PanelColour(form->Panel2), QColor(255, 0, 0));
+        QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение"));
+        QVERIFY(!form->Button4->isVisible());
+    }
+
+    void failedLoadAfterSuccessKeepsTheFileState()
+    {
+        const QString source = Path("notes.txt");
+        WriteAll(source, "abc");
+        Choose(source);
+        Click(form->Button3);
+        Choose(Path("gone.txt"));
+        Click(form->Button3);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл есть"));
+        QVERIFY(form->Button4->isVisible());
+        // The save now goes to the new name with "2".
+        Click(form->Button4);
+        QCOMPARE(ReadAll(Path("gone.txt2")), QByteArray("abc"));
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        Click(form->Button3); // first use, cancelled: no error either
+        QVERIFY(boxes.empty());
+        QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
+
+        const QString source = Path("edit.txt");
+        WriteAll(source, "from disk");
+        Choose(source);
+        Click(form->Button3);
+        form->Memo1->setPlainText("edited by hand");
+        Click(form->Button3);
+        QVERIFY(boxes.empty());
+        QCOMPARE(EditorBytes(), QByteArray("edited by hand"));
+        QCOMPARE(LoadedFileName, source);
+    }
+
+    void reloadingTheSameTextKeepsTheCaret()
+    {
+        const QString source = Path("same.txt");
+        WriteAll(source, "line one\r\nline two\r\n");
+        Choose(source);
+        Click(form->Button3);
+        QTextCursor cursor = form->Memo1->textCursor();
+        cursor.setPosition(3);
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        form->Memo1->setTextCursor(cursor);
+        Choose(source);
+        Click(form->Button3);
+        QCOMPARE(form->Memo1->textCursor().anchor(), 3);
+        QCOMPARE(form->Memo1->textCursor().position(), 7);
+        QCOMPARE(form->Panel3->text(), QString("2"));
+    }
+
+    void recodingKeepsTheViewAndCannotBeUndone()
+    {
+        form->Memo1->setFocus();
+        Type(form->Memo1, QString::fromUtf8("мир"));
+        QTextCursor cursor = form->Memo1->textCursor();
+        cursor.setPosition(1);
+        form->Memo1->setTextCursor(cursor);
+        Click(form->Button2);
+        QCOMPARE(EditorBytes(), QByteArray("lhp"));
+        QCOMPARE(form->Memo1->textCursor().position(), 1);
+        QCOMPARE(form->Panel3->text(), QString("1"));
+        form->Memo1->undo();
+        QCOMPARE(EditorBytes(), QByteArray("lhp"));
+    }
+
+    void recodingKeepsTheScrollPosition()
+    {
+        QByteArray text;
+        for (int line = 0; line < 500; ++line)
+            text += QByteArray(Cp1251("строка длиной побольше, чтобы было что листать вбок, и ещё немного длиннее ").c_str()) + QByteArray::number(line) + "\r\n";
+        form->Memo1->Lines.SetText(text);
+        QTRY_VERIFY(form->Memo1->verticalScrollBar()->maximum() > 200);
+        QTRY_VERIFY(form->Memo1->horizontalScrollBar()->maximum() > 30);
+        form->Memo1->verticalScrollBar()->setValue(200);
+        form->Memo1->horizontalScrollBar()->setValue(30);
+        const int vertical = form->Memo1->verticalScrollBar()->value();
+        const int horizontal = form->Memo1->horizontalScrollBar()->value();
+        QVERIFY(vertical > 0 && horizontal > 0);
+        Click(form->Button2);
+        QCOMPARE(form->Panel3->text(), QString("500"));
+        QCOMPARE(form->Memo1->verticalScrollBar()->value(), vertical);
+        QCOMPARE(form->Memo1->horizontalScrollBar()->value(), horizontal);
+    }
+
+    void emptyEditorCountsZero()
+    {
+        Click(form->Button6);
+        QCOMPARE(form->Panel3->text(), QString("0"));
+    }
+
+    void errorBoxIsAModalStopBox()
+    {
+        TApplication::Instance()->SetErrorBox(nullptr); // the real one
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        AnswerNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box) {
+                text = box->text();
+                title = box->windowTitle();
+                icon = box->icon();
+                buttons = box->standardButtons();
+            }
+            modal->close();
+        });
+        TApplication::Instance()->Run([] { throw krlc::files::EWriteError(); });
+        QCOMPARE(text, QString("Stream write error."));
+        QCOMPARE(title, QString("window_tests"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void realDialogAcceptsATypedMissingName()
+    {
+        form->OpenDialog1->SetChooser(nullptr);
+        const QString missing = Path("typed-name.txt");
+        AnswerNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog) {
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(missing);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                modal->close();
+            }
+        });
+        QVERIFY(form->OpenDialog1->Execute());
+        QCOMPARE(form->OpenDialog1->FileName(), missing);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    WindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"

@@ -1,0 +1,51 @@
+# Shell functions that drive the real window under X with xdotool.
+# Source it; it needs $work (a scratch folder) and sets $window.
+
+fail() { echo "${0##*/}: $*" >&2; exit 1; }
+
+# Polls a condition for up to ten seconds.
+wait_for() {
+    for _ in $(seq 100); do
+        if eval "$1"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for: $1"
+}
+
+# Buttons by their place in the window (client coordinates of their centres).
+declare -A button_centre=(
+    [open]="76 420" [to-latin]="200 420" [exit]="320 420"
+    [save]="76 452" [to-cyrillic]="200 452"
+)
+
+start_krlc() {
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    "$1" &
+    krlc_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Конвертер Кириллица' | head -n 1)
+    [ -n "$window" ] || fail "the window did not appear"
+}
+
+click() {
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" ${button_centre[$1]} click 1
+}
+
+# Opens a file through the real dialog: its full path typed, then Return.
+open_file() {
+    local pattern='^(Open|Открыть)'
+    click open
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name "$pattern" | head -n 1)
+    [ -n "$dialog" ] || fail "the open dialog did not appear"
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 20 "$1"
+    # The completer's list may take the first Return; press until it closes.
+    for _ in $(seq 10); do
+        xdotool key Return
+        sleep 0.3
+        xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+    done
+    fail "the open dialog did not close"
+}

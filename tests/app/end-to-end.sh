@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The real program in a real X server: open a file through the real dialog,
+# recode it, save it, quit. Usage: end-to-end.sh path/to/krlc
+set -euo pipefail
+
+if [ "${1:-}" != --inside ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$(realpath "$1")" "$work"
+    exit $?
+fi
+work=$3
+. "$(dirname "$0")/drive-window.sh"
+
+# "Привет, мир!" CR LF "Дом 30" LF, in Windows-1251.
+source_bytes='\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0!\r\n\xc4\xee\xec 30\n'
+printf "$source_bytes" > "$work/intro.txt"
+expected=$'Mphber, lhp!\r\nEnl 30\r\n'
+
+start_krlc "$2"
+open_file "$work/intro.txt"
+click to-latin
+click save
+wait_for '[ -f "$work/intro.txt2" ] && [ "$(cat "$work/intro.txt2"; echo x)" = "${expected}x" ]'
+
+click exit
+status=0
+wait "$krlc_pid" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+[ "$(od -An -tx1 "$work/intro.txt")" = "$(printf "$source_bytes" | od -An -tx1)" ] ||
+    fail "the source file changed"
+echo "end-to-end: passed"
