@@ -1,6 +1,7 @@
 # Front door: installs what is missing, then hands over to CMake presets.
 #   make run    build and start the window
 #   make test   build and run every test
+#   make test-asan   every test under AddressSanitizer and UndefinedBehaviorSanitizer
 PRESET   ?= default
 BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
@@ -9,7 +10,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test test-asan clean
 
 all: build
 
@@ -42,5 +43,8 @@ run: build
 test: build
 	@ctest --preset $(PRESET)
 
+test-asan:
+	@$(MAKE) --no-print-directory PRESET=asan test
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-asan
