@@ -64,7 +64,8 @@ bool RecodeOne(const QString& inputName, const QString& outputName, const Recode
             return false;
         }
         outputFile = std::make_unique<QSaveFile>(outputName);
-        if (!outputFile->open(QIODevice::WriteOnly)) {
+        // Unbuffered: a full disk shows in WriteAll below, not only in commit().
+        if (!outputFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             streams.Report(u"cannot write "_s + outputLabel + u": "_s + outputFile->errorString());
             return false;
         }
