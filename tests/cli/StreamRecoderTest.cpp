@@ -1,6 +1,8 @@
 // The streaming recoder against whole-text results, cut at every place.
 #include "cli/text/StreamRecoder.h"
 
+#include "cli/text/Fold.h"
+
 #include "Cp1251Literal.h"
 #include "recoding/BulkRecode.h"
 
@@ -86,6 +88,12 @@ TEST(StreamRecoder, RecodesLikeTheWholeText)
         SCOPED_TRACE(testing::PrintToString(c.input));
         ExpectInEveryPiecing(c.settings, c.input, c.expected);
     }
+}
+
+TEST(StreamRecoder, FoldedFormsFitInTheSpaceOfTheirUtf8Forms)
+{
+    for (const FoldRule& rule : FoldRules)
+        EXPECT_LE(rule.to.size(), EncodeUtf8(windows1251::ToUnicode(rule.from)).size()) << int(rule.from);
 }
 
 TEST(StreamRecoder, Utf8FaultsNameLineAndColumnAndKeepWhatCameBefore)

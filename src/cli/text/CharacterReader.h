@@ -52,6 +52,16 @@ public:
 private:
     bool Failed();
 
+    // ASCII and the Russian letters without a call: most of any text.
+    static std::optional<std::uint8_t> ByteFor(char32_t code) noexcept
+    {
+        if (code < 0x80)
+            return std::uint8_t(code);
+        if (code >= 0x0410 && code <= 0x044F)
+            return std::uint8_t(0xC0 + (code - 0x0410));
+        return windows1251::FromUnicode(code);
+    }
+
     TextEncoding encoding_;
     Utf8Decoder decoder_;
     PositionTracker position_;
@@ -78,7 +88,7 @@ bool CharacterReader::Read(std::string_view piece, OnCharacter&& onCharacter)
             if (code == U'\uFEFF') // a byte-order mark: not part of the text
                 return true;
         }
-        const TextCharacter character{code, windows1251::FromUnicode(code), position_.Next()};
+        const TextCharacter character{code, ByteFor(code), position_.Next()};
         position_.Advance(code);
         return onCharacter(character);
     });

@@ -10,7 +10,8 @@
 
 namespace krlc::cli {
 
-// Windows-1251 bytes on both sides.
+// Windows-1251 bytes on both sides. A folded form is never longer than the
+// UTF-8 form of the character it replaces; the recoder sizes its output on that.
 struct FoldRule {
     std::uint8_t from;
     std::string_view to;

@@ -71,6 +71,9 @@ bool StreamRecoder::Finish()
 bool StreamRecoder::RecodeUtf8ToLatin(std::string_view piece, std::string& output)
 {
     const RecodeTable& table = TableFor(RecodeDirection::CyrillicToLatin);
+    // No character comes out longer than its UTF-8 form, folded or not.
+    const std::size_t used = output.size();
+    char* out = Extend(output, piece.size());
     const bool ok = reader_.Read(piece, [&](const TextCharacter& character) {
         if (!character.byte) {
             error_ = {character.where,
@@ -79,13 +82,14 @@ bool StreamRecoder::RecodeUtf8ToLatin(std::string_view piece, std::string& outpu
         }
         const std::string_view folded = settings_.fold ? FoldedForm(*character.byte) : std::string_view{};
         if (folded.empty()) {
-            output += char(table[*character.byte]);
+            *out++ = char(table[*character.byte]);
         } else {
             for (const char c : folded)
-                output += char(table[std::uint8_t(c)]);
+                *out++ = char(table[std::uint8_t(c)]);
         }
         return true;
     });
+    output.resize(used + std::size_t(out - (output.data() + used)));
     if (!ok && error_.message.empty()) // not stopped above: the UTF-8 itself is faulty
         error_ = reader_.Error();
     return ok;
