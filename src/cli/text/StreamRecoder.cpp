@@ -71,9 +71,10 @@ bool StreamRecoder::Finish()
 bool StreamRecoder::RecodeUtf8ToLatin(std::string_view piece, std::string& output)
 {
     const RecodeTable& table = TableFor(RecodeDirection::CyrillicToLatin);
-    // No character comes out longer than its UTF-8 form, folded or not.
+    // No character comes out longer than its UTF-8 form, folded or not; the
+    // first may have begun in the previous piece, with up to 3 bytes there.
     const std::size_t used = output.size();
-    char* out = Extend(output, piece.size());
+    char* out = Extend(output, piece.size() + 3);
     const bool ok = reader_.Read(piece, [&](const TextCharacter& character) {
         if (!character.byte) {
             error_ = {character.where,
