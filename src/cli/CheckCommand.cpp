@@ -3,7 +3,7 @@
 #include "InputOutput.h"
 #include "text/TextChecker.h"
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 namespace krlc::cli {
@@ -21,31 +21,24 @@ struct CheckTally {
 void CheckOne(const QString& inputName, TextEncoding encoding, const StandardStreams& streams,
               CheckTally& tally)
 {
-    const bool fromStandardInput = inputName == u"-";
-    const QString inputLabel = fromStandardInput ? u"standard input"_s : Quoted(inputName);
-    const std::string source = fromStandardInput ? "<stdin>" : inputName.toStdString();
-
+    InputStream input(inputName, streams.Input());
     QString error;
-    std::unique_ptr<QFile> inputFile;
-    if (!fromStandardInput) {
-        inputFile = OpenInput(inputName, error);
-        if (!inputFile) {
-            streams.Report(error);
-            tally.failed = true;
-            return;
-        }
+    if (!input.Open(error)) {
+        streams.Report(error);
+        tally.failed = true;
+        return;
     }
-    QIODevice& input = fromStandardInput ? streams.Input() : *inputFile;
     ++tally.files;
 
+    const std::string source = input.SourceName().toStdString();
     TextChecker checker(encoding);
     std::vector<char> piece(ChunkSize);
     std::vector<Finding> findings;
     std::string lines;
     for (;;) {
-        const qint64 length = input.read(piece.data(), ChunkSize);
+        const qint64 length = input.ReadPiece(piece.data(), error);
         if (length < 0) {
-            streams.Report(u"cannot read "_s + inputLabel + u": "_s + input.errorString());
+            streams.Report(error);
             tally.failed = true;
             return;
         }
@@ -63,11 +56,9 @@ void CheckOne(const QString& inputName, TextEncoding encoding, const StandardStr
             return;
         }
         if (!valid) {
-            const TextError& fault = checker.Error();
-            streams.Report(u"%1:%2:%3: %4; the check of %5 stops here"_s.arg(
-                QString::fromStdString(source), QString::number(fault.where.line),
-                QString::number(fault.where.column), QString::fromStdString(fault.message),
-                inputLabel));
+            streams.Report(input.Where(checker.Error().where) + u": "_s +
+                           QString::fromStdString(checker.Error().message) + u"; the check of "_s +
+                           input.Label() + u" stops here"_s);
             tally.failed = true;
             return;
         }

@@ -9,20 +9,52 @@ namespace krlc::cli {
 
 using namespace Qt::StringLiterals;
 
-std::unique_ptr<QFile> OpenInput(const QString& name, QString& error)
+InputStream::InputStream(const QString& name, QIODevice& standardInput)
+    : name_(name), standardInput_(name == u"-" ? &standardInput : nullptr)
 {
+}
+
+bool InputStream::Open(QString& error)
+{
+    if (IsStandardInput())
+        return true;
     // Checked first so that the message reads like the system's.
-    if (QFileInfo(name).isDir()) {
-        error = u"cannot open "_s + Quoted(name) + u": "_s + SystemErrorText(EISDIR);
-        return nullptr;
+    if (QFileInfo(name_).isDir()) {
+        error = u"cannot open "_s + Label() + u": "_s + SystemErrorText(EISDIR);
+        return false;
     }
-    auto file = std::make_unique<QFile>(name);
+    file_ = std::make_unique<QFile>(name_);
     // Unbuffered: we read in large pieces ourselves. A FIFO is read like a pipe.
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = u"cannot open "_s + Quoted(name) + u": "_s + file->errorString();
-        return nullptr;
+    if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        error = u"cannot open "_s + Label() + u": "_s + file_->errorString();
+        return false;
     }
-    return file;
+    return true;
+}
+
+qint64 InputStream::ReadPiece(char* buffer, QString& error)
+{
+    QIODevice& device = IsStandardInput() ? *standardInput_ : *file_;
+    const qint64 length = device.read(buffer, ChunkSize);
+    if (length < 0)
+        error = u"cannot read "_s + Label() + u": "_s + device.errorString();
+    return length;
+}
+
+QString InputStream::Label() const
+{
+    return IsStandardInput() ? u"standard input"_s : Quoted(name_);
+}
+
+QString InputStream::SourceName() const
+{
+    return IsStandardInput() ? u"<stdin>"_s : name_;
+}
+
+QString InputStream::Where(const TextPosition& position) const
+{
+    return SourceName() + u':' + QString::number(position.line) + u':' +
+           QString::number(position.column);
 }
 
 QString Quoted(const QString& name)

@@ -37,25 +37,19 @@ QString OutputNameFor(const QString& input, const CommandOptions& options)
 bool RecodeOne(const QString& inputName, const QString& outputName, const RecodeSettings& settings,
                const StandardStreams& streams)
 {
-    const bool fromStandardInput = inputName == u"-";
+    InputStream input(inputName, streams.Input());
     const bool toStandardOutput = outputName == u"-";
-    const QString inputLabel = fromStandardInput ? u"standard input"_s : Quoted(inputName);
     const QString outputLabel = toStandardOutput ? u"standard output"_s : Quoted(outputName);
 
     QString error;
-    std::unique_ptr<QFile> inputFile;
-    if (!fromStandardInput) {
-        inputFile = OpenInput(inputName, error);
-        if (!inputFile) {
-            streams.Report(error);
-            return false;
-        }
+    if (!input.Open(error)) {
+        streams.Report(error);
+        return false;
     }
-    QIODevice& input = fromStandardInput ? streams.Input() : *inputFile;
 
     std::unique_ptr<QSaveFile> outputFile;
     if (!toStandardOutput) {
-        if (!fromStandardInput && SameFile(inputName, outputName)) {
+        if (!input.IsStandardInput() && SameFile(inputName, outputName)) {
             streams.Report(u"cannot write "_s + outputLabel + u": it is the input file itself"_s);
             return false;
         }
@@ -76,9 +70,9 @@ bool RecodeOne(const QString& inputName, const QString& outputName, const Recode
     std::vector<char> piece(ChunkSize);
     std::string recoded;
     for (;;) {
-        const qint64 length = input.read(piece.data(), ChunkSize);
+        const qint64 length = input.ReadPiece(piece.data(), error);
         if (length < 0) {
-            streams.Report(u"cannot read "_s + inputLabel + u": "_s + input.errorString());
+            streams.Report(error);
             return false;
         }
         recoded.clear();
@@ -92,12 +86,10 @@ bool RecodeOne(const QString& inputName, const QString& outputName, const Recode
             return false;
         }
         if (!recodable) {
-            const TextError& fault = recoder.Error();
-            streams.Report(u"%1:%2:%3: %4; %5"_s.arg(
-                fromStandardInput ? u"<stdin>"_s : inputName, QString::number(fault.where.line),
-                QString::number(fault.where.column), QString::fromStdString(fault.message),
-                toStandardOutput ? u"standard output stops before it"_s
-                                 : u"nothing was written to "_s + outputLabel));
+            streams.Report(input.Where(recoder.Error().where) + u": "_s +
+                           QString::fromStdString(recoder.Error().message) + u"; "_s +
+                           (toStandardOutput ? u"standard output stops before it"_s
+                                             : u"nothing was written to "_s + outputLabel));
             return false;
         }
         if (length == 0)
