@@ -1,5 +1,8 @@
 // krlc-cli run from outside, as scripts run it: exit status, standard output,
 // standard error and the files it leaves, against the files in fixtures/.
+// russian.latin and fold.latin were made without this program, by LC_ALL=C tr
+// with the letter table (fold.latin after folding by hand); the *.findings
+// and help*.txt files are the program's output, read line by line.
 #include "recoding/BulkRecode.h"
 
 #include <QCoreApplication>
