@@ -1,0 +1,56 @@
+// The check of a Cyrillic text for what will not come out right in the game.
+#pragma once
+
+#include "CharacterReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krlc::cli {
+
+enum class FindingKind : std::uint8_t {
+    NoCode,     // a Russian letter the Latin coding lacks; the game shows '?'
+    Undrawable, // anything else outside the game's drawable bytes 0x20-0x7A
+    Ambiguous,  // a Latin-coding character already in the Cyrillic text
+};
+
+std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
+
+struct Finding {
+    TextPosition where;
+    FindingKind kind;
+    std::string message;
+};
+
+// What is wrong with one character of a Cyrillic text, or nothing. Line
+// breaks are never findings.
+struct CharacterFinding {
+    FindingKind kind;
+    std::string message;
+};
+std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std::uint8_t> byte);
+
+class TextChecker {
+public:
+    explicit TextChecker(TextEncoding encoding) noexcept : reader_(encoding) {}
+
+    // Checks the next piece of the text and appends its findings. Returns
+    // false at invalid UTF-8 (Error() tells what and where).
+    bool Check(std::string_view piece, std::vector<Finding>& findings);
+
+    // After the last piece: false when the text ended inside a UTF-8 sequence.
+    bool Finish();
+
+    const TextError& Error() const noexcept { return reader_.Error(); }
+
+private:
+    CharacterReader reader_;
+};
+
+// "FILE:LINE:COLUMN: KIND: message\n", as compilers and linters write them.
+std::string FormatFinding(std::string_view source, const Finding& finding);
+
+} // namespace krlc::cli

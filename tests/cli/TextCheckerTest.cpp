@@ -1,0 +1,132 @@
+#include "cli/text/TextChecker.h"
+
+#include "Cp1251Literal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krlc::cli {
+namespace {
+
+using test::Cp1251;
+
+// Findings as the program prints them, plus the fault that stopped the check.
+std::string CheckPieces(TextEncoding encoding, const std::vector<std::string_view>& pieces)
+{
+    TextChecker checker(encoding);
+    std::vector<Finding> findings;
+    bool ok = true;
+    for (std::string_view piece : pieces)
+        if (!(ok = checker.Check(piece, findings)))
+            break;
+    if (ok)
+        ok = checker.Finish();
+    std::string printed;
+    for (const Finding& finding : findings)
+        printed += FormatFinding("t", finding);
+    if (!ok)
+        printed += "fault " + std::to_string(checker.Error().where.line) + ":" +
+                   std::to_string(checker.Error().where.column) + ": " + checker.Error().message + "\n";
+    return printed;
+}
+
+void ExpectInEveryPiecing(TextEncoding encoding, std::string_view text, const std::string& expected)
+{
+    EXPECT_EQ(CheckPieces(encoding, {text}), expected);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        EXPECT_EQ(CheckPieces(encoding, {text.substr(0, cut), text.substr(cut)}), expected) << "cut at " << cut;
+}
+
+// The three kinds, from their definitions: the Latin coding's characters,
+// the Russian letters without a code, and whatever else lies outside the
+// game's bytes 0x20-0x7A after recoding.
+std::optional<FindingKind> ExpectedKind(std::uint8_t byte)
+{
+    const std::string_view latinSource =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz034'()*`";
+    const std::string noCode = Cp1251("ЙЪЫЬЁё");
+    const char c = char(byte);
+    if (latinSource.find(c) != std::string_view::npos)
+        return FindingKind::Ambiguous;
+    if (noCode.find(c) != std::string::npos)
+        return FindingKind::NoCode;
+    if (c == '\r' || c == '\n')
+        return std::nullopt;
+    const std::string cyrillicLetters = Cp1251("АБВГДЕЖЗИКЛМНОПРСТУФХЦЧШЩЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+    if (cyrillicLetters.find(c) != std::string::npos || (byte >= 0x20 && byte <= 0x7A))
+        return std::nullopt;
+    return FindingKind::Undrawable;
+}
+
+TEST(CheckCharacter, EveryByteOfWindows1251GetsItsKind)
+{
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        TextChecker checker(TextEncoding::Cp1251);
+        std::vector<Finding> findings;
+        const char c = char(byte);
+        checker.Check({&c, 1}, findings);
+        const std::optional<FindingKind> kind =
+            findings.empty() ? std::nullopt : std::optional(findings.front().kind);
+        EXPECT_EQ(kind, ExpectedKind(std::uint8_t(byte))) << "byte " << byte;
+    }
+}
+
+TEST(CheckCharacter, MessagesNameTheCharacterAndTheRemedy)
+{
+    struct Case {
+        std::string_view utf8;
+        std::string_view printed;
+    };
+    const Case cases[] = {
+        {"Ё", "no-code: 'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; --fold writes 'Е'"},
+        {"Ы", "no-code: 'Ы' (byte 0xDB) has no code in the Latin coding; the game shows '?'; --fold writes 'ы'"},
+        {"…", "undrawable: '…' (byte 0x85) is not drawn by the game; --fold writes '...'"},
+        {"\u00a0", "undrawable: no-break space (byte 0xA0) is not drawn by the game; --fold writes a space"},
+        {"№", "undrawable: '№' (byte 0xB9) is not drawn by the game"},
+        {"‘", "undrawable: '‘' (byte 0x91) is not drawn by the game"},
+        {"\t", "undrawable: tab (byte 0x09) is not drawn by the game"},
+        {"\x1b", "undrawable: escape character (byte 0x1B) is not drawn by the game"},
+        {"ї", "undrawable: 'ї' (byte 0xBF) is not drawn by the game"},
+        {"€", "undrawable: '€' (byte 0x88) is not drawn by the game"},
+        {"😀", "undrawable: '😀' (U+1F600) is not in Windows-1251 and not drawn by the game"},
+        {"\u2028", "undrawable: invisible character U+2028 is not in Windows-1251 and not drawn by the game"},
+        {"3", "ambiguous: '3' (byte 0x33) reads as 'З' in the game; to-cyrillic makes it 'З'"},
+        {"`", "ambiguous: '`' (byte 0x60) reads as 'я' in the game; to-cyrillic makes it 'я'"},
+        {"'", "ambiguous: ''' (byte 0x27) reads as 'ы' in the game; to-cyrillic makes it 'ы'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckPieces(TextEncoding::Utf8, {c.utf8}), "t:1:1: " + std::string(c.printed) + "\n");
+}
+
+TEST(TextChecker, PositionsFollowEveryKindOfLineBreakAcrossPieces)
+{
+    // CR LF, a lone CR, LF, LF again, and a lone CR right before a CR LF.
+    const std::string text = Cp1251("\tа\r\nб\t\rв\n\n\t\r\r\nгд\t");
+    const std::string expected = "t:1:1: undrawable: tab (byte 0x09) is not drawn by the game\n"
+                                 "t:2:2: undrawable: tab (byte 0x09) is not drawn by the game\n"
+                                 "t:5:1: undrawable: tab (byte 0x09) is not drawn by the game\n"
+                                 "t:7:3: undrawable: tab (byte 0x09) is not drawn by the game\n";
+    ExpectInEveryPiecing(TextEncoding::Cp1251, text, expected);
+    ExpectInEveryPiecing(TextEncoding::Utf8, test::Utf8(text), expected);
+}
+
+TEST(TextChecker, Utf8ColumnsCountCharactersAndSkipTheByteOrderMark)
+{
+    ExpectInEveryPiecing(TextEncoding::Utf8, "\xEF\xBB\xBFя😀\r\nё",
+                         "t:1:2: undrawable: '😀' (U+1F600) is not in Windows-1251 and not drawn by the game\n"
+                         "t:2:1: no-code: 'ё' (byte 0xB8) has no code in the Latin coding; the game shows '?'; "
+                         "--fold writes 'е'\n");
+}
+
+TEST(TextChecker, InvalidUtf8StopsTheCheckWhereItStands)
+{
+    ExpectInEveryPiecing(TextEncoding::Utf8, "\t\nяя\xED\xA0\x80\t",
+                         "t:1:1: undrawable: tab (byte 0x09) is not drawn by the game\n"
+                         "fault 2:3: invalid UTF-8: sequence 0xED 0xA0 encodes a surrogate\n");
+}
+
+} // namespace
+} // namespace krlc::cli
