@@ -2,6 +2,7 @@
 
 #include "InputOutput.h"
 #include "text/StreamRecoder.h"
+#include "files/TextFile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -28,7 +29,7 @@ QString OutputNameFor(const QString& input, const CommandOptions& options)
 {
     if (options.output)
         return *options.output;
-    return input == u"-" ? input : input + u'2';
+    return input == u"-" ? input : files::OutputFileName(input);
 }
 
 // Recodes one input into one output. A file output is a QSaveFile: unless
