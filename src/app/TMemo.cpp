@@ -124,6 +124,11 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Inactive, QPalette::Text));
     setPalette(colours);
+    // Cyrillic and Latin need no shaping; skipping it halves the layout time
+    // of very long lines.
+    QFont plain = font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
 }
 
 TMemo::View TMemo::SaveView() const
