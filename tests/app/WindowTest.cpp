@@ -10,7 +10,9 @@
 #include "files/Failures.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,7 +26,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <optional>
 #include <vector>
 
@@ -98,9 +104,9 @@ private:
     std::unique_ptr<TForm1> form;
     std::vector<ShownBox> boxes;
     std::deque<std::optional<QString>> answers; // what the "user" picks, in order
-    QTemporaryDir folder;
+    std::unique_ptr<QTemporaryDir> folder; // a fresh one for each test
 
-    QString Path(const QString& name) const { return folder.filePath(name); }
+    QString Path(const QString& name) const { return folder->filePath(name); }
 
     void Choose(std::optional<QString> name) { answers.push_back(std::move(name)); }
 
@@ -112,6 +118,7 @@ private slots:
     void init()
     {
         LoadedFileName.clear();
+        folder = std::make_unique<QTemporaryDir>();
         boxes.clear();
         answers.clear();
         form = std::make_unique<TForm1>();
@@ -339,6 +346,115 @@ private slots:
         // The save now goes to the new name with "2".
         Click(form->Button4);
         QCOMPARE(ReadAll(Path("gone.txt2")), QByteArray("abc"));
+    }
+
+    // Whatever the user points the dialog at: an exact message, and the editor,
+    // the panels and the folder as they were.
+    void loadFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing" << "Cannot open file \"%1\". No such file or directory.";
+        QTest::newRow("gone after the dialog") << "vanished" << "Cannot open file \"%1\". No such file or directory.";
+        QTest::newRow("directory") << "directory" << "Cannot open file \"%1\". Is a directory.";
+        QTest::newRow("fifo, no hang") << "fifo" << "Cannot open file \"%1\". Invalid argument.";
+        QTest::newRow("4 GB sparse") << "sparse" << "Text exceeds memo capacity.";
+    }
+
+    void loadFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        const QString name = Path("input");
+        if (kind == "directory")
+            QVERIFY(QDir().mkdir(name));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        if (kind == "sparse") {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(4) << 30));
+        }
+        if (kind == "vanished") {
+            WriteAll(name, "here while the dialog was open");
+            form->OpenDialog1->SetChooser([name](const QString&) {
+                QFile::remove(name);
+                return std::optional<QString>(name);
+            });
+        } else {
+            Choose(name);
+        }
+        form->Memo1->setPlainText("typed by hand");
+        QStringList before = QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (kind == "vanished")
+            before.removeAll("input");
+
+        Click(form->Button3);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, message.arg(name));
+        QCOMPARE(LoadedFileName, name);
+        QCOMPARE(EditorBytes(), QByteArray("typed by hand"));
+        QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
+        QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение"));
+        QVERIFY(!form->Button4->isVisible());
+        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // A save that cannot be done: the exact message, an earlier output and
+    // the source as they were, and no temporary file left.
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("output is a directory") << "directory" << "Cannot create file \"%1\". Is a directory.";
+        QTest::newRow("folder removed") << "folder removed" << "Cannot create file \"%1\". No such file or directory.";
+        QTest::newRow("disk full") << "disk full" << "Stream write error.";
+    }
+
+    void saveFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir inner(Path("inner-XXXXXX"));
+        const QString source = inner.filePath("intro.txt");
+        const QString output = source + "2";
+        const QByteArray text = QByteArray(Cp1251("Привет, мир!\r\n").c_str()).repeated(1000);
+        WriteAll(source, text);
+        Choose(source);
+        Click(form->Button3);
+        QVERIFY(boxes.empty());
+        const QDateTime sourceTime = QFileInfo(source).lastModified();
+        if (kind == "directory")
+            QVERIFY(QDir().mkdir(output));
+        else
+            WriteAll(output, "earlier output");
+        if (kind == "folder removed")
+            QVERIFY(QDir(inner.path()).removeRecursively());
+
+        if (kind == "disk full") {
+            // Room for less than the text; the write fails with EFBIG.
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved{};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit small = saved;
+            small.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            Click(form->Button4);
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+        } else {
+            Click(form->Button4);
+        }
+
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, message.arg(output));
+        if (kind == "folder removed")
+            return;
+        if (kind == "disk full")
+            QCOMPARE(ReadAll(output), QByteArray("earlier output"));
+        QCOMPARE(ReadAll(source), text);
+        QCOMPARE(QFileInfo(source).lastModified(), sourceTime);
+        QCOMPARE(QDir(inner.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"intro.txt", "intro.txt2"}));
     }
 
     void cancelledDialogChangesNothing()
