@@ -21,5 +21,5 @@ sleep 0.5
 mkdir -p "$top/docs"
 import -window "$window" "$top/docs/screenshot.png"
 click exit
-wait "$krlc_pid"
+wait_exit
 echo "wrote docs/screenshot.png"

@@ -49,3 +49,18 @@ open_file() {
     done
     fail "the open dialog did not close"
 }
+
+# Waits up to twenty seconds for the program to end; its exit status.
+wait_exit() {
+    for _ in $(seq 200); do
+        kill -0 "$krlc_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$krlc_pid" 2>/dev/null; then
+        kill "$krlc_pid"
+        fail "the program did not end"
+    fi
+    local status=0
+    wait "$krlc_pid" || status=$?
+    return "$status"
+}

@@ -25,7 +25,7 @@ wait_for '[ -f "$work/intro.txt2" ] && [ "$(cat "$work/intro.txt2"; echo x)" = "
 
 click exit
 status=0
-wait "$krlc_pid" || status=$?
+wait_exit || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$(od -An -tx1 "$work/intro.txt")" = "$(printf "$source_bytes" | od -An -tx1)" ] ||
     fail "the source file changed"
