@@ -1,0 +1,134 @@
+// vpshufb looks up 16 entries, so a 256-entry table takes sixteen rows of 16.
+// Row h is looked up with index x - 16h (signed saturation): bit 7 of the
+// index, which makes vpshufb return zero, is clear exactly for the bytes of
+// the same half of the table with row >= h. XOR-ing the looked-up values of
+// rows 0..H of a half therefore gives the XOR of row H's entries only if row h
+// holds delta(h) ^ delta(h-1), where delta(h) = table row h ^ identity row h.
+// The result is x ^ delta(row of x). Rows whose entry is all zero are skipped:
+// a table that leaves most bytes alone (both recoding tables change four or
+// six rows) costs only the rows it changes; any table costs at most sixteen.
+// The scalar kernel finishes the last bytes.
+#if defined(__x86_64__)
+
+#include "Kernels.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#define KRLC_TARGET_AVX2 __attribute__((target("avx2")))
+
+namespace krlc::kernels {
+namespace {
+
+constexpr int RowsPerHalf = 8;
+
+struct RowPlan {
+    __m256i entries[2 * RowsPerHalf]; // the row entry in both 128-bit lanes
+    __m256i offsets[2 * RowsPerHalf]; // 16 * (row within its half)
+    int lowRows = 0;                  // entries[0, lowRows): bytes 0x00-0x7F
+    int highRows = 0;                 // entries[lowRows, lowRows + highRows): 0x80-0xFF
+};
+
+KRLC_TARGET_AVX2 void PlanRows(const RecodeTable& table, RowPlan& plan)
+{
+    const __m128i firstRow = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    int count = 0;
+    for (int half = 0; half < 2; ++half) {
+        __m128i previousDelta = _mm_setzero_si128();
+        for (int h = 0; h < RowsPerHalf; ++h) {
+            const int row = half * RowsPerHalf + h;
+            const __m128i identity = _mm_add_epi8(firstRow, _mm_set1_epi8(char(16 * row)));
+            const __m128i entries =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data() + 16 * row));
+            const __m128i delta = _mm_xor_si128(entries, identity);
+            const __m128i entry = _mm_xor_si128(delta, previousDelta);
+            previousDelta = delta;
+            if (_mm_testz_si128(entry, entry))
+                continue;
+            plan.entries[count] = _mm256_broadcastsi128_si256(entry);
+            plan.offsets[count] = _mm256_set1_epi8(char(16 * h));
+            ++count;
+        }
+        (half == 0 ? plan.lowRows : plan.highRows) = count - plan.lowRows;
+    }
+}
+
+KRLC_TARGET_AVX2 inline __m256i LookUpRow(const RowPlan& plan, int k, __m256i base)
+{
+    return _mm256_shuffle_epi8(plan.entries[k], _mm256_subs_epi8(base, plan.offsets[k]));
+}
+
+// Four vectors at a time: each row's entry and offset are loaded once for them.
+KRLC_TARGET_AVX2 inline void Recode4(const RowPlan& plan, const unsigned char* in, __m256i (&r)[4])
+{
+    __m256i x[4];
+    for (int j = 0; j < 4; ++j)
+        r[j] = x[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * j));
+    for (int k = 0; k < plan.lowRows; ++k)
+        for (int j = 0; j < 4; ++j)
+            r[j] = _mm256_xor_si256(r[j], LookUpRow(plan, k, x[j]));
+    if (plan.highRows == 0)
+        return;
+    const __m256i bit7 = _mm256_set1_epi8(char(0x80));
+    for (int j = 0; j < 4; ++j)
+        x[j] = _mm256_xor_si256(x[j], bit7); // the high half as 0x00-0x7F
+    for (int k = plan.lowRows; k < plan.lowRows + plan.highRows; ++k)
+        for (int j = 0; j < 4; ++j)
+            r[j] = _mm256_xor_si256(r[j], LookUpRow(plan, k, x[j]));
+}
+
+KRLC_TARGET_AVX2 inline __m256i Recode1(const RowPlan& plan, const unsigned char* in)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    __m256i r = x;
+    for (int k = 0; k < plan.lowRows; ++k)
+        r = _mm256_xor_si256(r, LookUpRow(plan, k, x));
+    const __m256i high = _mm256_xor_si256(x, _mm256_set1_epi8(char(0x80)));
+    for (int k = plan.lowRows; k < plan.lowRows + plan.highRows; ++k)
+        r = _mm256_xor_si256(r, LookUpRow(plan, k, high));
+    return r;
+}
+
+} // namespace
+
+KRLC_TARGET_AVX2
+void RecodeAvx2(const RecodeTable& table, const unsigned char* in, unsigned char* out,
+                std::size_t length) noexcept
+{
+    if (length < 32) {
+        RecodeScalar(table, in, out, length);
+        return;
+    }
+    RowPlan plan;
+    PlanRows(table, plan);
+
+    std::size_t i = 0;
+    if (length >= 128) {
+        // Align the destination so that no store splits a cache line.
+        i = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
+        RecodeScalar(table, in, out, i);
+    }
+    __m256i r[4];
+    if (length >= RecodeStreamingThreshold && in != out) {
+        for (; i + 128 <= length; i += 128) {
+            Recode4(plan, in + i, r);
+            for (int j = 0; j < 4; ++j)
+                _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i + 32 * j), r[j]);
+        }
+        _mm_sfence();
+    } else {
+        for (; i + 128 <= length; i += 128) {
+            Recode4(plan, in + i, r);
+            for (int j = 0; j < 4; ++j)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32 * j), r[j]);
+        }
+    }
+    for (; i + 32 <= length; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Recode1(plan, in + i));
+    RecodeScalar(table, in + i, out + i, length - i);
+}
+
+} // namespace krlc::kernels
+
+#endif
