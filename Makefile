@@ -2,6 +2,7 @@
 #   make run    build and start the window
 #   make test   build and run every test
 #   make test-asan   every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   make bench  build, then run the benchmarks and the whole-process comparison
 PRESET   ?= default
 BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
@@ -10,7 +11,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-asan clean
+.PHONY: all deps configure build run test test-asan bench clean
 
 all: build
 
@@ -45,6 +46,16 @@ test: build
 
 test-asan:
 	@$(MAKE) --no-print-directory PRESET=asan test
+
+# Repetitions in random order, reported as medians: other work on the machine
+# then slows all cases alike instead of a few.
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+               --benchmark_display_aggregates_only=true
+WHOLE_PROCESS_FLAGS ?= --runs 7
+
+bench: build
+	@$(BUILD)/bin/recoding_bench $(BENCH_FLAGS)
+	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -59,23 +59,43 @@ KRLC_TARGET_AVX2 inline __m256i LookUpRow(const RowPlan& plan, int k, __m256i ba
     return _mm256_shuffle_epi8(plan.entries[k], _mm256_subs_epi8(base, plan.offsets[k]));
 }
 
-// Four vectors at a time: each row's entry and offset are loaded once for them.
-KRLC_TARGET_AVX2 inline void Recode4(const RowPlan& plan, const unsigned char* in, __m256i (&r)[4])
+// Four vectors at a time: each row's entry and offset are loaded once for
+// them. Written out by hand: at -O2 the compiler keeps arrays in memory.
+KRLC_TARGET_AVX2 inline void Recode4(const RowPlan& plan, const unsigned char* in, __m256i& r0,
+                                     __m256i& r1, __m256i& r2, __m256i& r3)
 {
-    __m256i x[4];
-    for (int j = 0; j < 4; ++j)
-        r[j] = x[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * j));
-    for (int k = 0; k < plan.lowRows; ++k)
-        for (int j = 0; j < 4; ++j)
-            r[j] = _mm256_xor_si256(r[j], LookUpRow(plan, k, x[j]));
+    __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 64));
+    __m256i x3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 96));
+    r0 = x0;
+    r1 = x1;
+    r2 = x2;
+    r3 = x3;
+    int k = 0;
+    for (; k < plan.lowRows; ++k) {
+        const __m256i entry = plan.entries[k];
+        const __m256i offset = plan.offsets[k];
+        r0 = _mm256_xor_si256(r0, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x0, offset)));
+        r1 = _mm256_xor_si256(r1, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x1, offset)));
+        r2 = _mm256_xor_si256(r2, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x2, offset)));
+        r3 = _mm256_xor_si256(r3, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x3, offset)));
+    }
     if (plan.highRows == 0)
         return;
-    const __m256i bit7 = _mm256_set1_epi8(char(0x80));
-    for (int j = 0; j < 4; ++j)
-        x[j] = _mm256_xor_si256(x[j], bit7); // the high half as 0x00-0x7F
-    for (int k = plan.lowRows; k < plan.lowRows + plan.highRows; ++k)
-        for (int j = 0; j < 4; ++j)
-            r[j] = _mm256_xor_si256(r[j], LookUpRow(plan, k, x[j]));
+    const __m256i bit7 = _mm256_set1_epi8(char(0x80)); // the high half as 0x00-0x7F
+    x0 = _mm256_xor_si256(x0, bit7);
+    x1 = _mm256_xor_si256(x1, bit7);
+    x2 = _mm256_xor_si256(x2, bit7);
+    x3 = _mm256_xor_si256(x3, bit7);
+    for (; k < plan.lowRows + plan.highRows; ++k) {
+        const __m256i entry = plan.entries[k];
+        const __m256i offset = plan.offsets[k];
+        r0 = _mm256_xor_si256(r0, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x0, offset)));
+        r1 = _mm256_xor_si256(r1, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x1, offset)));
+        r2 = _mm256_xor_si256(r2, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x2, offset)));
+        r3 = _mm256_xor_si256(r3, _mm256_shuffle_epi8(entry, _mm256_subs_epi8(x3, offset)));
+    }
 }
 
 KRLC_TARGET_AVX2 inline __m256i Recode1(const RowPlan& plan, const unsigned char* in)
@@ -109,19 +129,25 @@ void RecodeAvx2(const RecodeTable& table, const unsigned char* in, unsigned char
         i = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
         RecodeScalar(table, in, out, i);
     }
-    __m256i r[4];
+    __m256i r0, r1, r2, r3;
     if (length >= RecodeStreamingThreshold && in != out) {
         for (; i + 128 <= length; i += 128) {
-            Recode4(plan, in + i, r);
-            for (int j = 0; j < 4; ++j)
-                _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i + 32 * j), r[j]);
+            Recode4(plan, in + i, r0, r1, r2, r3);
+            auto* o = reinterpret_cast<__m256i*>(out + i);
+            _mm256_stream_si256(o, r0);
+            _mm256_stream_si256(o + 1, r1);
+            _mm256_stream_si256(o + 2, r2);
+            _mm256_stream_si256(o + 3, r3);
         }
         _mm_sfence();
     } else {
         for (; i + 128 <= length; i += 128) {
-            Recode4(plan, in + i, r);
-            for (int j = 0; j < 4; ++j)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32 * j), r[j]);
+            Recode4(plan, in + i, r0, r1, r2, r3);
+            auto* o = reinterpret_cast<__m256i*>(out + i);
+            _mm256_storeu_si256(o, r0);
+            _mm256_storeu_si256(o + 1, r1);
+            _mm256_storeu_si256(o + 2, r2);
+            _mm256_storeu_si256(o + 3, r3);
         }
     }
     for (; i + 32 <= length; i += 32)

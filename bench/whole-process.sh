@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Whole-process comparison: `cat`, `LC_ALL=C tr` with the Cyrillic-to-Latin
+# mapping, and `krlc-cli to-latin`, each reading a Windows-1251 Russian text
+# on standard input and writing standard output to /dev/null and to a file.
+# The runs are interleaved (every command once per round, in a rotating
+# order) so that a busy moment of the machine hits all of them alike; the
+# table shows the median of the rounds.
+#
+#   bench/whole-process.sh [--runs N] [--size BYTES] [--build DIR] [--cli PATH] [--work DIR]
+#
+# Defaults: 7 runs, 268435456 bytes (256 MiB), DIR=build, PATH=DIR/bin/krlc-cli,
+# work files in DIR/bench-data (input kept between runs, output removed).
+set -euo pipefail
+
+runs=7
+size=$((256 * 1024 * 1024))
+build=build
+cli=
+work=
+
+usage() {
+    echo "usage: bench/whole-process.sh [--runs N] [--size BYTES] [--build DIR] [--cli PATH] [--work DIR]" >&2
+    exit 2
+}
+
+while [ $# -gt 0 ]; do
+    case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    --cli) cli=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    -h | --help) usage ;;
+    *) echo "whole-process.sh: unknown argument '$1'" >&2; usage ;;
+    esac
+done
+[[ $runs =~ ^[1-9][0-9]*$ && $size =~ ^[1-9][0-9]*$ ]] || usage
+cli=${cli:-$build/bin/krlc-cli}
+work=${work:-$build/bench-data}
+data_tool=$build/bin/krlc-bench-data
+
+if [ ! -x "$data_tool" ]; then
+    echo "whole-process.sh: $data_tool is missing; build first (make bench)" >&2
+    exit 2
+fi
+mkdir -p "$work"
+input=$work/russian-text-$size.txt
+output=$work/output.txt
+reference=$work/reference.txt
+trap 'rm -f "$output" "$reference"' EXIT
+
+if [ ! -f "$input" ] || [ "$(stat -c %s "$input")" != "$size" ]; then
+    echo "Writing $size bytes of Russian text to $input"
+    "$data_tool" text "$size" >"$input.part"
+    mv "$input.part" "$input"
+fi
+
+# The tr sets come from the program's own table: every byte it changes.
+{ read -r tr_from; read -r tr_to; } < <("$data_tool" tr-sets to-latin)
+
+run_cat() { cat; }
+run_tr() { LC_ALL=C tr "$tr_from" "$tr_to"; }
+run_cli() { "$cli" to-latin; }
+
+names=(cat tr)
+labels=("cat" "LC_ALL=C tr")
+note=
+if [ -x "$cli" ]; then
+    # Same bytes as tr, or the timing compares different work.
+    run_tr <"$input" >"$reference"
+    run_cli <"$input" >"$output"
+    if ! cmp -s "$reference" "$output"; then
+        echo "whole-process.sh: '$cli to-latin' does not give the bytes that tr gives" >&2
+        cmp "$reference" "$output" >&2 || true
+        exit 1
+    fi
+    rm -f "$reference" "$output"
+    names+=(cli)
+    labels+=("krlc-cli to-latin")
+else
+    note="krlc-cli skipped: $cli is not built yet."
+fi
+targets=(null file)
+
+cat "$input" >/dev/null # into the page cache
+
+declare -A seconds # "name target" -> the run times, space-separated
+count=${#names[@]}
+for ((round = 0; round < runs; round++)); do
+    for target in "${targets[@]}"; do
+        for ((k = 0; k < count; k++)); do
+            name=${names[(k + round) % count]}
+            rm -f "$output"
+            if [ "$target" = null ]; then
+                start=$EPOCHREALTIME
+                "run_$name" <"$input" >/dev/null
+                end=$EPOCHREALTIME
+            else
+                start=$EPOCHREALTIME
+                "run_$name" <"$input" >"$output"
+                end=$EPOCHREALTIME
+            fi
+            seconds["$name $target"]+="$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }') "
+        done
+    done
+    printf '.' >&2
+done
+printf '\n' >&2
+rm -f "$output"
+
+median() {
+    tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -g |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+declare -A med
+for name in "${names[@]}"; do
+    for target in "${targets[@]}"; do
+        med["$name $target"]=$(median "${seconds["$name $target"]}")
+    done
+done
+
+mib=$(awk -v b="$size" 'BEGIN { printf "%g", b / 1048576 }')
+echo
+echo "Whole process, $mib MiB of Windows-1251 Russian text on stdin, median of $runs interleaved runs"
+echo
+echo "| command | to /dev/null | GB/s | x cat | to a file | GB/s | x cat |"
+echo "|---|---|---|---|---|---|---|"
+for ((k = 0; k < count; k++)); do
+    name=${names[k]}
+    awk -v label="${labels[k]}" -v b="$size" \
+        -v n="${med["$name null"]}" -v f="${med["$name file"]}" \
+        -v cn="${med["cat null"]}" -v cf="${med["cat file"]}" \
+        'BEGIN { printf "| %s | %.3f s | %.2f | %.2f | %.3f s | %.2f | %.2f |\n",
+                 label, n, b / n / 1e9, n / cn, f, b / f / 1e9, f / cf }'
+done
+if [ -n "$note" ]; then
+    echo
+    echo "$note"
+else
+    echo
+    awk -v tn="${med["tr null"]}" -v tf="${med["tr file"]}" \
+        -v kn="${med["cli null"]}" -v kf="${med["cli file"]}" \
+        'function speed(t, k) { return t >= k ? sprintf("%.1fx faster", t / k) : sprintf("%.1fx slower", k / t) }
+         BEGIN { printf "krlc-cli to-latin against tr: %s to /dev/null, %s to a file.\n",
+                 speed(tn, kn), speed(tf, kf) }'
+fi
