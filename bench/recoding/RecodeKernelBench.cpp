@@ -4,6 +4,9 @@
 // 256 KiB (in the cache) and 256 MiB (memory), out of place and in place.
 // After the usual output, a summary table gives the median of the
 // repetitions and each result as a multiple of memcpy on the same data.
+// Rates are per second of the benchmark thread's processor time, which on a
+// busy machine stays close to what a quiet machine shows (the thread runs
+// alone; for it the two clocks agree).
 #include "RussianText.h"
 
 #include "recoding/RecodeKernel.h"
@@ -143,16 +146,14 @@ void RegisterAll()
         for (const Case& c : cases) {
             const std::string suffix = std::string("/") + DataName(c.data, c.randomTable) + "/" + SizeName(length);
             benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), Memcpy, c.data, length)
-                ->Unit(unit)
-                ->UseRealTime();
+                ->Unit(unit);
             for (bool inPlace : {false, true})
                 for (RecodeKernel kernel : SupportedRecodeKernels()) {
                     const std::string name = std::string(inPlace ? "in-place:" : "recode:") +
                                              std::string(RecodeKernelName(kernel)) + suffix;
                     benchmark::RegisterBenchmark(name.c_str(), Recode, kernel, c.data, c.randomTable,
                                                  inPlace, length)
-                        ->Unit(unit)
-                        ->UseRealTime();
+                        ->Unit(unit);
                 }
         }
     }

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,59 @@ TEST_P(RecodeKernelTest, LongOutOfPlaceBuffer)
                                     Expected(table, std::string_view(source).substr(1)) +
                                     std::string(GuardLength, Guard),
                                 buffer));
+}
+
+// Pages that cannot be read or written on both sides of a span of memory:
+// a kernel that touches one byte outside a text placed against them crashes.
+class FencedPages {
+public:
+    explicit FencedPages(std::size_t pages) : pageSize_(std::size_t(sysconf(_SC_PAGESIZE)))
+    {
+        size_ = (pages + 2) * pageSize_;
+        void* mapped = mmap(nullptr, size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::runtime_error("mmap failed");
+        base_ = static_cast<char*>(mapped);
+        if (mprotect(Begin(), pages * pageSize_, PROT_READ | PROT_WRITE) != 0)
+            throw std::runtime_error("mprotect failed");
+        end_ = Begin() + pages * pageSize_;
+    }
+    ~FencedPages() { munmap(base_, size_); }
+    FencedPages(const FencedPages&) = delete;
+    FencedPages& operator=(const FencedPages&) = delete;
+
+    char* Begin() const { return base_ + pageSize_; }
+    char* End() const { return end_; }
+
+private:
+    std::size_t pageSize_;
+    std::size_t size_;
+    char* base_;
+    char* end_;
+};
+
+TEST_P(RecodeKernelTest, TouchesNothingOutsideTheText)
+{
+    const FencedPages source(2);
+    const FencedPages destination(2);
+    const std::string bytes = RandomBytes(2 * 4096, 5);
+    const RecodeTable& table = Tables()[2].table;
+    for (std::size_t length : Lengths()) {
+        // Against the fence after the text, then against the fence before it.
+        for (bool atEnd : {true, false}) {
+            char* in = atEnd ? source.End() - length : source.Begin();
+            char* out = atEnd ? destination.End() - length : destination.Begin();
+            std::memcpy(in, bytes.data(), length);
+            const std::string expected = Expected(table, std::string_view(in, length));
+
+            RecodeBytesWith(GetParam(), table, in, out, length);
+            ASSERT_TRUE(test::SameBytes(expected, std::string_view(out, length)))
+                << "out of place, length " << length << (atEnd ? " at the end" : " at the start");
+            RecodeBytesWith(GetParam(), table, in, in, length);
+            ASSERT_TRUE(test::SameBytes(expected, std::string_view(in, length)))
+                << "in place, length " << length << (atEnd ? " at the end" : " at the start");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, RecodeKernelTest,

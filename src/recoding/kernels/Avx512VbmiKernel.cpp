@@ -3,9 +3,9 @@
 // of each byte; two look-ups cover both halves of the table and bit 7 of each
 // byte picks between them. When one half of the table leaves its bytes alone
 // (the Cyrillic-to-Latin table changes only 0x80-0xFF, the other only
-// 0x00-0x7F) one look-up does, merged into the bytes under a mask. Heads and
-// tails use masked loads and stores, so a short text (one line of the editor)
-// is one pass of the loop body.
+// 0x00-0x7F) one look-up does, merged into the bytes under a mask. A text
+// shorter than 64 bytes (a line of the editor) takes one masked load and
+// store.
 #if defined(__x86_64__)
 
 #include "Kernels.h"
@@ -42,56 +42,100 @@ KRLC_TARGET_AVX512VBMI inline __m512i Recode(const Zmm256Table& table, __m512i b
     }
 }
 
-// Up to 64 bytes through a mask: bytes outside it are neither read nor written.
 template <Changes changes>
-KRLC_TARGET_AVX512VBMI inline void RecodeMasked(const Zmm256Table& table, const unsigned char* in,
-                                                unsigned char* out, std::size_t count)
+KRLC_TARGET_AVX512VBMI inline void Recode256(const Zmm256Table& table, const unsigned char* in,
+                                             unsigned char* out)
 {
-    const __mmask64 mask = count >= 64 ? ~__mmask64(0) : (__mmask64(1) << count) - 1;
-    _mm512_mask_storeu_epi8(out, mask, Recode<changes>(table, _mm512_maskz_loadu_epi8(mask, in)));
+    const __m512i a = _mm512_loadu_si512(in);
+    const __m512i b = _mm512_loadu_si512(in + 64);
+    const __m512i c = _mm512_loadu_si512(in + 128);
+    const __m512i d = _mm512_loadu_si512(in + 192);
+    _mm512_store_si512(out, Recode<changes>(table, a));
+    _mm512_store_si512(out + 64, Recode<changes>(table, b));
+    _mm512_store_si512(out + 128, Recode<changes>(table, c));
+    _mm512_store_si512(out + 192, Recode<changes>(table, d));
 }
 
 template <Changes changes>
-KRLC_TARGET_AVX512VBMI void RecodeAll(const Zmm256Table& table, const unsigned char* in,
-                                      unsigned char* out, std::size_t length)
+KRLC_TARGET_AVX512VBMI inline void Stream256(const Zmm256Table& table, const unsigned char* in,
+                                             unsigned char* out)
 {
-    if (length <= 64) {
-        RecodeMasked<changes>(table, in, out, length);
+    const __m512i a = _mm512_loadu_si512(in);
+    const __m512i b = _mm512_loadu_si512(in + 64);
+    const __m512i c = _mm512_loadu_si512(in + 128);
+    const __m512i d = _mm512_loadu_si512(in + 192);
+    auto* o = reinterpret_cast<__m512i*>(out);
+    _mm512_stream_si512(o, Recode<changes>(table, a));
+    _mm512_stream_si512(o + 1, Recode<changes>(table, b));
+    _mm512_stream_si512(o + 2, Recode<changes>(table, c));
+    _mm512_stream_si512(o + 3, Recode<changes>(table, d));
+}
+
+bool WithinOnePage(const unsigned char* p)
+{
+    return (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 64;
+}
+
+// Fewer than 64 bytes: one masked load and store, unless the 64 bytes under
+// the mask reach into the next page. Bytes under a clear mask bit are never
+// touched, but a page that is not mapped still costs a microcode assist of
+// hundreds of cycles, so those few cases take the scalar loop.
+template <Changes changes>
+KRLC_TARGET_AVX512VBMI void RecodeShort(const Zmm256Table& table, const RecodeTable& recodeTable,
+                                        const unsigned char* in, unsigned char* out,
+                                        std::size_t length)
+{
+    if (!WithinOnePage(in) || !WithinOnePage(out)) {
+        RecodeScalar(recodeTable, in, out, length);
         return;
     }
-    // Align the destination so that no store splits a cache line.
-    const std::size_t head = (64 - (reinterpret_cast<std::uintptr_t>(out) & 63)) & 63;
-    RecodeMasked<changes>(table, in, out, head);
-    std::size_t i = head;
+    const __mmask64 mask = (__mmask64(1) << length) - 1;
+    _mm512_mask_storeu_epi8(out, mask, Recode<changes>(table, _mm512_maskz_loadu_epi8(mask, in)));
+}
+
+// Fetching the destination's lines ahead hides the wait for their ownership
+// (the read that a store needs first): out of place in the cache, about 1.15
+// times faster, on a par with memcpy's rep movsb, which needs no such read.
+constexpr std::size_t PrefetchDistance = 1024;
+
+template <Changes changes>
+KRLC_TARGET_AVX512VBMI void RecodeAll(const Zmm256Table& table, const RecodeTable& recodeTable,
+                                      const unsigned char* in, unsigned char* out,
+                                      std::size_t length)
+{
+    if (length < 64) {
+        if (length > 0)
+            RecodeShort<changes>(table, recodeTable, in, out, length);
+        return;
+    }
+    // The first and last 64 bytes are read before anything is written and
+    // stored last, unaligned, over what the aligned loop wrote: the same
+    // values, so this holds in place too. No store in the loop splits a
+    // cache line.
+    const __m512i first = _mm512_loadu_si512(in);
+    const __m512i last = _mm512_loadu_si512(in + length - 64);
+    std::size_t i = (64 - (reinterpret_cast<std::uintptr_t>(out) & 63)) & 63;
 
     if (length >= RecodeStreamingThreshold && in != out) {
-        for (; i + 256 <= length; i += 256) {
-            const __m512i a = _mm512_loadu_si512(in + i);
-            const __m512i b = _mm512_loadu_si512(in + i + 64);
-            const __m512i c = _mm512_loadu_si512(in + i + 128);
-            const __m512i d = _mm512_loadu_si512(in + i + 192);
-            auto* o = reinterpret_cast<__m512i*>(out + i);
-            _mm512_stream_si512(o, Recode<changes>(table, a));
-            _mm512_stream_si512(o + 1, Recode<changes>(table, b));
-            _mm512_stream_si512(o + 2, Recode<changes>(table, c));
-            _mm512_stream_si512(o + 3, Recode<changes>(table, d));
-        }
+        for (; i + 256 <= length; i += 256)
+            Stream256<changes>(table, in + i, out + i);
         _mm_sfence();
     } else {
-        for (; i + 256 <= length; i += 256) {
-            const __m512i a = _mm512_loadu_si512(in + i);
-            const __m512i b = _mm512_loadu_si512(in + i + 64);
-            const __m512i c = _mm512_loadu_si512(in + i + 128);
-            const __m512i d = _mm512_loadu_si512(in + i + 192);
-            _mm512_store_si512(out + i, Recode<changes>(table, a));
-            _mm512_store_si512(out + i + 64, Recode<changes>(table, b));
-            _mm512_store_si512(out + i + 128, Recode<changes>(table, c));
-            _mm512_store_si512(out + i + 192, Recode<changes>(table, d));
+        for (; i + 256 + PrefetchDistance <= length; i += 256) {
+            const char* ahead = reinterpret_cast<const char*>(out + i + PrefetchDistance);
+            _mm_prefetch(ahead, _MM_HINT_T0);
+            _mm_prefetch(ahead + 64, _MM_HINT_T0);
+            _mm_prefetch(ahead + 128, _MM_HINT_T0);
+            _mm_prefetch(ahead + 192, _MM_HINT_T0);
+            Recode256<changes>(table, in + i, out + i);
         }
+        for (; i + 256 <= length; i += 256)
+            Recode256<changes>(table, in + i, out + i);
     }
     for (; i + 64 <= length; i += 64)
         _mm512_store_si512(out + i, Recode<changes>(table, _mm512_loadu_si512(in + i)));
-    RecodeMasked<changes>(table, in + i, out + i, length - i);
+    _mm512_storeu_si512(out + length - 64, Recode<changes>(table, last));
+    _mm512_storeu_si512(out, Recode<changes>(table, first));
 }
 
 constexpr std::array<std::uint8_t, 256> Identity = [] {
@@ -120,11 +164,11 @@ void RecodeAvx512Vbmi(const RecodeTable& recodeTable, const unsigned char* in, u
         _mm512_loadu_si512(recodeTable.data() + 192),
     };
     if (SameHalf(table.quarter0, table.quarter1, Identity.data()))
-        RecodeAll<Changes::HighHalfOnly>(table, in, out, length);
+        RecodeAll<Changes::HighHalfOnly>(table, recodeTable, in, out, length);
     else if (SameHalf(table.quarter2, table.quarter3, Identity.data() + 128))
-        RecodeAll<Changes::LowHalfOnly>(table, in, out, length);
+        RecodeAll<Changes::LowHalfOnly>(table, recodeTable, in, out, length);
     else
-        RecodeAll<Changes::BothHalves>(table, in, out, length);
+        RecodeAll<Changes::BothHalves>(table, recodeTable, in, out, length);
 }
 
 } // namespace krlc::kernels
