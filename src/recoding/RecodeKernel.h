@@ -46,9 +46,11 @@ std::size_t RecodeBytesWith(RecodeKernel kernel, const RecodeTable& table, const
                             char* destination, std::size_t length) noexcept;
 
 // The SIMD kernels write out-of-place recodings at least this long with
-// streaming stores, as memcpy does: the destination is not read first and does
-// not evict the source. Shorter ones (the command-line tool's chunks, a text
-// in the window) leave the result in the cache for whoever reads it next.
-inline constexpr std::size_t RecodeStreamingThreshold = std::size_t(64) << 20;
+// streaming stores, as memcpy does for large copies: the destination is not
+// read first and does not evict the source. Measured on a Zen 5 core, they win
+// from 8 MiB on (1.2-1.4 times faster from 12 MiB). Shorter recodings (the
+// command-line tool's chunks, most texts in the window) leave the result in
+// the cache for whoever reads it next.
+inline constexpr std::size_t RecodeStreamingThreshold = std::size_t(8) << 20;
 
 } // namespace krlc

@@ -94,9 +94,12 @@ KRLC_TARGET_AVX512VBMI void RecodeShort(const Zmm256Table& table, const RecodeTa
 }
 
 // Fetching the destination's lines ahead hides the wait for their ownership
-// (the read that a store needs first): out of place in the cache, about 1.15
+// (the read that a store needs first): out of place in the cache, about 1.1
 // times faster, on a par with memcpy's rep movsb, which needs no such read.
+// Beyond a few MiB the lines come from memory and the extra requests only
+// compete with the loads.
 constexpr std::size_t PrefetchDistance = 1024;
+constexpr std::size_t PrefetchLimit = std::size_t(4) << 20;
 
 template <Changes changes>
 KRLC_TARGET_AVX512VBMI void RecodeAll(const Zmm256Table& table, const RecodeTable& recodeTable,
@@ -121,7 +124,8 @@ KRLC_TARGET_AVX512VBMI void RecodeAll(const Zmm256Table& table, const RecodeTabl
             Stream256<changes>(table, in + i, out + i);
         _mm_sfence();
     } else {
-        for (; i + 256 + PrefetchDistance <= length; i += 256) {
+        const std::size_t prefetchEnd = length <= PrefetchLimit ? length : 0;
+        for (; i + 256 + PrefetchDistance <= prefetchEnd; i += 256) {
             const char* ahead = reinterpret_cast<const char*>(out + i + PrefetchDistance);
             _mm_prefetch(ahead, _MM_HINT_T0);
             _mm_prefetch(ahead + 64, _MM_HINT_T0);
