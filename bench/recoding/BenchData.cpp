@@ -30,9 +30,8 @@ int WriteText(const char* bytes, const char* seed)
         return Usage();
     const std::string text =
         krlc::bench::RussianText(length, seed ? std::uint32_t(std::strtoul(seed, nullptr, 10)) : 1);
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
-               ? 0
-               : 1;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int WriteTrSets(std::string_view command)

@@ -99,7 +99,8 @@ const RecodeTable& RandomTable()
 
 std::string SizeName(std::size_t length)
 {
-    return length >= MiB ? std::to_string(length / MiB) + "MiB" : std::to_string(length / KiB) + "KiB";
+    return length >= MiB ? std::to_string(length / MiB) + "MiB"
+                         : std::to_string(length / KiB) + "KiB";
 }
 
 void Memcpy(benchmark::State& state, Data data, std::size_t length)
@@ -140,19 +141,24 @@ void RegisterAll()
         Data data;
         bool randomTable;
     };
-    const Case cases[] = {{Data::RussianText, false}, {Data::RandomBytes, false}, {Data::RandomBytes, true}};
+    const Case cases[] = {
+        {Data::RussianText, false},
+        {Data::RandomBytes, false},
+        {Data::RandomBytes, true},
+    };
     for (std::size_t length : {256 * KiB, 256 * MiB}) {
         const auto unit = length >= MiB ? benchmark::kMillisecond : benchmark::kMicrosecond;
         for (const Case& c : cases) {
-            const std::string suffix = std::string("/") + DataName(c.data, c.randomTable) + "/" + SizeName(length);
+            const std::string suffix =
+                std::string("/") + DataName(c.data, c.randomTable) + "/" + SizeName(length);
             benchmark::RegisterBenchmark(("memcpy" + suffix).c_str(), Memcpy, c.data, length)
                 ->Unit(unit);
             for (bool inPlace : {false, true})
                 for (RecodeKernel kernel : SupportedRecodeKernels()) {
                     const std::string name = std::string(inPlace ? "in-place:" : "recode:") +
                                              std::string(RecodeKernelName(kernel)) + suffix;
-                    benchmark::RegisterBenchmark(name.c_str(), Recode, kernel, c.data, c.randomTable,
-                                                 inPlace, length)
+                    benchmark::RegisterBenchmark(name.c_str(), Recode, kernel, c.data,
+                                                 c.randomTable, inPlace, length)
                         ->Unit(unit);
                 }
         }
@@ -172,6 +178,7 @@ public:
             if (rate == run.counters.end())
                 continue;
             Result& result = results_[run.run_name.function_name];
+            repetitions_ = std::max(repetitions_, run.repetitions);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 result.median = rate->second.value;
             else if (run.run_type == Run::RT_Iteration)
@@ -183,18 +190,18 @@ public:
     {
         ConsoleReporter::Finalize();
         std::map<std::string, std::map<std::string, double>> table; // row -> column -> bytes/s
-        std::vector<std::string> rows;
-        std::vector<std::string> columns{"memcpy"};
-        std::size_t repetitions = 0;
+        std::vector<std::string> columns{"memcpy"}; // then the kernels, slowest first
+        for (RecodeKernel kernel : SupportedRecodeKernels())
+            columns.emplace_back(RecodeKernelName(kernel));
         for (auto& [name, result] : results_) {
             // name: operation/data/size, operation: memcpy | recode:KERNEL | in-place:KERNEL
             const auto slash = name.find('/');
             const std::string operation = name.substr(0, slash);
             const std::string dataAndSize = name.substr(slash + 1);
             const auto colon = operation.find(':');
-            const std::string column = colon == std::string::npos ? operation : operation.substr(colon + 1);
+            const std::string column =
+                colon == std::string::npos ? operation : operation.substr(colon + 1);
             const std::string mode = operation.starts_with("in-place") ? " in place" : "";
-            repetitions = std::max(repetitions, result.samples.size());
             const double value = result.Median();
             if (operation == "memcpy") {
                 for (const char* m : {"", " in place"})
@@ -202,11 +209,10 @@ public:
                 continue;
             }
             table[dataAndSize + mode][column] = value;
-            if (std::find(columns.begin(), columns.end(), column) == columns.end())
-                columns.push_back(column);
         }
-        std::printf("\nMedian of %zu run(s); GB/s (10^9 bytes), and x memcpy of the same data and size\n\n",
-                    repetitions);
+        std::printf("\nMedian of %lld run(s) in GB/s (10^9 bytes; the G/s above are 2^30),\n"
+                    "and as a multiple of memcpy on the same data and size\n\n",
+                    static_cast<long long>(repetitions_));
         std::printf("| data/size | ");
         for (const auto& column : columns)
             std::printf("%s | ", column.c_str());
@@ -249,6 +255,7 @@ private:
         }
     };
     std::map<std::string, Result> results_;
+    std::int64_t repetitions_ = 1;
 };
 
 } // namespace

@@ -73,7 +73,10 @@ public:
     }
 
 private:
-    std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+    std::size_t Below(std::size_t n)
+    {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
     bool OneIn(std::size_t n) { return Below(n) == 0; }
 
     std::string Word()

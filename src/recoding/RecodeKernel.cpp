@@ -53,9 +53,11 @@ const KernelList& Supported() noexcept
 
 RecodeKernel InitialKernel() noexcept
 {
-    if (const char* forced = std::getenv("KRLC_RECODE_KERNEL"))
-        if (const auto kernel = RecodeKernelNamed(forced); kernel && IsRecodeKernelSupported(*kernel))
+    if (const char* forced = std::getenv("KRLC_RECODE_KERNEL")) {
+        const auto kernel = RecodeKernelNamed(forced);
+        if (kernel && IsRecodeKernelSupported(*kernel))
             return *kernel;
+    }
     return Supported().kernels[Supported().count - 1];
 }
 

@@ -28,9 +28,9 @@ inline std::string HexLine(std::string_view bytes, std::size_t from, std::size_t
 inline ::testing::AssertionResult SameBytes(std::string_view expected, std::string_view actual)
 {
     const std::size_t common = std::min(expected.size(), actual.size());
-    const std::size_t first =
-        std::size_t(std::mismatch(expected.begin(), expected.begin() + common, actual.begin()).first -
-                    expected.begin());
+    const auto firstDifference =
+        std::mismatch(expected.begin(), expected.begin() + common, actual.begin()).first;
+    const std::size_t first = std::size_t(firstDifference - expected.begin());
     if (first == common && expected.size() == actual.size())
         return ::testing::AssertionSuccess();
     const std::size_t from = first - std::min<std::size_t>(first, 16);

@@ -138,8 +138,8 @@ TEST_P(RecodeKernelTest, InPlaceAtEveryLengthAndAlignment)
         for (std::size_t length : Lengths())
             for (std::size_t offset : Offsets) {
                 const std::string_view input(source.data(), length);
-                std::string buffer =
-                    std::string(offset, Guard) + std::string(input) + std::string(GuardLength, Guard);
+                std::string buffer = std::string(offset, Guard) + std::string(input) +
+                                     std::string(GuardLength, Guard);
                 char* text = buffer.data() + offset;
                 RecodeBytesWith(GetParam(), table, text, text, length);
                 const std::string expected = std::string(offset, Guard) + Expected(table, input) +
@@ -222,7 +222,9 @@ TEST_P(RecodeKernelTest, TouchesNothingOutsideTheText)
 INSTANTIATE_TEST_SUITE_P(Supported, RecodeKernelTest,
                          ::testing::ValuesIn(SupportedRecodeKernels().begin(),
                                              SupportedRecodeKernels().end()),
-                         [](const auto& info) { return std::string(RecodeKernelName(info.param)); });
+                         [](const auto& info) {
+                             return std::string(RecodeKernelName(info.param));
+                         });
 
 constexpr RecodeKernel AllKernels[] = {RecodeKernel::Scalar, RecodeKernel::Avx2,
                                        RecodeKernel::Avx512Vbmi};

@@ -149,7 +149,8 @@ constexpr std::array<std::uint8_t, 256> Identity = [] {
     return identity;
 }();
 
-KRLC_TARGET_AVX512VBMI bool SameHalf(__m512i quarterA, __m512i quarterB, const std::uint8_t* identity)
+KRLC_TARGET_AVX512VBMI bool SameHalf(__m512i quarterA, __m512i quarterB,
+                                     const std::uint8_t* identity)
 {
     return _mm512_cmpneq_epi8_mask(quarterA, _mm512_loadu_si512(identity)) == 0 &&
            _mm512_cmpneq_epi8_mask(quarterB, _mm512_loadu_si512(identity + 64)) == 0;
