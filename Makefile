@@ -55,6 +55,7 @@ WHOLE_PROCESS_FLAGS ?= --runs 7
 
 bench: build
 	@$(BUILD)/bin/recoding_bench $(BENCH_FLAGS)
+	@if [ -x $(BUILD)/bin/window_benchmark ]; then $(BUILD)/bin/window_benchmark; fi
 	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
 
 clean:
