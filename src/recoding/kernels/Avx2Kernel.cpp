@@ -1,13 +1,12 @@
 // vpshufb looks up 16 entries, so a 256-entry table takes sixteen rows of 16.
-// Row h is looked up with index x - 16h (signed saturation): bit 7 of the
-// index, which makes vpshufb return zero, is clear exactly for the bytes of
-// the same half of the table with row >= h. XOR-ing the looked-up values of
-// rows 0..H of a half therefore gives the XOR of row H's entries only if row h
-// holds delta(h) ^ delta(h-1), where delta(h) = table row h ^ identity row h.
-// The result is x ^ delta(row of x). Rows whose entry is all zero are skipped:
-// a table that leaves most bytes alone (both recoding tables change four or
-// six rows) costs only the rows it changes; any table costs at most sixteen.
-// The scalar kernel finishes the last bytes.
+// Row h of a half is looked up with index x - 16h (signed saturation; the high
+// half first flips bit 7 of x). vpshufb gives zero where bit 7 of the index is
+// set, which leaves exactly the bytes of the same half in rows h and above.
+// So a byte in row H receives the XOR of what rows 0..H of its half hold;
+// with row h holding delta(h) ^ delta(h-1), where delta(h) is table row h XOR
+// the identity, that XOR is delta(H), and x ^ delta(H) is the table's entry.
+// A row that holds only zeros is skipped: both recoding tables cost four or
+// six rows, and no table more than sixteen. The scalar kernel does the ends.
 #if defined(__x86_64__)
 
 #include "Kernels.h"
