@@ -33,9 +33,7 @@ build: configure
 	@cmake --build --preset $(PRESET)
 
 run: build
-	@if [ ! -x $(BUILD)/bin/krlc ]; then \
-	  echo "krlc: the window is not built yet; the recoding core and its tests are."; \
-	elif [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "krlc: no display to open the window on (DISPLAY is not set); use $(BUILD)/bin/krlc-cli from a terminal."; \
 	else \
 	  $(BUILD)/bin/krlc; \

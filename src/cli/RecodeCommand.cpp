@@ -76,13 +76,21 @@ bool RecodeOne(const QString& inputName, const QString& outputName, const Recode
             streams.Report(error);
             return false;
         }
-        recoded.clear();
-        const bool recodable = length == 0
-                                   ? recoder.Finish()
-                                   : recoder.Recode({piece.data(), std::size_t(length)}, recoded);
+        std::string_view result;
+        bool recodable = true;
+        if (length == 0) {
+            recodable = recoder.Finish();
+        } else if (recoder.RecodesInPlace()) {
+            recoder.RecodeInPlace({piece.data(), std::size_t(length)});
+            result = {piece.data(), std::size_t(length)};
+        } else {
+            recoded.clear();
+            recodable = recoder.Recode({piece.data(), std::size_t(length)}, recoded);
+            result = recoded;
+        }
         // What precedes a fault is written too: on standard output that is
         // all a filter can do; a file output is discarded below anyway.
-        if (!WriteAll(output, recoded)) {
+        if (!WriteAll(output, result)) {
             streams.Report(u"cannot write "_s + outputLabel + u": "_s + output.errorString());
             return false;
         }

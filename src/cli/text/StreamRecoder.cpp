@@ -60,6 +60,16 @@ bool StreamRecoder::Recode(std::string_view piece, std::string& output)
     return true;
 }
 
+bool StreamRecoder::RecodesInPlace() const noexcept
+{
+    return settings_.encoding == TextEncoding::Cp1251 && !settings_.fold;
+}
+
+void StreamRecoder::RecodeInPlace(std::span<char> piece) const noexcept
+{
+    krlc::RecodeInPlace(settings_.direction, piece);
+}
+
 bool StreamRecoder::Finish()
 {
     if (reader_.Finish())

@@ -6,6 +6,7 @@
 
 #include "recoding/RecodeRules.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ public:
     // the first character that cannot be recoded (Error() tells what and
     // where); `output` then ends just before it.
     bool Recode(std::string_view piece, std::string& output);
+
+    // Byte-for-byte recodings (Windows-1251, nothing folded) need no second
+    // buffer: RecodeInPlace recodes a piece where it lies.
+    bool RecodesInPlace() const noexcept;
+    void RecodeInPlace(std::span<char> piece) const noexcept;
 
     // After the last piece: false when the text ended inside a UTF-8 sequence.
     bool Finish();
