@@ -24,8 +24,8 @@ std::size_t TMemoLines::LineCount() const
 
 std::string TMemoLines::ReadLine(std::size_t index) const
 {
-    if (const auto pending = pendingLines.find(index); pending != pendingLines.end())
-        return TextToBytes(pending->second).toStdString();
+    if (index >= pending.first && index < pending.next)
+        const_cast<TMemoLines*>(this)->ApplyPendingLines();
     const QTextBlock block = memo.document()->findBlockByNumber(int(index));
     return TextToBytes(block.text()).toStdString();
 }
@@ -33,7 +33,21 @@ std::string TMemoLines::ReadLine(std::size_t index) const
 void TMemoLines::WriteLine(std::size_t index, std::string_view line)
 {
     BeginUpdate();
-    pendingLines[index] = BytesToText(QByteArrayView(line.data(), qsizetype(line.size())));
+    if (pending.Empty() || index < pending.next) {
+        ApplyPendingLines();
+        pending.first = pending.next = index;
+    }
+    const auto append = [this](const QString& text) {
+        if (!pending.Empty())
+            pending.text += QChar::ParagraphSeparator;
+        pending.text += text;
+        ++pending.next;
+    };
+    // Lines skipped since the last write go in as they are.
+    for (QTextBlock block = memo.document()->findBlockByNumber(int(pending.next));
+         pending.next < index; block = block.next())
+        append(block.text());
+    append(BytesToText(QByteArrayView(line.data(), qsizetype(line.size()))));
     EndUpdate();
 }
 
@@ -44,30 +58,19 @@ void TMemoLines::BeginUpdate()
 
 void TMemoLines::EndUpdate()
 {
-    if (--updates == 0 && !pendingLines.empty())
+    if (--updates == 0)
         ApplyPendingLines();
 }
 
 void TMemoLines::ApplyPendingLines()
 {
-    // One replacement from the first written line to the last, with the
-    // lines between them as they are.
+    if (pending.Empty())
+        return;
     QTextDocument* document = memo.document();
-    const QTextBlock first = document->findBlockByNumber(int(pendingLines.begin()->first));
-    const QTextBlock last = document->findBlockByNumber(int(pendingLines.rbegin()->first));
-    QString replacement;
-    replacement.reserve(last.position() + last.length() - first.position());
-    auto pending = pendingLines.begin();
-    for (QTextBlock block = first;; block = block.next()) {
-        if (pending != pendingLines.end() && pending->first == std::size_t(block.blockNumber()))
-            replacement += (pending++)->second;
-        else
-            replacement += block.text();
-        if (block == last)
-            break;
-        replacement += QChar::ParagraphSeparator;
-    }
-    pendingLines.clear();
+    const QTextBlock first = document->findBlockByNumber(int(pending.first));
+    const QTextBlock last = document->findBlockByNumber(int(pending.next - 1));
+    const QString text = std::exchange(pending.text, QString());
+    pending = {};
 
     // Written lines are not recorded for undo; the older history could no
     // longer be applied to the changed text, so it goes too.
@@ -76,40 +79,55 @@ void TMemoLines::ApplyPendingLines()
     QTextCursor cursor(document);
     cursor.setPosition(first.position());
     cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(replacement);
+    cursor.insertText(text);
     document->setUndoRedoEnabled(undo);
 }
 
 QByteArray TMemoLines::Text() const
 {
     // Block by block: toPlainText() would turn no-break spaces into spaces.
+    const QTextDocument* document = memo.document();
     QByteArray text;
-    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
-        if (block != memo.document()->begin())
+    text.reserve(document->characterCount() + document->blockCount());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin())
             text += "\r\n";
         text += TextToBytes(block.text());
     }
     return text;
 }
 
-void TMemoLines::SetText(QByteArrayView text)
+bool TMemoLines::Holds(QByteArrayView text) const
 {
+    qsizetype at = 0;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        if (block != memo.document()->begin()) {
+            if (!text.sliced(at).startsWith("\r\n"))
+                return false;
+            at += 2;
+        }
+        const QByteArray line = TextToBytes(block.text());
+        if (!text.sliced(at).startsWith(line))
+            return false;
+        at += line.size();
+    }
+    return at == text.size();
+}
+
+void TMemoLines::SetText(QByteArray text)
+{
+    // The bytes go before the editor builds its document: less at the peak.
+    QString plain = BytesToText(std::exchange(text, QByteArray()));
     // Every break is CR LF here; the editor wants one character per break.
-    QByteArray lines;
-    lines.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            lines += text[i];
-    QString plain = BytesToText(lines);
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo.setPlainText(plain);
 }
 
 void TMemoLines::LoadFromFile(const QString& fileName)
 {
-    const QByteArray text = krlc::files::LoadText(fileName);
-    if (text == Text())
-        return;
-    SetText(text);
+    QByteArray text = krlc::files::LoadText(fileName);
+    if (!Holds(text))
+        SetText(std::move(text));
 }
 
 void TMemoLines::SaveToFile(const QString& fileName) const

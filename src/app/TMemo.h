@@ -7,8 +7,6 @@
 #include <QString>
 #include <QPlainTextEdit>
 
-#include <map>
-
 class TMemo;
 
 // The editor's text as lines of Windows-1251 bytes. Lines are the editor's
@@ -30,7 +28,8 @@ public:
     void EndUpdate();
 
     QByteArray Text() const;
-    void SetText(QByteArrayView text);
+    void SetText(QByteArray text);
+    bool Holds(QByteArrayView text) const; // Text() == text, without making Text()
 
     // Leaves the editor untouched when the file holds what it shows already.
     void LoadFromFile(const QString& fileName);
@@ -41,7 +40,14 @@ private:
     void ApplyPendingLines();
 
     int updates = 0;
-    std::map<std::size_t, QString> pendingLines;
+    // Lines written since BeginUpdate, as one run of the document's lines
+    // [first, next) joined by paragraph separators.
+    struct PendingLines {
+        std::size_t first = 0;
+        std::size_t next = 0;
+        QString text;
+        bool Empty() const { return next == first; }
+    } pending;
 };
 
 class TMemo : public QPlainTextEdit {

@@ -525,6 +525,36 @@ private slots:
         QCOMPARE(form->Memo1->horizontalScrollBar()->value(), horizontal);
     }
 
+    // The editor's line list on its own: counts, reads, writes in any order,
+    // inside and outside an update.
+    void lineList()
+    {
+        TMemoLines& lines = form->Memo1->Lines;
+        lines.SetText("one\r\n\r\nthree\r\nfour\r\n");
+        QCOMPARE(lines.LineCount(), std::size_t(4));
+        QCOMPARE(lines.ReadLine(2), std::string("three"));
+
+        lines.WriteLine(3, "FOUR"); // outside an update: at once
+        QCOMPARE(lines.ReadLine(3), std::string("FOUR"));
+
+        lines.BeginUpdate();
+        lines.WriteLine(2, "THREE");
+        lines.WriteLine(0, "ONE"); // backwards
+        QCOMPARE(lines.ReadLine(2), std::string("THREE"));
+        lines.WriteLine(1, "");
+        lines.WriteLine(3, "4");
+        lines.EndUpdate();
+        QCOMPARE(lines.Text(), QByteArray("ONE\r\n\r\nTHREE\r\n4\r\n"));
+        QCOMPARE(lines.LineCount(), std::size_t(4));
+        QVERIFY(lines.Holds("ONE\r\n\r\nTHREE\r\n4\r\n"));
+        QVERIFY(!lines.Holds("ONE\r\n\r\nTHREE\r\n4"));
+        QVERIFY(!lines.Holds("ONE\r\n\r\nTHREE\r\n4\r\nx"));
+
+        lines.SetText("");
+        QCOMPARE(lines.LineCount(), std::size_t(0));
+        QVERIFY(lines.Holds(""));
+    }
+
     void emptyEditorCountsZero()
     {
         Click(form->Button6);
