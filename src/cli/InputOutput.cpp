@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <unistd.h>
 #include <system_error>
 
 namespace krlc::cli {
@@ -35,9 +36,21 @@ bool InputStream::Open(QString& error)
 qint64 InputStream::ReadPiece(char* buffer, QString& error)
 {
     QIODevice& device = IsStandardInput() ? *standardInput_ : *file_;
-    const qint64 length = device.read(buffer, ChunkSize);
+    const auto* file = qobject_cast<QFile*>(&device);
+    if (!file || file->handle() < 0) {
+        const qint64 length = device.read(buffer, ChunkSize);
+        if (length < 0)
+            error = u"cannot read "_s + Label() + u": "_s + device.errorString();
+        return length;
+    }
+    // read(2) itself: QFile waits to fill the whole piece from a pipe, and a
+    // filter should pass on what has arrived.
+    qint64 length;
+    do
+        length = ::read(file->handle(), buffer, std::size_t(ChunkSize));
+    while (length < 0 && errno == EINTR);
     if (length < 0)
-        error = u"cannot read "_s + Label() + u": "_s + device.errorString();
+        error = u"cannot read "_s + Label() + u": "_s + SystemErrorText(errno);
     return length;
 }
 

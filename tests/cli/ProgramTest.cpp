@@ -5,6 +5,8 @@
 // and help*.txt files are the program's output, read line by line.
 #include "recoding/BulkRecode.h"
 
+#include "Cp1251Literal.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -409,6 +411,24 @@ TEST(KrlcCli, NamedPipeIsReadAsAStream)
     ASSERT_TRUE(process.waitForFinished(60'000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(folder.Read(u"pipe2"_s), Fixture(u"russian.latin"_s));
+}
+
+// As a filter it passes on each line as it comes, not when its buffer fills.
+TEST(KrlcCli, FilterPassesOnWhatHasArrived)
+{
+    QProcess process;
+    process.start(Program, {u"to-latin"_s});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(test::Cp1251("мир\n").c_str());
+    QByteArray output;
+    for (int i = 0; i < 100 && output.size() < 4; ++i) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+    }
+    EXPECT_EQ(output, "lhp\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST(KrlcCli, OutputLinkedToTheInputIsRefused)
