@@ -1,0 +1,70 @@
+// The load scan (line breaks made CR LF, the text cut at the first zero byte)
+// on arbitrary bytes, against a reference that follows the rule line by line.
+#include "FuzzCheck.h"
+
+#include "files/TextFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Slow and plain: cut at the zero byte, then take one line at a time. A line
+// ends at CR LF, at a CR alone or at an LF alone; each ending is written CR LF.
+std::string Reference(std::string_view raw)
+{
+    if (const std::size_t zero = raw.find('\0'); zero != std::string_view::npos)
+        raw = raw.substr(0, zero);
+    std::string result;
+    while (!raw.empty()) {
+        const std::size_t end = raw.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            result += raw; // the last line, without an ending
+            break;
+        }
+        result += raw.substr(0, end);
+        result += "\r\n";
+        const bool crLf = raw.substr(end, 2) == "\r\n";
+        raw.remove_prefix(end + (crLf ? 2 : 1));
+    }
+    return result;
+}
+
+// What the editor relies on, stated apart from either implementation.
+bool EveryBreakIsCrLf(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            return false;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view raw(reinterpret_cast<const char*>(data), size);
+    const QByteArray scanned = krlc::files::MakeLineBreaksCrLf(QByteArrayView(raw.data(), qsizetype(size)));
+    const std::string_view result = View(scanned);
+
+    const std::string expected = Reference(raw);
+    KRLC_FUZZ_CHECK(result == expected, "the scan equals the line-by-line reference");
+    KRLC_FUZZ_CHECK(result.find('\0') == std::string_view::npos, "no zero byte survives");
+    KRLC_FUZZ_CHECK(EveryBreakIsCrLf(result), "every CR is followed by LF and every LF follows a CR");
+    KRLC_FUZZ_CHECK(result.size() >= raw.substr(0, raw.find('\0')).size(),
+                    "never shorter than the text before the zero byte");
+
+    const QByteArray again = krlc::files::MakeLineBreaksCrLf(scanned);
+    KRLC_FUZZ_CHECK(again == scanned, "a scanned text scans to itself");
+    return 0;
+}

@@ -1,0 +1,21 @@
+# Runs one fuzz target for a bounded time (CTest calls this; see CMakeLists.txt).
+#   FUZZER  the target's program
+#   SEEDS   the committed seed corpus, only read
+#   WORK    a scratch folder: corpus/ collects new inputs, artifacts/ failures
+# KRLC_FUZZ_SECONDS in the environment sets the time, 20 s when unset.
+set(seconds 20)
+if(DEFINED ENV{KRLC_FUZZ_SECONDS})
+  set(seconds $ENV{KRLC_FUZZ_SECONDS})
+endif()
+
+file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
+# libFuzzer writes new inputs into the first folder it is given.
+execute_process(
+  COMMAND ${FUZZER} -max_total_time=${seconds} -timeout=20 -print_final_stats=1
+          -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${SEEDS}
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(GLOB found ${WORK}/artifacts/*)
+  string(REPLACE ";" "\n  " found "${found}")
+  message(FATAL_ERROR "${FUZZER} failed (${result}). Run it on the input it kept to see the fault again:\n  ${found}")
+endif()
