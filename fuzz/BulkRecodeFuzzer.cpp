@@ -1,21 +1,22 @@
-// Every bulk recode path (each kernel this processor runs, the active one
-// behind RecodeBytes, in place and out of place) against one table look-up per
-// byte, with tables, lengths and buffer offsets taken from the input.
+// Every bulk recode path (each kernel this processor runs, the kernel behind
+// RecodeBytes, in place and out of place) against one table look-up per byte,
+// with tables, lengths and buffer offsets taken from the input.
 //
 // Input: a header, then the bytes that fill the text (repeated as needed).
-//   byte 0     table (bits 0-1: Cyrillic-to-Latin, Latin-to-Cyrillic, 256 bytes
-//              from the input, the identity with edits from the input);
-//              bit 7 with bit 6: a text past the streaming-store threshold
+//   byte 0     table, bits 0-1: Cyrillic-to-Latin, Latin-to-Cyrillic, 256 bytes
+//              from the input, or the identity with edits from the input;
+//              bits 6 and 7 both set: a text past the streaming-store threshold
 //   bytes 1-2  length of the text, little-endian
-//   byte 3, 4  offset of the source and of the destination in their buffers
+//   bytes 3-4  where the source starts in its page (0-4095), little-endian
+//   bytes 5-6  where the destination starts in its page
 //   then       the table's 256 bytes, or a count and that many (index, value)
 //              edits, when the table comes from the input
-// Every buffer is allocated to its exact size, so AddressSanitizer sees any
-// access past the text; bytes before the text are checked by hand.
 #include "FuzzCheck.h"
 
 #include "recoding/BulkRecode.h"
 #include "recoding/RecodeKernel.h"
+
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,8 @@ using krlc::RecodeDirection;
 using krlc::RecodeKernel;
 using krlc::RecodeTable;
 
+constexpr std::size_t PageSize = 4096;
+constexpr std::size_t LongestText = krlc::RecodeStreamingThreshold + 0xFFFF;
 constexpr char Guard = char(0xA5);
 
 class Input {
@@ -38,6 +42,7 @@ public:
     Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    unsigned Word() { return Byte() | unsigned(Byte()) << 8; }
     std::span<const std::uint8_t> Rest() const { return {data_ + at_, size_ - at_}; }
 
 private:
@@ -58,12 +63,11 @@ Case ReadCase(Input& input)
 {
     Case c;
     const std::uint8_t flags = input.Byte();
-    const unsigned lengthLow = input.Byte();
-    c.length = lengthLow | unsigned(input.Byte()) << 8;
+    c.length = input.Word();
     if ((flags & 0xC0) == 0xC0)
         c.length += krlc::RecodeStreamingThreshold;
-    c.sourceOffset = input.Byte();
-    c.destinationOffset = input.Byte();
+    c.sourceOffset = input.Word() % PageSize;
+    c.destinationOffset = input.Word() % PageSize;
     switch (flags & 3) {
     case 0:
     case 1:
@@ -91,48 +95,95 @@ Case ReadCase(Input& input)
     return c;
 }
 
-std::unique_ptr<char[]> Allocate(std::size_t size)
+// A page-aligned buffer kept from run to run: fresh megabytes for every run
+// would cost more than the recoding. Around a text, AddressSanitizer is told
+// that nothing may be touched.
+class FencedBuffer {
+public:
+    FencedBuffer() : bytes_(new char[Capacity + PageSize])
+    {
+        begin_ = bytes_.get() + (PageSize - reinterpret_cast<std::uintptr_t>(bytes_.get()) % PageSize) % PageSize;
+    }
+
+    // [offset, offset + length) for the code under test; the rest filled with
+    // Guard and made untouchable.
+    char* Fence(std::size_t offset, std::size_t length)
+    {
+        Open();
+        std::memset(begin_, Guard, offset);
+        offset_ = offset;
+        ASAN_POISON_MEMORY_REGION(begin_, offset);
+        ASAN_POISON_MEMORY_REGION(begin_ + offset + length, Capacity - offset - length);
+        return begin_ + offset;
+    }
+
+    // After the code under test: everything readable again, and the bytes
+    // before the text still as Fence left them.
+    bool Open()
+    {
+        ASAN_UNPOISON_MEMORY_REGION(begin_, Capacity);
+        return std::memcmp(begin_, Guards().data(), offset_) == 0;
+    }
+
+private:
+    static constexpr std::size_t Capacity = PageSize + LongestText;
+
+    static const std::vector<char>& Guards()
+    {
+        static const std::vector<char> guards(PageSize, Guard);
+        return guards;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    char* begin_;
+    std::size_t offset_ = 0;
+};
+
+struct Buffers {
+    FencedBuffer source, destination, expected, sourceCopy;
+};
+
+Buffers& Scratch()
 {
-    return std::unique_ptr<char[]>(new char[size]);
+    static Buffers buffers;
+    return buffers;
 }
 
-bool GuardIntact(const char* begin, std::size_t length)
+// Fills `length` bytes with `unit` over and over, doubling what is written.
+void Repeat(const std::vector<char>& unit, char* out, std::size_t length)
 {
-    return std::all_of(begin, begin + length, [](char c) { return c == Guard; });
+    std::size_t done = std::min(unit.size(), length);
+    std::memcpy(out, unit.data(), done);
+    while (done < length) {
+        const std::size_t more = std::min(done, length - done);
+        std::memcpy(out + done, out, more);
+        done += more;
+    }
 }
 
 // One recode path, out of place: the destination holds the expected bytes,
-// nothing before it changed, the source is untouched.
+// nothing around it changed, the source is untouched.
 template <class Recode>
-void CheckOutOfPlace(const Case& c, const char* source, const char* expected, Recode&& recode)
+void CheckOutOfPlace(const Case& c, const char* source, const char* expected, const char* sourceCopy,
+                     Recode&& recode)
 {
-    auto destination = Allocate(c.destinationOffset + c.length);
-    std::memset(destination.get(), Guard, c.destinationOffset + c.length);
-    const auto sourceBefore = Allocate(c.length);
-    std::memcpy(sourceBefore.get(), source, c.length);
-
-    recode(source, destination.get() + c.destinationOffset);
-
-    KRLC_FUZZ_CHECK(std::memcmp(destination.get() + c.destinationOffset, expected, c.length) == 0,
-                    "out of place: every byte as the table says");
-    KRLC_FUZZ_CHECK(GuardIntact(destination.get(), c.destinationOffset),
-                    "out of place: nothing written before the destination");
-    KRLC_FUZZ_CHECK(std::memcmp(source, sourceBefore.get(), c.length) == 0,
-                    "out of place: the source unchanged");
+    FencedBuffer& destination = Scratch().destination;
+    char* out = destination.Fence(c.destinationOffset, c.length);
+    recode(source, out);
+    KRLC_FUZZ_CHECK(destination.Open(), "out of place: nothing written before the destination");
+    KRLC_FUZZ_CHECK(std::memcmp(out, expected, c.length) == 0, "out of place: every byte as the table says");
+    KRLC_FUZZ_CHECK(std::memcmp(source, sourceCopy, c.length) == 0, "out of place: the source unchanged");
 }
 
 template <class Recode>
 void CheckInPlace(const Case& c, const char* source, const char* expected, Recode&& recode)
 {
-    auto buffer = Allocate(c.sourceOffset + c.length);
-    std::memset(buffer.get(), Guard, c.sourceOffset);
-    char* text = buffer.get() + c.sourceOffset;
+    FencedBuffer& buffer = Scratch().destination;
+    char* text = buffer.Fence(c.sourceOffset, c.length);
     std::memcpy(text, source, c.length);
-
     recode(text);
-
+    KRLC_FUZZ_CHECK(buffer.Open(), "in place: nothing written before the text");
     KRLC_FUZZ_CHECK(std::memcmp(text, expected, c.length) == 0, "in place: every byte as the table says");
-    KRLC_FUZZ_CHECK(GuardIntact(buffer.get(), c.sourceOffset), "in place: nothing written before the text");
 }
 
 } // namespace
@@ -142,40 +193,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input input(data, size);
     const Case c = ReadCase(input);
 
-    const auto pattern = input.Rest();
-    const auto sourceBuffer = Allocate(c.sourceOffset + c.length);
-    char* source = sourceBuffer.get() + c.sourceOffset;
-    std::memset(sourceBuffer.get(), Guard, c.sourceOffset);
-    for (std::size_t i = 0; i < c.length; ++i)
-        source[i] = char(pattern.empty() ? std::uint8_t(i) : pattern[i % pattern.size()]);
+    // The text repeats the rest of the input; the expected bytes repeat its
+    // look-ups, the reference: one look-up per byte.
+    std::vector<char> unit(input.Rest().begin(), input.Rest().end());
+    if (unit.empty())
+        for (unsigned v = 0; v < 256; ++v)
+            unit.push_back(char(v));
+    std::vector<char> unitExpected(unit.size());
+    for (std::size_t i = 0; i < unit.size(); ++i)
+        unitExpected[i] = char(c.table[std::uint8_t(unit[i])]);
 
-    // The reference: one look-up per byte.
-    const auto expected = Allocate(c.length);
-    for (std::size_t i = 0; i < c.length; ++i)
-        expected[i] = char(c.table[std::uint8_t(source[i])]);
+    Buffers& buffers = Scratch();
+    char* source = buffers.source.Fence(c.sourceOffset, c.length);
+    Repeat(unit, source, c.length);
+    char* sourceCopy = buffers.sourceCopy.Fence(0, c.length);
+    Repeat(unit, sourceCopy, c.length);
+    char* expected = buffers.expected.Fence(0, c.length);
+    Repeat(unitExpected, expected, c.length);
+
+    // Past the streaming threshold only the SIMD kernels out of place take a
+    // path of their own; the rest would only make every run slower.
+    const bool streaming = c.length >= krlc::RecodeStreamingThreshold;
 
     for (const RecodeKernel kernel : krlc::SupportedRecodeKernels()) {
-        CheckOutOfPlace(c, source, expected.get(), [&](const char* in, char* out) {
+        if (streaming && kernel == RecodeKernel::Scalar)
+            continue;
+        CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
             KRLC_FUZZ_CHECK(krlc::RecodeBytesWith(kernel, c.table, in, out, c.length) == c.length,
                             "returns the length");
         });
-        CheckInPlace(c, source, expected.get(), [&](char* text) {
-            krlc::RecodeBytesWith(kernel, c.table, text, text, c.length);
-        });
+        if (!streaming)
+            CheckInPlace(c, source, expected, [&](char* text) {
+                krlc::RecodeBytesWith(kernel, c.table, text, text, c.length);
+            });
     }
 
     // The entry points the program calls, through the kernel chosen at start.
-    CheckOutOfPlace(c, source, expected.get(), [&](const char* in, char* out) {
+    CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
         KRLC_FUZZ_CHECK(krlc::RecodeBytes(c.table, in, out, c.length) == c.length, "returns the length");
     });
-    if (c.direction) {
-        CheckOutOfPlace(c, source, expected.get(), [&](const char* in, char* out) {
+    if (c.direction && !streaming) {
+        CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
             krlc::RecodeBytes(*c.direction, in, out, c.length);
         });
-        CheckInPlace(c, source, expected.get(), [&](char* text) {
+        CheckInPlace(c, source, expected, [&](char* text) {
             krlc::RecodeInPlace(*c.direction, std::span<char>(text, c.length));
         });
     }
-    KRLC_FUZZ_CHECK(GuardIntact(sourceBuffer.get(), c.sourceOffset), "nothing written before the source");
+    KRLC_FUZZ_CHECK(buffers.source.Open(), "nothing written before the source");
     return 0;
 }
