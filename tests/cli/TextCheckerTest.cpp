@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,24 @@ TEST(CheckCharacter, MessagesNameTheCharacterAndTheRemedy)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckPieces(TextEncoding::Utf8, {c.utf8}), "t:1:1: " + std::string(c.printed) + "\n");
+}
+
+// Format characters show nothing or change how the text around them is shown
+// (U+061C reorders it): a message names them instead of printing them. These
+// are the ones outside the blocks of spaces and controls.
+TEST(CheckCharacter, FormatCharactersAreNamedNotPrinted)
+{
+    for (const char32_t code : {U'\u0600', U'\u0605', U'\u061C', U'\u06DD', U'\u070F', U'\u0890',
+                                U'\u0891', U'\u08E2', U'\u180E', U'\U000110BD', U'\U000110CD',
+                                U'\U00013430', U'\U0001343F', U'\U0001BCA0', U'\U0001BCA3',
+                                U'\U0001D173', U'\U0001D17A'}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "U+%04X", unsigned(code));
+        const auto finding = CheckCharacter(code, std::nullopt);
+        ASSERT_TRUE(finding) << name;
+        EXPECT_EQ(finding->message, "invisible character " + std::string(name) +
+                                        " is not in Windows-1251 and not drawn by the game");
+    }
 }
 
 TEST(TextChecker, PositionsFollowEveryKindOfLineBreakAcrossPieces)

@@ -34,11 +34,19 @@ std::string InvisibleName(char32_t code)
     }
     if (code < 0x20 || (code >= 0x80 && code < 0xA0))
         return "control character";
-    // Spaces, separators and format characters outside Windows-1251.
-    const bool invisible = code == 0x1680 || (code >= 0x2000 && code <= 0x200F) ||
+    // Spaces, separators and format characters outside Windows-1251: every
+    // character of the Unicode categories Zs, Zl, Zp and Cf (Unicode 15).
+    const bool invisible = (code >= 0x0600 && code <= 0x0605) || code == 0x061C ||
+                           code == 0x06DD || code == 0x070F || code == 0x0890 || code == 0x0891 ||
+                           code == 0x08E2 || code == 0x1680 || code == 0x180E ||
+                           (code >= 0x2000 && code <= 0x200F) ||
                            (code >= 0x2028 && code <= 0x202F) ||
                            (code >= 0x205F && code <= 0x206F) || code == 0x3000 ||
                            code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB) ||
+                           code == 0x110BD || code == 0x110CD ||
+                           (code >= 0x13430 && code <= 0x1343F) ||
+                           (code >= 0x1BCA0 && code <= 0x1BCA3) ||
+                           (code >= 0x1D173 && code <= 0x1D17A) ||
                            (code >= 0xE0000 && code <= 0xE007F);
     if (invisible)
         return "invisible character " + Hex("U+%04X", unsigned(code));
