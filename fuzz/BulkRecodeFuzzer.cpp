@@ -5,8 +5,10 @@
 // Input: a header, then the bytes that fill the text (repeated as needed).
 //   byte 0     table, bits 0-1: Cyrillic-to-Latin, Latin-to-Cyrillic, 256 bytes
 //              from the input, or the identity with edits from the input;
-//              bits 6 and 7 both set: a text past the streaming-store threshold
-//   bytes 1-2  length of the text, little-endian
+//              bits 2-3: the longest text, 300, 4096 or 65535 bytes;
+//              bit 5: which SIMD kernel recodes a text past the streaming-store
+//              threshold, which bits 6 and 7 both set ask for
+//   bytes 1-2  length of the text, little-endian, within that range
 //   bytes 3-4  where the source starts in its page (0-4095), little-endian
 //   bytes 5-6  where the destination starts in its page
 //   then       the table's 256 bytes, or a count and that many (index, value)
@@ -57,13 +59,15 @@ struct Case {
     std::size_t length = 0;
     std::size_t sourceOffset = 0;
     std::size_t destinationOffset = 0;
+    std::uint8_t flags = 0;
 };
 
 Case ReadCase(Input& input)
 {
     Case c;
-    const std::uint8_t flags = input.Byte();
-    c.length = input.Word();
+    const std::uint8_t flags = c.flags = input.Byte();
+    constexpr std::size_t LongestOfRange[] = {300, 4096, 0xFFFF, 0xFFFF};
+    c.length = input.Word() % (LongestOfRange[(flags >> 2) & 3] + 1);
     if ((flags & 0xC0) == 0xC0)
         c.length += krlc::RecodeStreamingThreshold;
     c.sourceOffset = input.Word() % PageSize;
@@ -96,47 +100,45 @@ Case ReadCase(Input& input)
 }
 
 // A page-aligned buffer kept from run to run: fresh megabytes for every run
-// would cost more than the recoding. Around a text, AddressSanitizer is told
-// that nothing may be touched.
+// would cost more than the recoding. AddressSanitizer is told that nothing
+// but the text may be touched; the bytes just before it hold Guard.
 class FencedBuffer {
 public:
     FencedBuffer() : bytes_(new char[Capacity + PageSize])
     {
         begin_ = bytes_.get() + (PageSize - reinterpret_cast<std::uintptr_t>(bytes_.get()) % PageSize) % PageSize;
+        ASAN_POISON_MEMORY_REGION(begin_, Capacity);
     }
 
-    // [offset, offset + length) for the code under test; the rest filled with
-    // Guard and made untouchable.
     char* Fence(std::size_t offset, std::size_t length)
     {
-        Open();
-        std::memset(begin_, Guard, offset);
+        ASAN_POISON_MEMORY_REGION(begin_, offset_ + length_); // what the last fence opened
         offset_ = offset;
+        length_ = length;
+        ASAN_UNPOISON_MEMORY_REGION(begin_, offset);
+        std::memset(begin_, Guard, offset);
         ASAN_POISON_MEMORY_REGION(begin_, offset);
-        ASAN_POISON_MEMORY_REGION(begin_ + offset + length, Capacity - offset - length);
+        ASAN_UNPOISON_MEMORY_REGION(begin_ + offset, length);
         return begin_ + offset;
     }
 
-    // After the code under test: everything readable again, and the bytes
-    // before the text still as Fence left them.
-    bool Open()
+    bool GuardIntact() const
     {
-        ASAN_UNPOISON_MEMORY_REGION(begin_, Capacity);
-        return std::memcmp(begin_, Guards().data(), offset_) == 0;
+        ASAN_UNPOISON_MEMORY_REGION(begin_, offset_);
+        static const std::vector<char> guards(PageSize, Guard);
+        const bool intact = std::memcmp(begin_, guards.data(), offset_) == 0;
+        ASAN_POISON_MEMORY_REGION(begin_, offset_);
+        ASAN_UNPOISON_MEMORY_REGION(begin_ + offset_, length_);
+        return intact;
     }
 
 private:
     static constexpr std::size_t Capacity = PageSize + LongestText;
 
-    static const std::vector<char>& Guards()
-    {
-        static const std::vector<char> guards(PageSize, Guard);
-        return guards;
-    }
-
     std::unique_ptr<char[]> bytes_;
     char* begin_;
     std::size_t offset_ = 0;
+    std::size_t length_ = 0;
 };
 
 struct Buffers {
@@ -170,7 +172,7 @@ void CheckOutOfPlace(const Case& c, const char* source, const char* expected, co
     FencedBuffer& destination = Scratch().destination;
     char* out = destination.Fence(c.destinationOffset, c.length);
     recode(source, out);
-    KRLC_FUZZ_CHECK(destination.Open(), "out of place: nothing written before the destination");
+    KRLC_FUZZ_CHECK(destination.GuardIntact(), "out of place: nothing written before the destination");
     KRLC_FUZZ_CHECK(std::memcmp(out, expected, c.length) == 0, "out of place: every byte as the table says");
     KRLC_FUZZ_CHECK(std::memcmp(source, sourceCopy, c.length) == 0, "out of place: the source unchanged");
 }
@@ -182,7 +184,7 @@ void CheckInPlace(const Case& c, const char* source, const char* expected, Recod
     char* text = buffer.Fence(c.sourceOffset, c.length);
     std::memcpy(text, source, c.length);
     recode(text);
-    KRLC_FUZZ_CHECK(buffer.Open(), "in place: nothing written before the text");
+    KRLC_FUZZ_CHECK(buffer.GuardIntact(), "in place: nothing written before the text");
     KRLC_FUZZ_CHECK(std::memcmp(text, expected, c.length) == 0, "in place: every byte as the table says");
 }
 
@@ -192,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Input input(data, size);
     const Case c = ReadCase(input);
+    const std::uint8_t flags = c.flags;
 
     // The text repeats the rest of the input; the expected bytes repeat its
     // look-ups, the reference: one look-up per byte.
@@ -211,28 +214,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* expected = buffers.expected.Fence(0, c.length);
     Repeat(unitExpected, expected, c.length);
 
-    // Past the streaming threshold only the SIMD kernels out of place take a
-    // path of their own; the rest would only make every run slower.
-    const bool streaming = c.length >= krlc::RecodeStreamingThreshold;
-
-    for (const RecodeKernel kernel : krlc::SupportedRecodeKernels()) {
-        if (streaming && kernel == RecodeKernel::Scalar)
-            continue;
-        CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
+    const auto recodeWith = [&](RecodeKernel kernel) {
+        return [&c, kernel](const char* in, char* out) {
             KRLC_FUZZ_CHECK(krlc::RecodeBytesWith(kernel, c.table, in, out, c.length) == c.length,
                             "returns the length");
+        };
+    };
+
+    // Past the streaming threshold only the SIMD kernels out of place take a
+    // path of their own; one of them per run (bit 5 picks it), since every
+    // run of megabytes leaves less time for the short texts.
+    const auto kernels = krlc::SupportedRecodeKernels();
+    if (c.length >= krlc::RecodeStreamingThreshold) {
+        const RecodeKernel kernel = kernels.size() == 1 ? kernels[0] : kernels[1 + (flags >> 5 & 1) % (kernels.size() - 1)];
+        CheckOutOfPlace(c, source, expected, sourceCopy, recodeWith(kernel));
+        KRLC_FUZZ_CHECK(buffers.source.GuardIntact(), "nothing written before the source");
+        return 0;
+    }
+
+    for (const RecodeKernel kernel : kernels) {
+        CheckOutOfPlace(c, source, expected, sourceCopy, recodeWith(kernel));
+        CheckInPlace(c, source, expected, [&](char* text) {
+            krlc::RecodeBytesWith(kernel, c.table, text, text, c.length);
         });
-        if (!streaming)
-            CheckInPlace(c, source, expected, [&](char* text) {
-                krlc::RecodeBytesWith(kernel, c.table, text, text, c.length);
-            });
     }
 
     // The entry points the program calls, through the kernel chosen at start.
     CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
         KRLC_FUZZ_CHECK(krlc::RecodeBytes(c.table, in, out, c.length) == c.length, "returns the length");
     });
-    if (c.direction && !streaming) {
+    if (c.direction) {
         CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
             krlc::RecodeBytes(*c.direction, in, out, c.length);
         });
@@ -240,6 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             krlc::RecodeInPlace(*c.direction, std::span<char>(text, c.length));
         });
     }
-    KRLC_FUZZ_CHECK(buffers.source.Open(), "nothing written before the source");
+    KRLC_FUZZ_CHECK(buffers.source.GuardIntact(), "nothing written before the source");
     return 0;
 }

@@ -9,9 +9,12 @@ if(DEFINED ENV{KRLC_FUZZ_SECONDS})
 endif()
 
 file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
-# libFuzzer writes new inputs into the first folder it is given.
+# libFuzzer writes new inputs into the first folder it is given. Inputs that
+# run long (texts of megabytes) are tried less often, so the time goes to many
+# short runs.
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${seconds} -timeout=20 -print_final_stats=1
+  COMMAND ${FUZZER} -max_total_time=${seconds} -timeout=20 -entropic_scale_per_exec_time=1
+          -print_final_stats=1
           -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus ${SEEDS}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
