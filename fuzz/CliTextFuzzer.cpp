@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -442,6 +443,19 @@ void CheckRecoder(const RecodeSettings& settings, std::string_view text,
         KRLC_FUZZ_CHECK(whole.error.where == expected.error.where, "recoder: the fault where it stands");
         KRLC_FUZZ_CHECK(!whole.error.message.empty(), "recoder: a fault is described");
     }
+    // The byte-for-byte recodings may also be done where the text lies.
+    const StreamRecoder recoder(settings);
+    KRLC_FUZZ_CHECK(recoder.RecodesInPlace() == (settings.encoding == TextEncoding::Cp1251 && !settings.fold),
+                    "recoder: in place exactly when byte for byte");
+    if (recoder.RecodesInPlace()) {
+        std::string inPlace(text);
+        for (std::size_t at = 0; const std::string_view piece : pieces) {
+            recoder.RecodeInPlace(std::span<char>(inPlace.data() + at, piece.size()));
+            at += piece.size();
+        }
+        KRLC_FUZZ_CHECK(inPlace == whole.output, "recoder: in place as into a second buffer");
+    }
+
     const RecoderRun cut = RunRecoder(settings, pieces);
     KRLC_FUZZ_CHECK(cut.output == whole.output && cut.ok == whole.ok && cut.error.where == whole.error.where &&
                         cut.error.message == whole.error.message,
