@@ -95,7 +95,7 @@ public:
     }
 
     Result Run(const QStringList& arguments, const QByteArray& input = {},
-               const std::function<void(QProcess&)>& prepare = {}) const
+               const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60'000) const
     {
         QProcess process;
         process.setWorkingDirectory(Path());
@@ -113,7 +113,7 @@ public:
         process.write(input);
         process.closeWriteChannel();
         // Only a guard against a hang, far above any normal run.
-        if (!process.waitForFinished(60'000)) {
+        if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
             ADD_FAILURE() << "krlc-cli did not finish";
@@ -411,6 +411,24 @@ TEST(KrlcCli, NamedPipeIsReadAsAStream)
     ASSERT_TRUE(process.waitForFinished(60'000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(folder.Read(u"pipe2"_s), Fixture(u"russian.latin"_s));
+}
+
+// A file far larger than the pieces goes through in constant memory.
+TEST(KrlcCli, FourGigabyteFileStreamsInSmallMemory)
+{
+    Folder folder;
+    {
+        QFile big(folder.Path(u"big.txt"_s));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(4) << 30)); // sparse: no disk used
+    }
+    const Result result = folder.Run({u"to-latin"_s, u"big.txt"_s, u"-o"_s, u"-"_s}, {},
+                                     [](QProcess& process) { process.setStandardOutputFile(QProcess::nullDevice()); },
+                                     600'000);
+    EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+    rusage children{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 256 * 1024) << "largest child's peak, KiB";
 }
 
 // As a filter it passes on each line as it comes, not when its buffer fills.
