@@ -23,11 +23,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <deque>
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -553,6 +555,118 @@ private slots:
         lines.SetText("");
         QCOMPARE(lines.LineCount(), std::size_t(0));
         QVERIFY(lines.Holds(""));
+    }
+
+    // A very long line is held in pieces; lines, edits, the clipboard, undo
+    // and the recoding pass must all see one line.
+    void longLineIsOneLine()
+    {
+        constexpr int Piece = TMemoLines::PieceLength;
+        TMemo* memo = form->Memo1;
+        QByteArray line;
+        for (int i = 0; i < 2 * Piece + 10; ++i)
+            line += char(0xE0 + i % 10); // а б в ... й
+        const QByteArray original = "first\r\n" + line + "\r\nlast";
+        const auto with = [&](const QByteArray& newLine) { return "first\r\n" + newLine + "\r\nlast"; };
+        const auto without = [&](int at, int count) { return with(QByteArray(line).remove(at, count)); };
+        const auto inserted = [&](int at, const QByteArray& bytes) { return with(QByteArray(line).insert(at, bytes)); };
+        const auto joinAt = [memo](int piece) { return memo->document()->findBlockByNumber(1 + piece).position(); };
+        const auto caretAt = [memo](int position, int anchor = -1) {
+            QTextCursor cursor(memo->document());
+            cursor.setPosition(anchor < 0 ? position : anchor);
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+            memo->setTextCursor(cursor);
+        };
+
+        struct Edit {
+            const char* name;
+            std::function<void()> act;
+            QByteArray expected;
+            QString clipboard; // what a cut leaves there, when it is one
+        };
+        const std::vector<Edit> edits = {
+            {"backspace at a join", [&] { caretAt(joinAt(1)); QTest::keyClick(memo, Qt::Key_Backspace); },
+             without(Piece - 1, 1), {}},
+            {"delete at a join", [&] { caretAt(joinAt(1) - 1); QTest::keyClick(memo, Qt::Key_Delete); },
+             without(Piece, 1), {}},
+            {"enter in a piece", [&] { caretAt(joinAt(1) + 3); QTest::keyClick(memo, Qt::Key_Return); },
+             inserted(Piece + 3, "\r\n"), {}},
+            {"typing in a piece", [&] { caretAt(joinAt(2)); QTest::keyClicks(memo, "x"); },
+             inserted(2 * Piece, "x"), {}},
+            {"cut across a join", [&] { caretAt(joinAt(1) + 2, joinAt(1) - 3); QTest::keySequence(memo, QKeySequence::Cut); },
+             without(Piece - 2, 4), krlc::editor::BytesToText(line.mid(Piece - 2, 4))},
+            {"paste of two lines", [&] {
+                 QApplication::clipboard()->setText("y\nz");
+                 caretAt(joinAt(1) + 1);
+                 QTest::keySequence(memo, QKeySequence::Paste);
+             }, inserted(Piece + 1, "y\r\nz"), {}},
+            {"enter at a join", [&] { caretAt(joinAt(1)); QTest::keyClick(memo, Qt::Key_Return); },
+             inserted(Piece, "\r\n"), {}},
+            // The document keeps the last block's format when a removal starts
+            // where a block starts.
+            {"typing over the line's start", [&] { caretAt(joinAt(1) + 1, joinAt(0)); QTest::keyClicks(memo, "x"); },
+             with("x" + line.mid(Piece + 1)), {}},
+            {"deleting from a join into the next line", [&] { caretAt(joinAt(3) + 1, joinAt(1)); QTest::keyClick(memo, Qt::Key_Delete); },
+             "first\r\n" + line.left(Piece) + "ast"},
+        };
+        for (const Edit& edit : edits) {
+            memo->Lines.SetText(original);
+            QCOMPARE(memo->Lines.LineCount(), std::size_t(3));
+            QVERIFY2(memo->document()->blockCount() == 5, edit.name); // "first", three pieces, "last"
+            memo->setFocus();
+            edit.act();
+            QVERIFY2(EditorBytes() == edit.expected, edit.name);
+            if (!edit.clipboard.isEmpty())
+                QCOMPARE(QApplication::clipboard()->text(), edit.clipboard);
+            QTest::keySequence(memo, QKeySequence::Undo);
+            QVERIFY2(EditorBytes() == original, edit.name);
+            QCOMPARE(memo->Lines.LineCount(), std::size_t(3));
+            QTest::keySequence(memo, QKeySequence::Redo);
+            QVERIFY2(EditorBytes() == edit.expected, edit.name);
+        }
+
+        // The line list reads and writes the whole line.
+        memo->Lines.SetText(original);
+        QCOMPARE(memo->Lines.ReadLine(1), line.toStdString());
+        QVERIFY(memo->Lines.Holds(original));
+        memo->Lines.WriteLine(1, "short");
+        QCOMPARE(EditorBytes(), with("short"));
+        QCOMPARE(memo->document()->blockCount(), 3);
+
+        // A copy keeps a no-break space and has no break at a join.
+        line[Piece - 1] = char(0xA0);
+        memo->Lines.SetText(with(line));
+        caretAt(joinAt(1) + 1, joinAt(1) - 2);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), krlc::editor::BytesToText(line.mid(Piece - 1, 2)));
+        QCOMPARE(QApplication::clipboard()->text().front(), QChar(0xA0));
+    }
+
+    void recodingALongLineKeepsTheCaretOnItsCharacter()
+    {
+        constexpr int Piece = TMemoLines::PieceLength;
+        QByteArray russian, latin;
+        while (russian.size() < 3 * Piece) {
+            russian += Cp1251("мир ").c_str();
+            latin += "lhp ";
+        }
+        form->Memo1->Lines.SetText("1\r\n" + russian);
+        const int blocks = form->Memo1->document()->blockCount();
+        QVERIFY(blocks > 2);
+        QTextCursor cursor = form->Memo1->textCursor();
+        const int position = form->Memo1->document()->lastBlock().position() + 5;
+        cursor.setPosition(position);
+        form->Memo1->setTextCursor(cursor);
+        const QChar before = form->Memo1->document()->characterAt(position);
+        Click(form->Button2);
+        QCOMPARE(EditorBytes(), "1\r\n" + latin);
+        QCOMPARE(form->Panel3->text(), QString("2"));
+        QCOMPARE(form->Memo1->document()->blockCount(), blocks);
+        QCOMPARE(form->Memo1->textCursor().position(), position);
+        QVERIFY(before != form->Memo1->document()->characterAt(position)); // recoded in its place
+        Click(form->Button6);
+        QCOMPARE(EditorBytes(), "1\r\n" + russian);
+        QCOMPARE(form->Memo1->document()->characterAt(form->Memo1->textCursor().position()), before);
     }
 
     void emptyEditorCountsZero()
