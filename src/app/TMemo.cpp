@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -551,4 +552,21 @@ QMimeData* TMemo::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+void TMemo::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    // A row that continues the line above gets a bar at the left edge, so
+    // that the pieces of a long line do not pass for lines of their own.
+    QPainter painter(viewport());
+    const QColor bar = palette().color(QPalette::Mid);
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF row = blockBoundingGeometry(block).translated(offset);
+        if (row.top() > event->rect().bottom())
+            break;
+        if (TMemoLines::ContinuesLine(block))
+            painter.fillRect(QRectF(0, row.top(), ContinuationBarWidth, row.height()), bar);
+    }
 }

@@ -107,6 +107,8 @@ public:
 
     TMemoLines Lines{*this};
 
+    static constexpr int ContinuationBarWidth = 2;
+
     // Caret, selection and scroll position, kept across a recoding pass.
     struct View {
         int anchor = 0;
@@ -124,6 +126,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Backspace and Delete at a join between pieces.

@@ -667,6 +667,16 @@ private slots:
         Click(form->Button6);
         QCOMPARE(EditorBytes(), "1\r\n" + russian);
         QCOMPARE(form->Memo1->document()->characterAt(form->Memo1->textCursor().position()), before);
+
+        // Rows that continue a line are marked at the left edge.
+        const QImage shown = form->Memo1->viewport()->grab().toImage();
+        const auto rowMiddle = [&](int block) {
+            const QTextCursor row(form->Memo1->document()->findBlockByNumber(block));
+            return form->Memo1->cursorRect(row).center().y();
+        };
+        const QColor bar = form->Memo1->palette().color(QPalette::Mid);
+        QCOMPARE(shown.pixelColor(0, rowMiddle(2)).rgb(), bar.rgb());
+        QVERIFY(shown.pixelColor(0, rowMiddle(1)).rgb() != bar.rgb());
     }
 
     void emptyEditorCountsZero()
