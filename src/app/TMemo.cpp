@@ -106,9 +106,9 @@ void TMemoLines::Blocks::AppendLine(QStringView line, const std::vector<int>& pi
     }
     if (fit && total == line.size()) {
         qsizetype at = 0;
-        for (const int length : pieceLengths) {
-            Append(line.sliced(at, length), at > 0);
-            at += length;
+        for (std::size_t piece = 0; piece < pieceLengths.size(); ++piece) {
+            Append(line.sliced(at, pieceLengths[piece]), piece > 0);
+            at += pieceLengths[piece];
         }
         return;
     }

@@ -625,6 +625,15 @@ private slots:
             QVERIFY2(EditorBytes() == edit.expected, edit.name);
         }
 
+        // A pass over a line whose first piece was emptied keeps it one line.
+        memo->Lines.SetText(original);
+        caretAt(joinAt(1) - 1, joinAt(0));
+        QTest::keyClick(memo, Qt::Key_Delete);
+        Click(form->Button2);
+        QCOMPARE(form->Panel3->text(), QString("3"));
+        QCOMPARE(EditorBytes().count("\r\n"), 2);
+        QCOMPARE(EditorBytes().size(), original.size() - Piece);
+
         // The line list reads and writes the whole line.
         memo->Lines.SetText(original);
         QCOMPARE(memo->Lines.ReadLine(1), line.toStdString());
