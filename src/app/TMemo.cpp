@@ -498,6 +498,14 @@ void TMemo::RepairJoins()
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
+    // Shift+Enter would put in a line separator, a character Windows-1251
+    // lacks; here it breaks the line like Enter.
+    if (event == QKeySequence::InsertLineSeparator) {
+        QKeyEvent enter(event->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), ushort(event->count()));
+        keyPressEvent(&enter);
+        return event->setAccepted(enter.isAccepted());
+    }
     if (EditAcrossPieces(event))
         return event->accept();
     const QString filtered = FilterEntered(event->text());

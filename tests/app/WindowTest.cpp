@@ -262,7 +262,9 @@ private slots:
         QTest::keyClicks(form->Memo1, "ab");
         QTest::keyClick(form->Memo1, Qt::Key_Return);
         Type(form->Memo1, QString::fromUtf8("é€Ё😀"));
-        QCOMPARE(EditorBytes(), QByteArray("ab\r\n?") + Cp1251("€Ё").c_str() + "?");
+        QTest::keyClick(form->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(form->Memo1, "c");
+        QCOMPARE(EditorBytes(), QByteArray("ab\r\n?") + Cp1251("€Ё").c_str() + "?\r\nc");
         QTest::keyClick(form->Memo1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form->Button2);
         QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение")); // typing changes no panel
