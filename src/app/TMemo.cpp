@@ -478,7 +478,8 @@ void TMemo::RepairJoins()
             cursor.joinPreviousEditBlock(); // undone with the edit itself
     };
     const int last = document()->characterCount() - 1;
-    for (const EditedRange& range : edited) {
+    const std::vector<EditedRange> ranges = std::exchange(edited, {}); // the mending notes edits too
+    for (const EditedRange& range : ranges) {
         const QTextBlock first = document()->findBlock(std::clamp(range.start, 0, last));
         const QTextBlock end = document()->findBlock(std::clamp(range.end, 0, last));
         bool continuesLine = JoinsNext(first.previous());
