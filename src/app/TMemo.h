@@ -66,8 +66,8 @@ private:
         std::vector<int> continuing; // block numbers within this run
         int count = 0;
         void Append(QStringView block, bool continues);
-        // A line as pieces of the given lengths, or of PieceLength when they
-        // do not add up to its length.
+        // A line as pieces: of the given lengths when they add up to its
+        // length and none has grown past twice PieceLength, else of PieceLength.
         void AppendLine(QStringView line, const std::vector<int>& pieceLengths = {});
     };
 
