@@ -44,18 +44,13 @@ bool EveryBreakIsCrLf(std::string_view text)
     return true;
 }
 
-std::string_view View(const QByteArray& bytes)
-{
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
-    const QByteArray scanned = krlc::files::MakeLineBreaksCrLf(QByteArrayView(raw.data(), qsizetype(size)));
-    const std::string_view result = View(scanned);
+    const std::string scanned = krlc::files::MakeLineBreaksCrLf(raw);
+    const std::string_view result = scanned;
 
     const std::string expected = Reference(raw);
     KRLC_FUZZ_CHECK(result == expected, "the scan equals the line-by-line reference");
@@ -64,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KRLC_FUZZ_CHECK(result.size() >= raw.substr(0, raw.find('\0')).size(),
                     "never shorter than the text before the zero byte");
 
-    const QByteArray again = krlc::files::MakeLineBreaksCrLf(scanned);
+    const std::string again = krlc::files::MakeLineBreaksCrLf(scanned);
     KRLC_FUZZ_CHECK(again == scanned, "a scanned text scans to itself");
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "TApplication.h"
 
-#include "files/ErrorText.h"
+#include "ErrorText.h"
 #include "files/Failures.h"
 
 #include <QFont>
@@ -29,7 +29,7 @@ TApplication::TApplication(int& argc, char** argv)
 {
     InitResources();
     // No display name: Qt would append it to every window title.
-    setApplicationName(krlc::files::ApplicationTitle(QString::fromLocal8Bit(argv[0])));
+    setApplicationName(ApplicationTitle(QString::fromLocal8Bit(argv[0])));
     // The form's font is a Windows font; these are the closest in width here.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -50,7 +50,7 @@ void TApplication::Run(const std::function<void()>& handler)
     try {
         handler();
     } catch (const krlc::files::Failure& failure) {
-        ShowException(failure.Message());
+        ShowException(QString::fromStdString(failure.Message()));
     } catch (const std::bad_alloc&) {
         ShowException(QStringLiteral("Out of memory"));
     }
@@ -58,7 +58,7 @@ void TApplication::Run(const std::function<void()>& handler)
 
 void TApplication::ShowException(const QString& message)
 {
-    errorBox(krlc::files::ErrorBoxText(message), Title());
+    errorBox(ErrorBoxText(message), Title());
 }
 
 void TApplication::Terminate()

@@ -1,6 +1,7 @@
 #include "TMemo.h"
 
 #include "EditorCodec.h"
+#include "FilePaths.h"
 #include "files/TextFile.h"
 
 #include <QInputMethodEvent>
@@ -309,7 +310,11 @@ bool TMemoLines::Holds(QByteArrayView text) const
 void TMemoLines::SetText(QByteArray text)
 {
     // The bytes go before the editor builds its document: less at the peak.
-    QString plain = BytesToText(std::exchange(text, QByteArray()));
+    SetPlainText(BytesToText(std::exchange(text, QByteArray())));
+}
+
+void TMemoLines::SetPlainText(QString plain)
+{
     // The document takes CR LF as one break.
     if (!HasLineLongerThan(plain, PieceLength))
         return memo.setPlainText(plain);
@@ -329,14 +334,19 @@ void TMemoLines::SetText(QByteArray text)
 
 void TMemoLines::LoadFromFile(const QString& fileName)
 {
-    QByteArray text = krlc::files::LoadText(fileName);
-    if (!Holds(text))
-        SetText(std::move(text));
+    std::string text = krlc::files::LoadText(ToFilePath(fileName));
+    const QByteArrayView bytes(text.data(), qsizetype(text.size()));
+    if (Holds(bytes))
+        return;
+    QString plain = BytesToText(bytes);
+    text = std::string(); // the bytes go before the editor builds its document
+    SetPlainText(std::move(plain));
 }
 
 void TMemoLines::SaveToFile(const QString& fileName) const
 {
-    krlc::files::SaveText(fileName, Text());
+    const QByteArray text = Text();
+    krlc::files::SaveText(ToFilePath(fileName), std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)

@@ -57,6 +57,8 @@ public:
     int DocumentPosition(int logical) const;
 
 private:
+    void SetPlainText(QString plain);
+
     TMemo& memo;
 
     // Blocks to put into the document: their text joined by paragraph

@@ -2,6 +2,7 @@
 
 #include "TApplication.h"
 #include "TOpenDialog.h"
+#include "FilePaths.h"
 #include "files/TextFile.h"
 
 #include <QColor>
@@ -66,7 +67,7 @@ void TForm1::Button1Click(QObject*)
 
 void TForm1::Button4Click(QObject*)
 {
-    Memo1->Lines.SaveToFile(krlc::files::OutputFileName(LoadedFileName));
+    Memo1->Lines.SaveToFile(FromFilePath(krlc::files::OutputFileName(ToFilePath(LoadedFileName))));
 }
 
 void TForm1::Button2Click(QObject*)

@@ -4,12 +4,11 @@
 #include "text/TextChecker.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace krlc::cli {
 namespace {
-
-using namespace Qt::StringLiterals;
 
 struct CheckTally {
     std::uint64_t findings = 0;
@@ -18,72 +17,83 @@ struct CheckTally {
     bool outputBroken = false; // standard output failed: no use going on
 };
 
-void CheckOne(const QString& inputName, TextEncoding encoding, const StandardStreams& streams,
-              CheckTally& tally)
+void CheckOne(const std::string& inputName, TextEncoding encoding, const CommandInputs& inputs,
+              std::span<char> piece, CheckTally& tally)
 {
-    InputStream input(inputName, streams.Input());
-    QString error;
+    // The findings go to standard output, which may not be the file being read.
+    files::OutputFile output;
+    if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {
+        Report("cannot write standard output: " + inputs.Refusal(problem, inputName));
+        tally.failed = true;
+        tally.outputBroken = problem.kind == files::OutputProblem::Kind::ClosedStream;
+        return;
+    }
+
+    InputStream input(inputName);
+    std::string error;
     if (!input.Open(error)) {
-        streams.Report(error);
+        Report(error);
         tally.failed = true;
         return;
     }
-    ++tally.files;
 
-    const std::string source = input.SourceName().toStdString();
+    const std::string source = input.SourceName();
     TextChecker checker(encoding);
-    std::vector<char> piece(ChunkSize);
     std::vector<Finding> findings;
     std::string lines;
+    bool counted = false;
     for (;;) {
-        const qint64 length = input.ReadPiece(piece.data(), error);
-        if (length < 0) {
-            streams.Report(error);
+        const std::optional<std::size_t> length = input.ReadPiece(piece, error);
+        if (!length) {
+            Report(error);
             tally.failed = true;
             return;
         }
+        // Counted once something was read: a folder on standard input is no checked file.
+        if (!counted) {
+            ++tally.files;
+            counted = true;
+        }
         findings.clear();
-        const bool valid = length == 0
-                               ? checker.Finish()
-                               : checker.Check({piece.data(), std::size_t(length)}, findings);
+        const bool valid = *length == 0 ? checker.Finish() : checker.Check({piece.data(), *length}, findings);
         lines.clear();
         for (const Finding& finding : findings)
             lines += FormatFinding(source, finding);
         tally.findings += findings.size();
-        if (!WriteAll(streams.Output(), lines)) {
-            streams.Report(u"cannot write standard output: "_s + streams.Output().errorString());
+        if (const files::SystemError failure = output.Write(lines)) {
+            Report("cannot write standard output: " + SystemErrorText(failure));
             tally.failed = tally.outputBroken = true;
             return;
         }
         if (!valid) {
-            streams.Report(input.Where(checker.Error().where) + u": "_s +
-                           QString::fromStdString(checker.Error().message) + u"; the check of "_s +
-                           input.Label() + u" stops here"_s);
+            Report(input.Where(checker.Error().where) + ": " + checker.Error().message + "; the check of " +
+                   input.Label() + " stops here");
             tally.failed = true;
             return;
         }
-        if (length == 0)
+        if (*length == 0)
             return;
     }
 }
 
-QString Counted(std::uint64_t count, const QString& singular, const QString& plural)
+std::string Counted(std::uint64_t count, std::string_view singular, std::string_view plural)
 {
-    return QString::number(count) + u' ' + (count == 1 ? singular : plural);
+    return std::to_string(count) + ' ' + std::string(count == 1 ? singular : plural);
 }
 
 } // namespace
 
-int RunCheck(const CommandOptions& options, const StandardStreams& streams)
+int RunCheck(const CommandOptions& options)
 {
+    const CommandInputs inputs(options.inputs);
+    const auto piece = std::make_unique_for_overwrite<char[]>(ChunkSize);
     CheckTally tally;
-    for (const QString& input : options.inputs) {
-        CheckOne(input, options.encoding, streams, tally);
+    for (const std::string& input : options.inputs) {
+        CheckOne(input, options.encoding, inputs, {piece.get(), ChunkSize}, tally);
         if (tally.outputBroken)
             break;
     }
-    streams.Note(Counted(tally.findings, u"finding"_s, u"findings"_s) + u" in "_s +
-                 Counted(tally.files, u"file"_s, u"files"_s) + u'\n');
+    Note(Counted(tally.findings, "finding", "findings") + " in " + Counted(tally.files, "file", "files") + '\n');
     if (tally.failed)
         return Failure;
     return tally.findings > 0 ? FindingsReported : Success;

@@ -1,29 +1,32 @@
 #include "Commands.h"
 
+#include "InputOutput.h"
+
 namespace krlc::cli {
 
-using namespace Qt::StringLiterals;
-
-int RunCli(const QStringList& arguments, const StandardStreams& streams)
+int RunCli(const std::vector<std::string>& arguments)
 {
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     switch (parsed.action) {
     case ParsedCommandLine::Action::ShowText: {
-        const QByteArray text = parsed.text.toUtf8();
-        if (!WriteAll(streams.Output(), {text.constData(), std::size_t(text.size())})) {
-            streams.Report(u"cannot write standard output: "_s + streams.Output().errorString());
+        files::OutputFile output;
+        if (const files::OutputProblem problem = output.OpenStandardOutput()) {
+            Report("cannot write standard output: " + CommandInputs({}).Refusal(problem, {}));
+            return Failure;
+        }
+        if (const files::SystemError failure = output.Write(parsed.text)) {
+            Report("cannot write standard output: " + SystemErrorText(failure));
             return Failure;
         }
         return Success;
     }
     case ParsedCommandLine::Action::UsageError:
-        streams.Report(parsed.text);
+        Report(parsed.text);
         return Failure;
     case ParsedCommandLine::Action::Run:
         break;
     }
-    return parsed.options.command == Command::Check ? RunCheck(parsed.options, streams)
-                                                    : RunRecode(parsed.options, streams);
+    return parsed.options.command == Command::Check ? RunCheck(parsed.options) : RunRecode(parsed.options);
 }
 
 } // namespace krlc::cli

@@ -1,89 +1,109 @@
 #include "InputOutput.h"
 
-#include <QFileInfo>
-
-#include <cerrno>
-#include <unistd.h>
-#include <system_error>
+#include "files/ShownName.h"
 
 namespace krlc::cli {
 
-using namespace Qt::StringLiterals;
+InputStream::InputStream(const std::string& name) : name_(name) {}
 
-InputStream::InputStream(const QString& name, QIODevice& standardInput)
-    : name_(name), standardInput_(name == u"-" ? &standardInput : nullptr)
+bool InputStream::Open(std::string& error)
 {
-}
-
-bool InputStream::Open(QString& error)
-{
-    if (IsStandardInput())
+    if (IsStandardInput()) {
+        if (files::StandardStreamWasClosed(0)) {
+            error = "cannot read standard input: it is closed";
+            return false;
+        }
+        file_ = files::StandardInput();
         return true;
-    // Checked first so that the message reads like the system's.
-    if (QFileInfo(name_).isDir()) {
-        error = u"cannot open "_s + Label() + u": "_s + SystemErrorText(EISDIR);
-        return false;
     }
-    file_ = std::make_unique<QFile>(name_);
-    // Unbuffered: we read in large pieces ourselves. A FIFO is read like a pipe.
-    if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = u"cannot open "_s + Label() + u": "_s + file_->errorString();
+    // Waits for a FIFO's writer: a named pipe is read like standard input.
+    files::SystemError failure = files::OpenForReading(name_, files::OpenWait::Wait, file_);
+    if (!failure) {
+        // A folder opens for reading here; say what reading it would say.
+        files::FileStatus status;
+        if (!file_.Status(status) && status.kind == files::FileKind::Directory)
+            failure = files::IsADirectoryError();
+    }
+    if (failure) {
+        file_.Close();
+        error = "cannot open " + Label() + ": " + SystemErrorText(failure);
         return false;
     }
     return true;
 }
 
-qint64 InputStream::ReadPiece(char* buffer, QString& error)
+std::optional<std::size_t> InputStream::ReadPiece(std::span<char> buffer, std::string& error)
 {
-    QIODevice& device = IsStandardInput() ? *standardInput_ : *file_;
-    const auto* file = qobject_cast<QFile*>(&device);
-    if (!file || file->handle() < 0) {
-        const qint64 length = device.read(buffer, ChunkSize);
-        if (length < 0)
-            error = u"cannot read "_s + Label() + u": "_s + device.errorString();
-        return length;
+    const files::IoResult result = file_.Read(buffer);
+    if (result.error) {
+        error = "cannot read " + Label() + ": " + SystemErrorText(result.error);
+        return std::nullopt;
     }
-    // read(2) itself: QFile waits to fill the whole piece from a pipe, and a
-    // filter should pass on what has arrived.
-    qint64 length;
-    do
-        length = ::read(file->handle(), buffer, std::size_t(ChunkSize));
-    while (length < 0 && errno == EINTR);
-    if (length < 0)
-        error = u"cannot read "_s + Label() + u": "_s + SystemErrorText(errno);
-    return length;
+    return result.bytes;
 }
 
-QString InputStream::Label() const
+std::string InputStream::Label() const
 {
-    return IsStandardInput() ? u"standard input"_s : Quoted(name_);
+    return IsStandardInput() ? "standard input" : Quoted(name_);
 }
 
-QString InputStream::SourceName() const
+std::string InputStream::SourceName() const
 {
-    return IsStandardInput() ? u"<stdin>"_s : name_;
+    return IsStandardInput() ? "<stdin>" : files::ShownName(name_);
 }
 
-QString InputStream::Where(const TextPosition& position) const
+std::string InputStream::Where(const TextPosition& position) const
 {
-    return SourceName() + u':' + QString::number(position.line) + u':' +
-           QString::number(position.column);
+    return SourceName() + ':' + std::to_string(position.line) + ':' + std::to_string(position.column);
 }
 
-QString Quoted(const QString& name)
+CommandInputs::CommandInputs(const std::vector<std::string>& names)
 {
-    return u'\'' + name + u'\'';
+    for (const std::string& name : names) {
+        std::optional<files::FileIdentity> identity;
+        if (name == StandardStreamName) {
+            if (!files::StandardStreamWasClosed(0))
+                identity = files::RegularFileIdentity(files::StandardInput());
+        } else {
+            identity = files::IdentityOf(name);
+        }
+        if (identity) {
+            identities_.push_back(*identity);
+            names_.push_back(name);
+        }
+    }
 }
 
-bool SameFile(const QString& a, const QString& b)
+std::string CommandInputs::Refusal(const files::OutputProblem& problem, std::string_view own) const
 {
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+    using Kind = files::OutputProblem::Kind;
+    switch (problem.kind) {
+    case Kind::None:
+        return {};
+    case Kind::ClosedStream:
+        return "it is closed";
+    case Kind::IsAnInput: {
+        const std::string& input = names_.at(problem.input);
+        if (input == StandardStreamName)
+            return "it is standard input";
+        if (input == own)
+            return "it is the input file itself";
+        return "it is the input file " + Quoted(input);
+    }
+    case Kind::System:
+        break;
+    }
+    return SystemErrorText(problem.error);
 }
 
-QString SystemErrorText(int errorNumber)
+std::string Quoted(std::string_view name)
 {
-    return QString::fromStdString(std::generic_category().message(errorNumber));
+    return '\'' + files::ShownName(name) + '\'';
+}
+
+std::string SystemErrorText(files::SystemError error)
+{
+    return files::SystemText(error);
 }
 
 } // namespace krlc::cli

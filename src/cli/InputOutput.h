@@ -1,54 +1,74 @@
 // Inputs and outputs by name, with the messages users see when they fail.
 #pragma once
 
+#include "files/OutputFile.h"
+#include "files/SystemFile.h"
 #include "text/TextPosition.h"
 
-#include <QFile>
-#include <QString>
-
-#include <memory>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace krlc::cli {
 
 // The size of the pieces inputs are read in; memory use follows it, not the
 // size of the input.
-inline constexpr qint64 ChunkSize = 256 * 1024;
+inline constexpr std::size_t ChunkSize = 256 * 1024;
+
+inline constexpr std::string_view StandardStreamName = "-";
 
 // One input of a command: a named file, or standard input for "-".
 class InputStream {
 public:
-    InputStream(const QString& name, QIODevice& standardInput);
+    explicit InputStream(const std::string& name);
 
-    bool IsStandardInput() const { return standardInput_ != nullptr; }
+    bool IsStandardInput() const { return name_ == StandardStreamName; }
 
     // Opens a named file (standard input is open already). On failure sets
     // `error`: "cannot open 'x.txt': No such file or directory".
-    bool Open(QString& error);
+    bool Open(std::string& error);
 
-    // Reads the next piece into `buffer` (ChunkSize bytes): its length, 0 at
-    // the end, or -1 with `error` set.
-    qint64 ReadPiece(char* buffer, QString& error);
+    // Reads what has arrived, up to buffer.size() bytes: its length, 0 at
+    // the end, or nothing with `error` set.
+    std::optional<std::size_t> ReadPiece(std::span<char> buffer, std::string& error);
 
     // How messages name it: "'x.txt'" or "standard input".
-    QString Label() const;
+    std::string Label() const;
     // How positions name it: "x.txt" or "<stdin>", as compilers do.
-    QString SourceName() const;
+    std::string SourceName() const;
     // "x.txt:3:5".
-    QString Where(const TextPosition& position) const;
+    std::string Where(const TextPosition& position) const;
 
 private:
-    QString name_;
-    QIODevice* standardInput_ = nullptr;
-    std::unique_ptr<QFile> file_;
+    std::string name_;
+    files::SystemFile file_;
 };
 
-// A file name in single quotes, as messages show it.
-QString Quoted(const QString& name);
+// The files a command reads, known before anything is written, so that no
+// output can be one of them: each existing named input, and standard input
+// when it is read and is a regular file.
+class CommandInputs {
+public:
+    explicit CommandInputs(const std::vector<std::string>& names);
 
-// True when both names lead to the same existing file (also through links).
-bool SameFile(const QString& a, const QString& b);
+    std::span<const files::FileIdentity> Identities() const { return identities_; }
 
-// The system's text for an error number ("Is a directory").
-QString SystemErrorText(int errorNumber);
+    // Why an output cannot be written, for a problem the output rule found;
+    // `own` is the input whose output it is.
+    std::string Refusal(const files::OutputProblem& problem, std::string_view own) const;
+
+private:
+    std::vector<files::FileIdentity> identities_;
+    std::vector<std::string> names_; // the input behind each identity
+};
+
+// A file name in single quotes, as messages show it, bytes that are not
+// UTF-8 escaped.
+std::string Quoted(std::string_view name);
+
+// The system's text for an error ("Is a directory").
+std::string SystemErrorText(files::SystemError error);
 
 } // namespace krlc::cli

@@ -1,20 +1,14 @@
 #include "Commands.h"
 
 #include "InputOutput.h"
-#include "text/StreamRecoder.h"
+#include "files/OutputFile.h"
 #include "files/TextFile.h"
+#include "text/StreamRecoder.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
 #include <memory>
-#include <vector>
 
 namespace krlc::cli {
 namespace {
-
-using namespace Qt::StringLiterals;
 
 RecodeSettings SettingsFor(const CommandOptions& options)
 {
@@ -25,87 +19,75 @@ RecodeSettings SettingsFor(const CommandOptions& options)
 
 // FILE goes to FILE2, as the window names its output; standard input to
 // standard output.
-QString OutputNameFor(const QString& input, const CommandOptions& options)
+std::string OutputNameFor(const std::string& input, const CommandOptions& options)
 {
     if (options.output)
         return *options.output;
-    return input == u"-" ? input : files::OutputFileName(input);
+    return input == StandardStreamName ? input : files::OutputFileName(input);
 }
 
-// Recodes one input into one output. A file output is a QSaveFile: unless
-// committed after the last byte, it leaves no trace and an earlier file of
-// that name stays as it was.
-bool RecodeOne(const QString& inputName, const QString& outputName, const RecodeSettings& settings,
-               const StandardStreams& streams)
+// Recodes one input into one output by the output rule: a file is replaced
+// only after its last byte, and a failure leaves an earlier one as it was.
+bool RecodeOne(const std::string& inputName, const std::string& outputName, const RecodeSettings& settings,
+               const CommandInputs& inputs, std::span<char> piece)
 {
-    InputStream input(inputName, streams.Input());
-    const bool toStandardOutput = outputName == u"-";
-    const QString outputLabel = toStandardOutput ? u"standard output"_s : Quoted(outputName);
+    InputStream input(inputName);
+    const bool toStandardOutput = outputName == StandardStreamName;
+    const std::string outputLabel = toStandardOutput ? "standard output" : Quoted(outputName);
 
-    QString error;
+    std::string error;
     if (!input.Open(error)) {
-        streams.Report(error);
+        Report(error);
         return false;
     }
 
-    std::unique_ptr<QSaveFile> outputFile;
-    if (!toStandardOutput) {
-        if (!input.IsStandardInput() && SameFile(inputName, outputName)) {
-            streams.Report(u"cannot write "_s + outputLabel + u": it is the input file itself"_s);
-            return false;
-        }
-        if (QFileInfo(outputName).isDir()) {
-            streams.Report(u"cannot write "_s + outputLabel + u": "_s + SystemErrorText(EISDIR));
-            return false;
-        }
-        outputFile = std::make_unique<QSaveFile>(outputName);
-        // Unbuffered: a full disk shows in WriteAll below, not only in commit().
-        if (!outputFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            streams.Report(u"cannot write "_s + outputLabel + u": "_s + outputFile->errorString());
-            return false;
-        }
+    files::OutputFile output;
+    const files::OutputProblem problem =
+        toStandardOutput ? output.OpenStandardOutput(inputs.Identities()) : output.Open(outputName, inputs.Identities());
+    if (problem) {
+        std::string where = outputLabel;
+        if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
+            where += " (a link to " + Quoted(*problem.linkTarget) + ")";
+        Report("cannot write " + where + ": " + inputs.Refusal(problem, inputName));
+        return false;
     }
-    QIODevice& output = toStandardOutput ? streams.Output() : *outputFile;
 
     StreamRecoder recoder(settings);
-    std::vector<char> piece(ChunkSize);
     std::string recoded;
     for (;;) {
-        const qint64 length = input.ReadPiece(piece.data(), error);
-        if (length < 0) {
-            streams.Report(error);
+        const std::optional<std::size_t> length = input.ReadPiece(piece, error);
+        if (!length) {
+            Report(error);
             return false;
         }
         std::string_view result;
         bool recodable = true;
-        if (length == 0) {
+        if (*length == 0) {
             recodable = recoder.Finish();
         } else if (recoder.RecodesInPlace()) {
-            recoder.RecodeInPlace({piece.data(), std::size_t(length)});
-            result = {piece.data(), std::size_t(length)};
+            recoder.RecodeInPlace(piece.first(*length));
+            result = {piece.data(), *length};
         } else {
             recoded.clear();
-            recodable = recoder.Recode({piece.data(), std::size_t(length)}, recoded);
+            recodable = recoder.Recode({piece.data(), *length}, recoded);
             result = recoded;
         }
         // What precedes a fault is written too: on standard output that is
-        // all a filter can do; a file output is discarded below anyway.
-        if (!WriteAll(output, result)) {
-            streams.Report(u"cannot write "_s + outputLabel + u": "_s + output.errorString());
+        // all a filter can do; a replaced file is discarded below anyway.
+        if (const files::SystemError failure = output.Write(result)) {
+            Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
             return false;
         }
         if (!recodable) {
-            streams.Report(input.Where(recoder.Error().where) + u": "_s +
-                           QString::fromStdString(recoder.Error().message) + u"; "_s +
-                           (toStandardOutput ? u"standard output stops before it"_s
-                                             : u"nothing was written to "_s + outputLabel));
+            Report(input.Where(recoder.Error().where) + ": " + recoder.Error().message + "; " +
+                   (toStandardOutput ? "standard output stops before it" : "nothing was written to " + outputLabel));
             return false;
         }
-        if (length == 0)
+        if (*length == 0)
             break;
     }
-    if (outputFile && !outputFile->commit()) {
-        streams.Report(u"cannot write "_s + outputLabel + u": "_s + outputFile->errorString());
+    if (const files::SystemError failure = output.Commit()) {
+        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
         return false;
     }
     return true;
@@ -113,12 +95,16 @@ bool RecodeOne(const QString& inputName, const QString& outputName, const Recode
 
 } // namespace
 
-int RunRecode(const CommandOptions& options, const StandardStreams& streams)
+int RunRecode(const CommandOptions& options)
 {
     const RecodeSettings settings = SettingsFor(options);
+    const CommandInputs inputs(options.inputs);
+    // Not zeroed: a small input touches only the pages it fills.
+    const auto piece = std::make_unique_for_overwrite<char[]>(ChunkSize);
     bool allDone = true;
-    for (const QString& input : options.inputs)
-        allDone = RecodeOne(input, OutputNameFor(input, options), settings, streams) && allDone;
+    for (const std::string& input : options.inputs)
+        allDone = RecodeOne(input, OutputNameFor(input, options), settings, inputs, {piece.get(), ChunkSize}) &&
+                  allDone;
     return allDone ? Success : Failure;
 }
 

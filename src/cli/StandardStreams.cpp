@@ -1,28 +1,24 @@
 #include "StandardStreams.h"
 
+#include "files/SystemFile.h"
+
+#include <string>
+
 namespace krlc::cli {
 
-void StandardStreams::Report(const QString& message) const
+void Report(std::string_view message)
 {
-    Note(QStringLiteral("krlc-cli: ") + message + QLatin1Char('\n'));
+    // One write, so that messages of programs sharing the terminal do not interleave mid-line.
+    std::string line = "krlc-cli: ";
+    line += message;
+    line += '\n';
+    Note(line);
 }
 
-void StandardStreams::Note(const QString& text) const
+void Note(std::string_view text)
 {
-    const QByteArray bytes = text.toUtf8();
-    WriteAll(errors_, {bytes.constData(), std::size_t(bytes.size())});
-}
-
-bool WriteAll(QIODevice& device, std::string_view bytes)
-{
-    // A full disk shows first as a short write; the next write says why.
-    while (!bytes.empty()) {
-        const qint64 written = device.write(bytes.data(), qint64(bytes.size()));
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(std::size_t(written));
-    }
-    return true;
+    // Nothing is left to tell about a failure to write standard error.
+    files::StandardError().WriteAll(text);
 }
 
 } // namespace krlc::cli

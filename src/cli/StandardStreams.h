@@ -1,8 +1,5 @@
-// The standard streams of a run, passed in so that tests can use buffers.
+// What the program says on standard error, and its exit statuses.
 #pragma once
-
-#include <QIODevice>
-#include <QString>
 
 #include <string_view>
 
@@ -15,30 +12,10 @@ enum ExitStatus : int {
     Failure = 2,          // usage, input/output or text error
 };
 
-class StandardStreams {
-public:
-    StandardStreams(QIODevice& input, QIODevice& output, QIODevice& errors)
-        : input_(input), output_(output), errors_(errors)
-    {
-    }
+// "krlc-cli: message" on standard error.
+void Report(std::string_view message);
 
-    QIODevice& Input() const { return input_; }
-    QIODevice& Output() const { return output_; }
-
-    // "krlc-cli: message" on standard error.
-    void Report(const QString& message) const;
-
-    // Plain text on standard error, such as a summary.
-    void Note(const QString& text) const;
-
-private:
-    QIODevice& input_;
-    QIODevice& output_;
-    QIODevice& errors_;
-};
-
-// Writes all of `bytes`, also when the device takes them in parts. On
-// failure returns false; the device's errorString() tells why.
-bool WriteAll(QIODevice& device, std::string_view bytes);
+// Plain text on standard error, such as a summary.
+void Note(std::string_view text);
 
 } // namespace krlc::cli

@@ -1,46 +1,45 @@
 #include "files/Failures.h"
 
-#include <QFileInfo>
-
-#include <cstring>
+#include "files/ShownName.h"
 
 namespace krlc::files {
+namespace {
 
-Failure::Failure(const QString& message) : message(message), utf8(message.toUtf8()) {}
+std::string FailureMessage(const char* what, const Path& fileName, SystemError reason)
+{
+    return std::string(what) + " \"" + ShownName(AbsoluteName(fileName)) + "\". " + ReasonText(reason);
+}
 
-EFOpenError::EFOpenError(const QString& fileName, const QString& reason)
-    : Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(AbsoluteName(fileName), TrimmedReason(reason)))
+} // namespace
+
+EFOpenError::EFOpenError(const Path& fileName, SystemError reason)
+    : Failure(FailureMessage("Cannot open file", fileName, reason))
 {
 }
 
-EFCreateError::EFCreateError(const QString& fileName, const QString& reason)
-    : Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(AbsoluteName(fileName), TrimmedReason(reason)))
+EFCreateError::EFCreateError(const Path& fileName, SystemError reason)
+    : Failure(FailureMessage("Cannot create file", fileName, reason))
 {
 }
 
-EReadError::EReadError() : Failure(QStringLiteral("Stream read error")) {}
+EReadError::EReadError() : Failure("Stream read error") {}
 
-EWriteError::EWriteError() : Failure(QStringLiteral("Stream write error")) {}
+EWriteError::EWriteError() : Failure("Stream write error") {}
 
-EInvalidOperation::EInvalidOperation() : Failure(QStringLiteral("Text exceeds memo capacity")) {}
+EInvalidOperation::EInvalidOperation() : Failure("Text exceeds memo capacity") {}
 
-QString AbsoluteName(const QString& fileName)
+std::string TrimmedReason(std::string reason)
 {
-    return fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-}
-
-QString TrimmedReason(QString reason)
-{
-    qsizetype length = reason.size();
-    while (length > 0 && (reason[length - 1].unicode() <= 32 || reason[length - 1] == u'.'))
+    std::size_t length = reason.size();
+    while (length > 0 && (static_cast<unsigned char>(reason[length - 1]) <= 32 || reason[length - 1] == '.'))
         --length;
-    reason.truncate(length);
+    reason.resize(length);
     return reason;
 }
 
-QString SystemText(int errorNumber)
+std::string ReasonText(SystemError error)
 {
-    return TrimmedReason(QString::fromLocal8Bit(std::strerror(errorNumber)));
+    return TrimmedReason(SystemText(error));
 }
 
 } // namespace krlc::files

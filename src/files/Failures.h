@@ -1,38 +1,37 @@
 // The failures of loading and saving a text file. Each carries the exact
-// message that the error box shows (see ErrorText.h for the final ".").
+// message that the window's error box shows (before its final ".").
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "files/SystemFile.h"
 
 #include <exception>
+#include <string>
 
 namespace krlc::files {
 
-// Common base: the window and the command-line tool catch this one.
+// Common base of the file failures.
 class Failure : public std::exception {
 public:
-    explicit Failure(const QString& message);
+    explicit Failure(std::string message) : message_(std::move(message)) {}
 
-    QString Message() const { return message; }
     // The message in UTF-8.
-    const char* what() const noexcept override { return utf8.constData(); }
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
 
 private:
-    QString message;
-    QByteArray utf8;
+    std::string message_;
 };
 
 // "Cannot open file "<absolute name>". <reason>"
 class EFOpenError : public Failure {
 public:
-    EFOpenError(const QString& fileName, const QString& reason);
+    EFOpenError(const Path& fileName, SystemError reason);
 };
 
 // "Cannot create file "<absolute name>". <reason>"
 class EFCreateError : public Failure {
 public:
-    EFCreateError(const QString& fileName, const QString& reason);
+    EFCreateError(const Path& fileName, SystemError reason);
 };
 
 // The file was opened but could not be read whole.
@@ -53,14 +52,11 @@ public:
     EInvalidOperation();
 };
 
-// The name made absolute against the current folder; an empty name stays empty.
-QString AbsoluteName(const QString& fileName);
-
 // A reason as messages show it: trailing characters of code 32 or less and
 // trailing full stops removed.
-QString TrimmedReason(QString reason);
+std::string TrimmedReason(std::string reason);
 
-// The system's text for an error number (errno), trimmed as above.
-QString SystemText(int errorNumber);
+// The system's text for an error, trimmed as above.
+std::string ReasonText(SystemError error);
 
 } // namespace krlc::files

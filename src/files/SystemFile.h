@@ -124,8 +124,9 @@ enum class OpenWait {
 SystemError OpenForReading(const Path& path, OpenWait wait, SystemFile& file);
 
 // An existing file that is not regular (a device, a FIFO, a terminal),
-// opened for writing in place: never created, truncated or replaced.
-SystemError OpenForWritingInPlace(const Path& path, SystemFile& file);
+// opened for writing in place: never created, truncated or replaced. With
+// NoWait, a FIFO that nobody reads is an error instead of a wait.
+SystemError OpenForWritingInPlace(const Path& path, OpenWait wait, SystemFile& file);
 
 // What the name leads to, links followed. A missing name is FileKind::Missing
 // with no error; an error means the name could not be looked at (a missing

@@ -1,13 +1,8 @@
 #include "files/TextFile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "files/OutputFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace krlc::files {
 
@@ -16,40 +11,26 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor() { ::close(fd); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
-
 } // namespace
 
-QByteArray MakeLineBreaksCrLf(QByteArrayView raw)
+std::string MakeLineBreaksCrLf(std::string_view raw)
 {
     // Cutting before the scan gives the same: a CR before the zero byte is
     // "not followed by LF" either way.
-    const qsizetype zero = raw.indexOf('\0');
-    if (zero >= 0)
-        raw = raw.first(zero);
+    raw = raw.substr(0, raw.find('\0'));
 
     // Count the breaks that grow by one byte first, so the result is allocated once.
-    qsizetype added = 0;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
+    std::size_t added = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == CR && i + 1 < raw.size() && raw[i + 1] == LF)
             ++i;
         else if (raw[i] == CR || raw[i] == LF)
             ++added;
     }
 
-    QByteArray result(raw.size() + added, Qt::Uninitialized);
+    std::string result(raw.size() + added, '\0');
     char* out = result.data();
-    for (qsizetype i = 0; i < raw.size(); ++i) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == CR || raw[i] == LF) {
             *out++ = CR;
             *out++ = LF;
@@ -62,65 +43,54 @@ QByteArray MakeLineBreaksCrLf(QByteArrayView raw)
     return result;
 }
 
-QByteArray LoadText(const QString& fileName)
+std::string LoadText(const Path& fileName)
 {
-    // POSIX rather than QFile: QFile blocks opening a FIFO, and the message
-    // needs the error number of the open.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError(fileName, SystemText(errno));
-    const FileDescriptor file(fd);
+    // NoWait: a FIFO without a writer must not hang the window before it is refused below.
+    SystemFile file;
+    if (const SystemError error = OpenForReading(fileName, OpenWait::NoWait, file))
+        throw EFOpenError(fileName, error);
 
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0)
-        throw EFOpenError(fileName, SystemText(errno));
+    FileStatus status;
+    if (const SystemError error = file.Status(status))
+        throw EFOpenError(fileName, error);
     // Only a regular file has a size to read whole; a FIFO or device could block or never end.
-    if (!S_ISREG(info.st_mode))
-        throw EFOpenError(fileName, SystemText(S_ISDIR(info.st_mode) ? EISDIR : EINVAL));
-    // Readers share; a program holding the exclusive lock is writing. A file
-    // system without locks is read all the same.
-    if (::flock(file.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw EFOpenError(fileName, SystemText(EWOULDBLOCK));
+    if (status.kind != FileKind::Regular)
+        throw EFOpenError(fileName, status.kind == FileKind::Directory ? IsADirectoryError() : NotARegularFileError());
+    // Readers share; a program holding the exclusive lock is writing.
+    if (const SystemError error = file.LockShared())
+        throw EFOpenError(fileName, error);
 
-    if (info.st_size > MaxTextSize)
+    if (status.size > std::uint64_t(MaxTextSize))
         throw EInvalidOperation();
-    QByteArray raw(info.st_size, Qt::Uninitialized);
-    if (::read(file.Get(), raw.data(), raw.size()) != raw.size())
+    std::string raw(std::size_t(status.size), '\0');
+    const IoResult read = file.Read(raw);
+    if (read.error || read.bytes != raw.size())
         throw EReadError();
 
-    QByteArray text = MakeLineBreaksCrLf(raw);
-    if (text.size() > MaxTextSize || text.count(LF) > MaxLineCount)
+    std::string text = MakeLineBreaksCrLf(raw);
+    if (text.size() > std::size_t(MaxTextSize) || std::count(text.begin(), text.end(), LF) > MaxLineCount)
         throw EInvalidOperation();
     return text;
 }
 
-void SaveText(const QString& fileName, QByteArrayView text)
+void SaveText(const Path& fileName, std::string_view text)
 {
-    // QSaveFile refuses these two itself, but with texts of its own; the
-    // messages give the system's text as for every other failure.
-    const QFileInfo existing(fileName);
-    if (existing.isDir())
-        throw EFCreateError(fileName, SystemText(EISDIR));
-    if (existing.exists() && !existing.isWritable())
-        throw EFCreateError(fileName, SystemText(EACCES));
-
-    // The text goes to a temporary file in the same folder, which replaces the
-    // named file on commit; the destructor discards it after a failure.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFCreateError(fileName, file.errorString());
-    if (!text.isEmpty() && file.write(text.data(), text.size()) != text.size())
+    OutputFile output;
+    // NoWait: a FIFO that nobody reads is refused, never waited for with the window frozen.
+    if (const OutputProblem problem = output.Open(fileName, {}, OpenWait::NoWait))
+        throw EFCreateError(fileName, problem.error);
+    if (output.Write(text))
         throw EWriteError();
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::RenameError)
-            throw EFCreateError(fileName, file.errorString());
+    if (const SystemError error = output.Commit()) {
+        if (output.ReplaceFailed())
+            throw EFCreateError(fileName, error);
         throw EWriteError();
     }
 }
 
-QString OutputFileName(const QString& loadedFileName)
+Path OutputFileName(const Path& loadedFileName)
 {
-    return loadedFileName + u'2';
+    return loadedFileName + '2';
 }
 
 } // namespace krlc::files

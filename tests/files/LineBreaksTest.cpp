@@ -1,5 +1,7 @@
 #include "files/TextFile.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,8 +43,7 @@ TEST(MakeLineBreaksCrLf, MatchesReferenceForEveryShortString)
             std::string input;
             for (int i = 0, rest = code; i < length; ++i, rest /= 4)
                 input += alphabet[rest % 4];
-            const QByteArray result = MakeLineBreaksCrLf(QByteArrayView(input.data(), qsizetype(input.size())));
-            ASSERT_EQ(result.toStdString(), Reference(input)) << "input " << QByteArray::fromStdString(input).toHex(' ').toStdString();
+            ASSERT_EQ(MakeLineBreaksCrLf(input), Reference(input)) << "input " << test::Hex(input);
         }
     }
 }

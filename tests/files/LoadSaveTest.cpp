@@ -2,25 +2,21 @@
 
 #include "TempFolder.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace krlc::files {
 namespace {
 
-// Bytes of a literal, zero bytes included.
-template <std::size_t N>
-QByteArray Bytes(const char (&literal)[N])
-{
-    return QByteArray(literal, N - 1);
-}
+using test::Bytes;
+using test::Hex;
 
 struct LoadCase {
     const char* name;
-    QByteArray file;
-    QByteArray text; // what the editor gets, and what a save writes back
+    std::string file;
+    std::string text; // what the editor gets, and what a save writes back
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
@@ -29,13 +25,13 @@ class LoadThenSave : public test::TempFolder, public ::testing::WithParamInterfa
 
 TEST_P(LoadThenSave, GivesExactBytes)
 {
-    const QString source = Write("source.txt", GetParam().file);
+    const std::string source = Write("source.txt", GetParam().file);
 
-    const QByteArray text = LoadText(source);
-    EXPECT_EQ(text.toHex(' '), GetParam().text.toHex(' '));
+    const std::string text = LoadText(source);
+    EXPECT_EQ(Hex(text), Hex(GetParam().text));
 
     SaveText(OutputFileName(source), text);
-    EXPECT_EQ(Read(source + "2").toHex(' '), GetParam().text.toHex(' '));
+    EXPECT_EQ(Hex(Read(source + "2")), Hex(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(LineBreaks, LoadThenSave, ::testing::Values(
@@ -64,52 +60,64 @@ using LoadAndSave = test::TempFolder;
 
 TEST_F(LoadAndSave, EveryByteValueRoundTrips)
 {
-    QByteArray bytes;
+    std::string bytes;
     for (int value = 1; value <= 255; ++value) {
         if (value != '\r' && value != '\n')
             bytes += char(value);
         if (value % 16 == 0)
             bytes += "\r\n";
     }
-    const QString source = Write("all.txt", bytes);
+    const std::string source = Write("all.txt", bytes);
 
-    const QByteArray text = LoadText(source);
-    EXPECT_EQ(text.toHex(' '), bytes.toHex(' '));
+    const std::string text = LoadText(source);
+    EXPECT_EQ(Hex(text), Hex(bytes));
     SaveText(OutputFileName(source), text);
-    EXPECT_EQ(Read(source + "2").toHex(' '), bytes.toHex(' '));
+    EXPECT_EQ(Hex(Read(source + "2")), Hex(bytes));
 }
 
 TEST_F(LoadAndSave, SourceIsNeverWritten)
 {
-    const QByteArray bytes = "first\nsecond\rthird";
-    const QString source = Write("notes.txt", bytes);
-    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(1'000'000'000);
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
-    }
+    const std::string bytes = "first\nsecond\rthird";
+    const std::string source = Write("notes.txt", bytes);
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
+    std::filesystem::last_write_time(source, longAgo);
 
-    const QByteArray text = LoadText(source);
+    const std::string text = LoadText(source);
     SaveText(OutputFileName(source), text);
     SaveText(OutputFileName(source), text + "more");
 
     EXPECT_EQ(Read(source), bytes);
-    EXPECT_EQ(QFileInfo(source).lastModified(), longAgo);
+    EXPECT_EQ(std::filesystem::last_write_time(source), longAgo);
     EXPECT_EQ(Read(source + "2"), text + "more");
-    EXPECT_EQ(Entries(), (QStringList{"notes.txt", "notes.txt2"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"notes.txt", "notes.txt2"}));
 }
 
-TEST_F(LoadAndSave, SaveReplacesEarlierOutputWhole)
+TEST_F(LoadAndSave, SaveReplacesEarlierOutputWholeAndKeepsItsPermissions)
 {
-    const QString output = Write("out.txt2", "an earlier, longer output");
+    const std::string output = Write("out.txt2", "an earlier, longer output");
+    ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
 
     SaveText(output, "short");
     EXPECT_EQ(Read(output), "short");
 
     SaveText(output, "");
     EXPECT_EQ(Read(output), "");
-    EXPECT_EQ(Entries(), QStringList{"out.txt2"});
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt2"});
+    struct stat info {};
+    ASSERT_EQ(::stat(output.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(LoadAndSave, SaveThroughALinkReplacesWhatItLeadsToAndKeepsTheLink)
+{
+    const std::string target = Write("target.txt", "earlier");
+    std::filesystem::create_symlink("target.txt", Path("link.txt2"));
+
+    SaveText(Path("link.txt2"), "new text");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.txt2")));
+    EXPECT_EQ(Read(target), "new text");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"link.txt2", "target.txt"}));
 }
 
 TEST(OutputFileName, AppendsTwoAfterAnyExtension)

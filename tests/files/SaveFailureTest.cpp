@@ -2,13 +2,14 @@
 
 #include "TempFolder.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
+#include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,26 +18,26 @@ namespace {
 
 // The message of the failure of kind F that saving raises.
 template <class F>
-QString SaveFailure(const QString& fileName, QByteArrayView text)
+std::string SaveFailure(const std::string& fileName, std::string_view text)
 {
     try {
         SaveText(fileName, text);
     } catch (const F& failure) {
         return failure.Message();
     } catch (const Failure& other) {
-        return QStringLiteral("other failure: ") + other.Message();
+        return "other failure: " + other.Message();
     }
-    return QStringLiteral("saved");
+    return "saved";
 }
 
-QString CreateError(const QString& absoluteName, const QString& reason)
+std::string CreateError(const std::string& absoluteName, const std::string& reason)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(absoluteName, reason);
+    return "Cannot create file \"" + absoluteName + "\". " + reason;
 }
 
 struct UncreatableCase {
     const char* name;
-    void (*prepare)(const QDir& folder);
+    void (*prepare)(const std::filesystem::path& folder);
     const char* output;
     const char* reason;
 };
@@ -52,70 +53,81 @@ class Uncreatable : public test::TempFolder, public ::testing::WithParamInterfac
 
 TEST_P(Uncreatable, GivesCreateErrorAndChangesNothing)
 {
-    GetParam().prepare(QDir(folder.path()));
-    const QStringList entries = Entries();
-    const QString output = Path(GetParam().output);
+    GetParam().prepare(folder);
+    const auto entries = Entries();
+    const std::string output = Path(GetParam().output);
 
     EXPECT_EQ(SaveFailure<EFCreateError>(output, "text"), CreateError(output, GetParam().reason));
     EXPECT_EQ(Entries(), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFailures, Uncreatable, ::testing::Values(
-    UncreatableCase{"MissingFolder", [](const QDir&) {}, "missing/out.txt2", "No such file or directory"},
+    UncreatableCase{"MissingFolder", [](const std::filesystem::path&) {}, "missing/out.txt2", "No such file or directory"},
     UncreatableCase{"DirectoryOfThatName",
-                    [](const QDir& folder) { ASSERT_TRUE(folder.mkpath("out.txt2/inside")); },
+                    [](const std::filesystem::path& folder) { std::filesystem::create_directories(folder / "out.txt2/inside"); },
                     "out.txt2", "Is a directory"},
     UncreatableCase{"FileAsFolder",
-                    [](const QDir& folder) { ASSERT_TRUE(QFile(folder.filePath("file")).open(QIODevice::WriteOnly)); },
+                    [](const std::filesystem::path& folder) { std::ofstream(folder / "file").put('x'); },
                     "file/out.txt2", "Not a directory"},
-    // With an unnamed temporary file this fails only when the written file gets its name.
-    UncreatableCase{"NameTooLong", [](const QDir&) {}, LongName, "File name too long"}),
+    UncreatableCase{"LinkIntoMissingFolder",
+                    [](const std::filesystem::path& folder) { std::filesystem::create_symlink("missing/x.txt", folder / "out.txt2"); },
+                    "out.txt2", "No such file or directory"},
+    UncreatableCase{"FifoThatNobodyReads",
+                    [](const std::filesystem::path& folder) { ASSERT_EQ(::mkfifo((folder / "out.txt2").c_str(), 0644), 0); },
+                    "out.txt2", "No such device or address"},
+    UncreatableCase{"NameTooLong", [](const std::filesystem::path&) {}, LongName, "File name too long"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SaveFailures = test::TempFolder;
 
-TEST_F(SaveFailures, ReadOnlyOutputIsLeftAlone)
+// Runs `save` in a child that may not write files larger than `limit`, as on
+// a full disk; gives the message it returned.
+std::string InChildWithFileSizeLimit(rlim_t limit, const std::function<std::string()>& save)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "every file is writable for root";
-    const QString output = Write("out.txt2", "earlier");
-    ASSERT_TRUE(QFile::setPermissions(output, QFileDevice::ReadOwner));
-
-    EXPECT_EQ(SaveFailure<EFCreateError>(output, "text"), CreateError(output, "Permission denied"));
-    EXPECT_EQ(Read(output), "earlier");
-    EXPECT_EQ(Entries(), QStringList{"out.txt2"});
+    int pipeEnds[2];
+    EXPECT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limits{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &limits);
+        const std::string message = save();
+        if (::write(pipeEnds[1], message.data(), message.size()) < 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, std::size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return message;
 }
 
 TEST_F(SaveFailures, FullDiskKeepsEarlierOutputAndLeavesNoTemporary)
 {
-    const QString output = Write("out.txt2", "earlier good output");
-    const QByteArray text(64 * 1024, 'x');
+    const std::string output = Write("out.txt2", "earlier good output");
+    const std::string text(64 * 1024, 'x');
 
-    // The disk runs full in a child only: its files may not grow past 4 KiB.
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const QByteArray message = SaveFailure<EWriteError>(output, text).toUtf8();
-        ::write(pipeEnds[1], message.constData(), message.size());
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    QByteArray message;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, got);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-
-    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(InChildWithFileSizeLimit(4096, [&] { return SaveFailure<EWriteError>(output, text); }),
+              "Stream write error");
     EXPECT_EQ(Read(output), "earlier good output");
-    EXPECT_EQ(Entries(), QStringList{"out.txt2"});
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt2"});
+}
+
+TEST_F(SaveFailures, ReadOnlyOutputIsLeftAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file is writable for root (the program tests cover this as another user)";
+    const std::string output = Write("out.txt2", "earlier");
+    ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+
+    EXPECT_EQ(SaveFailure<EFCreateError>(output, "text"), CreateError(output, "Permission denied"));
+    EXPECT_EQ(Read(output), "earlier");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt2"});
 }
 
 } // namespace

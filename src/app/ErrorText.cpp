@@ -1,6 +1,4 @@
-#include "files/ErrorText.h"
-
-namespace krlc::files {
+#include "ErrorText.h"
 
 QString ErrorBoxText(const QString& message)
 {
@@ -14,5 +12,3 @@ QString ApplicationTitle(const QString& programPath)
     const QString name = programPath.section(u'/', -1).section(u'.', 0, 0);
     return name.left(1) + name.mid(1).toLower();
 }
-
-} // namespace krlc::files

@@ -1,11 +1,10 @@
-#include "files/ErrorText.h"
+#include "ErrorText.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-namespace krlc::files {
 namespace {
 
 using Cases = std::vector<std::pair<QString, QString>>;
@@ -50,4 +49,3 @@ TEST(ApplicationTitle, FileNameUpToFirstDotWithRestLowerCase)
 }
 
 } // namespace
-} // namespace krlc::files

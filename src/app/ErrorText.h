@@ -3,8 +3,6 @@
 
 #include <QString>
 
-namespace krlc::files {
-
 // The message as the error box shows it: "." appended when the message is not
 // empty and its last character sorts after "." (a letter, a digit, "?"), so
 // one ending in ".", "!", ")" or a space keeps its ending.
@@ -13,5 +11,3 @@ QString ErrorBoxText(const QString& message);
 // The program's title from its file name: the folder and everything from the
 // first "." dropped, every character after the first in lower case.
 QString ApplicationTitle(const QString& programPath);
-
-} // namespace krlc::files

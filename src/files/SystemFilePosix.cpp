@@ -1,0 +1,367 @@
+// The file calls on POSIX systems.
+#include "files/SystemFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace krlc::files {
+namespace {
+
+constexpr int NoHandle = -1;
+
+SystemError LastError() noexcept
+{
+    return SystemError{static_cast<unsigned long>(errno)};
+}
+
+void Fill(FileStatus& status, const struct stat& info) noexcept
+{
+    if (S_ISREG(info.st_mode))
+        status.kind = FileKind::Regular;
+    else if (S_ISDIR(info.st_mode))
+        status.kind = FileKind::Directory;
+    else
+        status.kind = FileKind::Other;
+    status.identity = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+    status.size = S_ISREG(info.st_mode) ? std::uint64_t(info.st_size) : 0;
+    status.permissions = info.st_mode & 07777;
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
+}
+
+bool closedAtStart[3] = {};
+
+} // namespace
+
+SystemError IsADirectoryError() noexcept { return SystemError{EISDIR}; }
+SystemError NotARegularFileError() noexcept { return SystemError{EINVAL}; }
+SystemError WouldBlockError() noexcept { return SystemError{EWOULDBLOCK}; }
+SystemError ClosedStreamError() noexcept { return SystemError{EBADF}; }
+
+std::string SystemText(SystemError error)
+{
+    return std::strerror(int(error.code));
+}
+
+SystemFile::SystemFile() noexcept : handle_(NoHandle) {}
+
+SystemFile::SystemFile(NativeHandle handle, bool owned) noexcept : handle_(handle), owned_(owned) {}
+
+SystemFile SystemFile::Own(NativeHandle handle) noexcept { return SystemFile(handle, true); }
+
+SystemFile SystemFile::Borrow(NativeHandle handle) noexcept { return SystemFile(handle, false); }
+
+SystemFile::SystemFile(SystemFile&& other) noexcept : handle_(other.handle_), owned_(other.owned_)
+{
+    other.handle_ = NoHandle;
+    other.owned_ = false;
+}
+
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        owned_ = other.owned_;
+        other.handle_ = NoHandle;
+        other.owned_ = false;
+    }
+    return *this;
+}
+
+SystemFile::~SystemFile()
+{
+    Close();
+}
+
+bool SystemFile::IsOpen() const noexcept
+{
+    return handle_ != NoHandle;
+}
+
+IoResult SystemFile::Read(std::span<char> buffer) noexcept
+{
+    for (;;) {
+        const ssize_t got = ::read(handle_, buffer.data(), buffer.size());
+        if (got >= 0)
+            return {std::size_t(got), {}};
+        if (errno != EINTR)
+            return {0, LastError()};
+    }
+}
+
+IoResult SystemFile::WriteAll(std::string_view bytes) noexcept
+{
+    IoResult result;
+    while (result.bytes < bytes.size()) {
+        const ssize_t put = ::write(handle_, bytes.data() + result.bytes, bytes.size() - result.bytes);
+        if (put > 0) {
+            result.bytes += std::size_t(put);
+        } else if (put < 0 && errno != EINTR) {
+            result.error = LastError();
+            break;
+        } else if (put == 0) {
+            result.error = SystemError{ENOSPC};
+            break;
+        }
+    }
+    return result;
+}
+
+SystemError SystemFile::Status(FileStatus& status) const noexcept
+{
+    struct stat info {};
+    if (::fstat(handle_, &info) != 0)
+        return LastError();
+    Fill(status, info);
+    return {};
+}
+
+SystemError SystemFile::LockShared() noexcept
+{
+    if (::flock(handle_, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return WouldBlockError();
+    return {};
+}
+
+SystemError SystemFile::Sync() noexcept
+{
+    if (::fsync(handle_) != 0)
+        return LastError();
+    return {};
+}
+
+void SystemFile::CopyOwnerAndPermissions(const FileStatus& from) noexcept
+{
+    // Root rewriting another user's file keeps it theirs; anyone else cannot
+    // give a file away, and that is no reason to fail the save.
+    if (::fchown(handle_, from.owner, from.group) != 0) {
+        // ignored: see above
+    }
+    ::fchmod(handle_, from.permissions);
+}
+
+SystemError SystemFile::Close() noexcept
+{
+    SystemError error;
+    if (owned_ && handle_ != NoHandle && ::close(handle_) != 0 && errno != EINTR)
+        error = LastError();
+    handle_ = NoHandle;
+    owned_ = false;
+    return error;
+}
+
+SystemError OpenForReading(const Path& path, OpenWait wait, SystemFile& file)
+{
+    int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
+    if (wait == OpenWait::NoWait)
+        flags |= O_NONBLOCK;
+    int fd;
+    do
+        fd = ::open(path.c_str(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return LastError();
+    file = SystemFile::Own(fd);
+    return {};
+}
+
+SystemError OpenForWritingInPlace(const Path& path, OpenWait wait, SystemFile& file)
+{
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    if (wait == OpenWait::NoWait)
+        flags |= O_NONBLOCK;
+    int fd;
+    do
+        fd = ::open(path.c_str(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return LastError();
+    file = SystemFile::Own(fd);
+    // Only the open must not wait; the writes wait for a slow reader.
+    if (wait == OpenWait::NoWait)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {};
+}
+
+SystemError StatusOf(const Path& path, FileStatus& status)
+{
+    status = {};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return LastError();
+    }
+    Fill(status, info);
+    return {};
+}
+
+std::optional<Path> LinkTarget(const Path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return std::nullopt;
+    std::string target(std::size_t(info.st_size > 0 ? info.st_size : 256), '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return std::nullopt;
+        if (std::size_t(length) < target.size()) {
+            target.resize(std::size_t(length));
+            return target;
+        }
+        target.resize(target.size() * 2); // the link grew since lstat
+    }
+}
+
+SystemError CheckWritable(const Path& path)
+{
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+        return LastError();
+    return {};
+}
+
+SystemError CreateTemporaryBeside(const Path& beside, Path& name, SystemFile& file)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = beside + ".";
+        for (int i = 0; i < 6; ++i)
+            name += Letters[random() % (sizeof Letters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            file = SystemFile::Own(fd);
+            return {};
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return LastError();
+    }
+    return SystemError{EEXIST};
+}
+
+SystemError ReplaceFile(const Path& from, const Path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+SystemError RemoveFile(const Path& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+bool IsAbsolute(const Path& path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+Path FolderOf(const Path& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == Path::npos)
+        return {};
+    return slash == 0 ? Path("/") : path.substr(0, slash);
+}
+
+Path AbsoluteName(const Path& path)
+{
+    if (path.empty())
+        return {};
+    Path joined;
+    if (!IsAbsolute(path)) {
+        std::string folder(256, '\0');
+        while (!::getcwd(folder.data(), folder.size())) {
+            if (errno != ERANGE)
+                return path; // no current folder to stand on: the name as given
+            folder.resize(folder.size() * 2);
+        }
+        folder.resize(std::strlen(folder.c_str()));
+        joined = folder + "/";
+    }
+    joined += path;
+
+    // Lexically, as a user reads the name: "a/../b" is "b" even if a is a link.
+    std::vector<std::string_view> parts;
+    std::string_view rest = joined;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    Path cleaned;
+    for (const std::string_view part : parts) {
+        cleaned += '/';
+        cleaned += part;
+    }
+    return cleaned.empty() ? Path("/") : cleaned;
+}
+
+void PrepareStandardStreams() noexcept
+{
+    for (int stream = 0; stream < 3; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closedAtStart[stream] = true;
+        // open() takes the lowest free number, which is this one.
+        const int fd = ::open("/dev/null", stream == 0 ? O_RDONLY : O_WRONLY);
+        if (fd >= 0 && fd != stream) {
+            ::dup2(fd, stream);
+            ::close(fd);
+        }
+    }
+}
+
+bool StandardStreamWasClosed(int stream) noexcept
+{
+    return stream >= 0 && stream < 3 && closedAtStart[stream];
+}
+
+SystemFile StandardInput() noexcept { return SystemFile::Borrow(STDIN_FILENO); }
+SystemFile StandardOutput() noexcept { return SystemFile::Borrow(STDOUT_FILENO); }
+SystemFile StandardError() noexcept { return SystemFile::Borrow(STDERR_FILENO); }
+
+std::optional<NativeHandle> DescriptorNamed(const Path& path)
+{
+    if (path == "/dev/stdin")
+        return STDIN_FILENO;
+    if (path == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == "/dev/stderr")
+        return STDERR_FILENO;
+    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!path.starts_with(prefix))
+            continue;
+        const std::string_view digits = std::string_view(path).substr(prefix.size());
+        int fd = -1;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && fd >= 0)
+            return fd;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+} // namespace krlc::files

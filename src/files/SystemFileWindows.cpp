@@ -1,0 +1,581 @@
+// The file layer's system calls on Windows: the wide (*W) API only, every
+// name turned from UTF-8 into UTF-16 at the call.
+#include "files/SystemFile.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h: RtlGenRandom, CommandLineToArgvW.
+#include <ntsecapi.h>
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+
+// windows.h names ReplaceFileW so; ours is the one in the header.
+#undef ReplaceFile
+
+namespace krlc::files {
+namespace {
+
+// One system call moves at most this much; the Windows calls count in DWORDs.
+constexpr DWORD LargestTransfer = DWORD(1) << 30;
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+SystemError LastError()
+{
+    return {GetLastError()};
+}
+
+// UTF-8 as UTF-16. Bytes that are no UTF-8 are refused rather than turned
+// into U+FFFD, which could name another file; so is a NUL, which would cut
+// the name short.
+SystemError Widen(std::string_view text, std::wstring& wide)
+{
+    wide.clear();
+    if (text.empty())
+        return {};
+    if (text.find('\0') != std::string_view::npos)
+        return {ERROR_INVALID_NAME};
+    if (text.size() > std::size_t(INT_MAX))
+        return {ERROR_FILENAME_EXCED_RANGE};
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
+                                           nullptr, 0);
+    if (length == 0)
+        return LastError();
+    wide.resize(std::size_t(length));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(), length);
+    return {};
+}
+
+std::string Narrow(std::wstring_view wide)
+{
+    if (wide.empty() || wide.size() > std::size_t(INT_MAX))
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(std::size_t(std::max(length, 0)), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+std::wstring FullName(const std::wstring& name)
+{
+    const DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return name;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return name;
+    full.resize(length);
+    return full;
+}
+
+// The name for a system call. A long one (MAX_PATH and more) is made absolute
+// and given the \\?\ prefix, under which Windows takes names of any length.
+SystemError SystemName(const Path& path, std::wstring& name)
+{
+    if (const auto error = Widen(path, name))
+        return error;
+    constexpr std::size_t ShortEnough = MAX_PATH - 12; // room for an 8.3 name, as CreateDirectoryW wants
+    if (name.size() < ShortEnough || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\"))
+        return {};
+    const std::wstring full = FullName(name);
+    if (full.size() < ShortEnough)
+        name = full;
+    else if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
+        name = full;
+    else if (full.starts_with(L"\\\\"))
+        name = L"\\\\?\\UNC\\" + full.substr(2);
+    else
+        name = L"\\\\?\\" + full;
+    return {};
+}
+
+SystemError StatusOfHandle(HANDLE handle, FileStatus& status)
+{
+    status = {};
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+        return LastError();
+    if (type != FILE_TYPE_DISK) {
+        // A console, the null device, a pipe: no file index to tell them apart.
+        status.kind = FileKind::Other;
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(handle, &information))
+        return LastError();
+    status.identity.device = information.dwVolumeSerialNumber;
+    status.identity.inode = std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        status.kind = FileKind::Directory;
+    } else {
+        status.kind = FileKind::Regular;
+        status.size = std::uint64_t(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+    }
+    return {};
+}
+
+bool IsMissingError(DWORD code)
+{
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// Eight letters or digits from the system's random source (the clock and
+// the process number if that fails; CREATE_NEW catches any repeat).
+std::string RandomPart()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 8> bytes{};
+    if (!RtlGenRandom(bytes.data(), ULONG(bytes.size()))) {
+        LARGE_INTEGER counter;
+        QueryPerformanceCounter(&counter);
+        std::uint64_t mixed = std::uint64_t(counter.QuadPart) * 0x9E3779B97F4A7C15u ^ GetCurrentProcessId();
+        for (auto& byte : bytes) {
+            byte = static_cast<unsigned char>(mixed);
+            mixed = mixed >> 8 | mixed << 56;
+        }
+    }
+    std::string part;
+    for (const unsigned char byte : bytes)
+        part += Letters[byte % (sizeof Letters - 1)];
+    return part;
+}
+
+constexpr std::array<DWORD, 3> StandardHandleIds{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+std::array<bool, 3> standardStreamClosed{};
+
+bool HandleIsMissing(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return true;
+    SetLastError(NO_ERROR);
+    return GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() == ERROR_INVALID_HANDLE;
+}
+
+// Drive and root: "C:\", "C:", "\\server\share\", "\" or "" for a relative name.
+std::size_t RootLength(const Path& path)
+{
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        // \\server\share\ (also \\?\C:\ and \\.\device\, near enough)
+        std::size_t at = 2;
+        for (int part = 0; part < 2 && at < path.size(); ++part) {
+            while (at < path.size() && !IsSeparator(path[at]))
+                ++at;
+            if (at < path.size())
+                ++at;
+        }
+        return at;
+    }
+    if (path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z'))
+        return path.size() >= 3 && IsSeparator(path[2]) ? 3 : 2;
+    if (!path.empty() && IsSeparator(path[0]))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+SystemError IsADirectoryError() noexcept
+{
+    return {ERROR_DIRECTORY_NOT_SUPPORTED};
+}
+
+SystemError NotARegularFileError() noexcept
+{
+    return {ERROR_BAD_FILE_TYPE};
+}
+
+SystemError WouldBlockError() noexcept
+{
+    return {ERROR_SHARING_VIOLATION};
+}
+
+SystemError ClosedStreamError() noexcept
+{
+    return {ERROR_INVALID_HANDLE};
+}
+
+std::string SystemText(SystemError error)
+{
+    if (!error)
+        return {};
+    constexpr DWORD Flags =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    wchar_t* buffer = nullptr;
+    DWORD length = 0;
+    // English where Windows has it, the user's language otherwise.
+    for (const DWORD language : {DWORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0)}) {
+        length = FormatMessageW(Flags, nullptr, DWORD(error.code), language, reinterpret_cast<wchar_t*>(&buffer),
+                                0, nullptr);
+        if (length != 0)
+            break;
+    }
+    if (length == 0 || buffer == nullptr)
+        return {};
+    std::wstring text(buffer, length);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    // A few texts run over several lines; a message is one line.
+    for (auto& c : text)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    text.erase(std::unique(text.begin(), text.end(), [](wchar_t a, wchar_t b) { return a == L' ' && b == L' '; }),
+               text.end());
+    return Narrow(text);
+}
+
+// --- SystemFile ---
+
+SystemFile::SystemFile() noexcept : handle_(INVALID_HANDLE_VALUE) {}
+
+SystemFile::SystemFile(NativeHandle handle, bool owned) noexcept : handle_(handle), owned_(owned) {}
+
+SystemFile SystemFile::Own(NativeHandle handle) noexcept
+{
+    return SystemFile(handle, true);
+}
+
+SystemFile SystemFile::Borrow(NativeHandle handle) noexcept
+{
+    return SystemFile(handle, false);
+}
+
+SystemFile::SystemFile(SystemFile&& other) noexcept : handle_(other.handle_), owned_(other.owned_)
+{
+    other.handle_ = INVALID_HANDLE_VALUE;
+    other.owned_ = false;
+}
+
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        owned_ = other.owned_;
+        other.handle_ = INVALID_HANDLE_VALUE;
+        other.owned_ = false;
+    }
+    return *this;
+}
+
+SystemFile::~SystemFile()
+{
+    Close();
+}
+
+bool SystemFile::IsOpen() const noexcept
+{
+    return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr;
+}
+
+IoResult SystemFile::Read(std::span<char> buffer) noexcept
+{
+    DWORD got = 0;
+    const DWORD wanted = DWORD(std::min<std::size_t>(buffer.size(), LargestTransfer));
+    if (ReadFile(handle_, buffer.data(), wanted, &got, nullptr))
+        return {got, {}};
+    const DWORD code = GetLastError();
+    // The writer of a pipe has gone: the end of the input, as on POSIX.
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF)
+        return {0, {}};
+    // A message pipe whose message is longer than the buffer: the rest follows.
+    if (code == ERROR_MORE_DATA)
+        return {got, {}};
+    return {0, {code}};
+}
+
+IoResult SystemFile::WriteAll(std::string_view bytes) noexcept
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD wanted = DWORD(std::min<std::size_t>(bytes.size() - done, LargestTransfer));
+        if (!WriteFile(handle_, bytes.data() + done, wanted, &put, nullptr))
+            return {done, LastError()};
+        if (put == 0)
+            return {done, {ERROR_WRITE_FAULT}};
+        done += put;
+    }
+    return {done, {}};
+}
+
+SystemError SystemFile::Status(FileStatus& status) const noexcept
+{
+    return StatusOfHandle(handle_, status);
+}
+
+SystemError SystemFile::LockShared() noexcept
+{
+    // OpenForReading shares the file for reading only: a writer cannot have it.
+    return {};
+}
+
+SystemError SystemFile::Sync() noexcept
+{
+    // FlushFileBuffers on a pipe waits until the reader has read everything,
+    // and a console has nothing to flush.
+    if (GetFileType(handle_) != FILE_TYPE_DISK)
+        return {};
+    if (!FlushFileBuffers(handle_))
+        return LastError();
+    return {};
+}
+
+void SystemFile::CopyOwnerAndPermissions(const FileStatus&) noexcept
+{
+    // A new file takes the folder's inherited permissions, as the one it
+    // replaces did.
+}
+
+SystemError SystemFile::Close() noexcept
+{
+    SystemError error;
+    if (owned_ && IsOpen() && !CloseHandle(handle_))
+        error = LastError();
+    handle_ = INVALID_HANDLE_VALUE;
+    owned_ = false;
+    return error;
+}
+
+// --- Names ---
+
+SystemError OpenForReading(const Path& path, OpenWait, SystemFile& file)
+{
+    // Opening never waits on Windows: a pipe's server is there or the open fails.
+    std::wstring name;
+    if (const auto error = SystemName(path, name))
+        return error;
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // Windows refuses a folder as "Access is denied", which would send the
+        // user looking at permissions.
+        if (code == ERROR_ACCESS_DENIED) {
+            const DWORD attributes = GetFileAttributesW(name.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return IsADirectoryError();
+        }
+        return {code};
+    }
+    file = SystemFile::Own(handle);
+    return {};
+}
+
+SystemError OpenForWritingInPlace(const Path& path, SystemFile& file)
+{
+    std::wstring name;
+    if (const auto error = SystemName(path, name))
+        return error;
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return LastError();
+    file = SystemFile::Own(handle);
+    return {};
+}
+
+SystemError StatusOf(const Path& path, FileStatus& status)
+{
+    status = {};
+    std::wstring name;
+    if (const auto error = SystemName(path, name))
+        return error;
+    if (name.empty())
+        return {};
+    // Attributes only: no sharing conflict with a reader or writer, and links
+    // are followed. A folder opens only with FILE_FLAG_BACKUP_SEMANTICS.
+    constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && !IsMissingError(GetLastError())) {
+        // The console (CON) opens only for reading or writing.
+        handle = CreateFileW(name.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return IsMissingError(code) ? SystemError{} : SystemError{code};
+    }
+    const SystemError error = StatusOfHandle(handle, status);
+    CloseHandle(handle);
+    return error;
+}
+
+std::optional<Path> LinkTarget(const Path&)
+{
+    return std::nullopt;
+}
+
+SystemError CheckWritable(const Path& path)
+{
+    std::wstring name;
+    if (const auto error = SystemName(path, name))
+        return error;
+    // The read-only attribute and the file's permissions both show in an open
+    // for writing; OPEN_EXISTING changes nothing in the file.
+    const HANDLE handle = CreateFileW(name.c_str(), FILE_WRITE_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return LastError();
+    CloseHandle(handle);
+    return {};
+}
+
+SystemError CreateTemporaryBeside(const Path& beside, Path& name, SystemFile& file)
+{
+    DWORD code = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const Path candidate = beside + '.' + RandomPart();
+        std::wstring wide;
+        if (const auto error = SystemName(candidate, wide))
+            return error;
+        // FILE_SHARE_DELETE: the finished file is renamed, or a failed one
+        // removed, while this handle may still be open.
+        const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            name = candidate;
+            file = SystemFile::Own(handle);
+            return {};
+        }
+        code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return {code};
+}
+
+SystemError ReplaceFile(const Path& from, const Path& to)
+{
+    std::wstring source, target;
+    if (const auto error = SystemName(from, source))
+        return error;
+    if (const auto error = SystemName(to, target))
+        return error;
+    if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastError();
+    return {};
+}
+
+SystemError RemoveFile(const Path& path)
+{
+    std::wstring name;
+    if (const auto error = SystemName(path, name))
+        return error;
+    if (!DeleteFileW(name.c_str()))
+        return LastError();
+    return {};
+}
+
+Path AbsoluteName(const Path& path)
+{
+    std::wstring name;
+    if (path.empty() || Widen(path, name))
+        return path;
+    return Narrow(FullName(name));
+}
+
+Path FolderOf(const Path& path)
+{
+    const std::size_t root = RootLength(path);
+    std::size_t end = path.size();
+    while (end > root && IsSeparator(path[end - 1]))
+        --end;
+    while (end > root && !IsSeparator(path[end - 1]))
+        --end;
+    while (end > root && IsSeparator(path[end - 1]))
+        --end;
+    return path.substr(0, end);
+}
+
+bool IsAbsolute(const Path& path)
+{
+    // "\name" and "C:name" still depend on the current drive or its folder.
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+        return true;
+    return RootLength(path) == 3;
+}
+
+// --- Standard streams ---
+
+void PrepareStandardStreams() noexcept
+{
+    for (std::size_t stream = 0; stream < StandardHandleIds.size(); ++stream) {
+        const DWORD id = StandardHandleIds[stream];
+        if (HandleIsMissing(GetStdHandle(id))) {
+            standardStreamClosed[stream] = true;
+            const HANDLE null = CreateFileW(L"NUL", stream == 0 ? GENERIC_READ : GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (null != INVALID_HANDLE_VALUE)
+                SetStdHandle(id, null);
+            continue;
+        }
+        // Bytes as they are, also through the C library (CR LF otherwise).
+        FILE* const cStream = stream == 0 ? stdin : stream == 1 ? stdout : stderr;
+        const int descriptor = _fileno(cStream);
+        if (descriptor >= 0)
+            _setmode(descriptor, _O_BINARY);
+    }
+}
+
+bool StandardStreamWasClosed(int stream) noexcept
+{
+    return stream >= 0 && stream < int(standardStreamClosed.size()) && standardStreamClosed[std::size_t(stream)];
+}
+
+SystemFile StandardInput() noexcept
+{
+    return SystemFile::Borrow(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+SystemFile StandardOutput() noexcept
+{
+    return SystemFile::Borrow(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+SystemFile StandardError() noexcept
+{
+    return SystemFile::Borrow(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+std::optional<NativeHandle> DescriptorNamed(const Path&)
+{
+    return std::nullopt;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    int count = 0;
+    if (wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        std::vector<std::string> arguments;
+        arguments.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            arguments.push_back(Narrow(wide[i]));
+        LocalFree(wide);
+        return arguments;
+    }
+    // The C library's arguments, in the ANSI code page: better than none.
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+} // namespace krlc::files
