@@ -1,0 +1,174 @@
+#include "Markup.h"
+
+#include "recoding/BulkRecode.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace krlc::game {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::size_t DigitsFrom(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && IsDigit(text[end]))
+        ++end;
+    return end - at;
+}
+
+std::string HexByte(std::uint8_t byte)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", unsigned(byte));
+    return text;
+}
+
+// 'x' for printable ASCII, the byte in hex otherwise.
+std::string Shown(std::string_view bytes)
+{
+    std::string shown = "'";
+    for (const char c : bytes) {
+        if (c >= 0x20 && c < 0x7F)
+            shown.push_back(c);
+        else
+            shown += "<" + HexByte(std::uint8_t(c)) + ">";
+    }
+    return shown + "'";
+}
+
+} // namespace
+
+MarkupPiece MarkupAt(std::string_view text, std::size_t offset) noexcept
+{
+    if (offset >= text.size())
+        return {offset, 0, MarkupKind::ScrollEscape};
+    const char c = text[offset];
+    if (c == '\n')
+        return {offset, 1, MarkupKind::LineBreak};
+    if (c == '\\')
+        return {offset, std::min<std::size_t>(2, text.size() - offset), MarkupKind::ScrollEscape};
+    if (c != '@' || offset + 1 >= text.size())
+        return {offset, 0, MarkupKind::ScrollEscape};
+    if (text[offset + 1] == '@')
+        return {offset, 2, MarkupKind::LiteralAt};
+    if (offset + 2 >= text.size() || !IsCapital(text[offset + 1]) || !IsCapital(text[offset + 2]))
+        return {offset, 0, MarkupKind::ScrollEscape};
+    std::size_t end = offset + 3;
+    end += DigitsFrom(text, end);
+    if (end < text.size() && text[end] == 'C') {
+        if (const std::size_t digits = DigitsFrom(text, end + 1))
+            end += 1 + digits;
+    }
+    return {offset, end - offset, MarkupKind::Substitution};
+}
+
+std::vector<MarkupPiece> FindMarkup(std::string_view text)
+{
+    std::vector<MarkupPiece> pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        const MarkupPiece piece = MarkupAt(text, at);
+        if (piece.length == 0) {
+            ++at;
+            continue;
+        }
+        pieces.push_back(piece);
+        at += piece.length;
+    }
+    return pieces;
+}
+
+void RecodeOutsideMarkup(RecodeDirection direction, std::string& text)
+{
+    std::size_t plainStart = 0;
+    auto recodePlain = [&](std::size_t end) {
+        if (end > plainStart)
+            RecodeBytes(direction, text.data() + plainStart, text.data() + plainStart, end - plainStart);
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c != '\\' && c != '@' && c != '\n') { // the bytes that can start markup
+            ++at;
+            continue;
+        }
+        const MarkupPiece piece = MarkupAt(text, at);
+        if (piece.length == 0) {
+            ++at;
+            continue;
+        }
+        recodePlain(at);
+        at += piece.length;
+        plainStart = at;
+    }
+    recodePlain(text.size());
+}
+
+std::string RecodedOutsideMarkup(RecodeDirection direction, std::string_view text)
+{
+    std::string recoded(text);
+    RecodeOutsideMarkup(direction, recoded);
+    return recoded;
+}
+
+std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
+{
+    constexpr auto toLatin = RecodeDirection::CyrillicToLatin;
+    std::vector<LatinCodingFinding> findings;
+    const std::vector<MarkupPiece> before = FindMarkup(cyrillic);
+    const std::string latin = RecodedOutsideMarkup(toLatin, cyrillic);
+    const std::vector<MarkupPiece> after = FindMarkup(latin);
+
+    // A letter inside a code stays Cyrillic, where the game wants the code's
+    // Latin form; other bytes above 0x7F make no code the game knows.
+    std::vector<bool> inCode(cyrillic.size(), false);
+    for (const MarkupPiece& piece : before)
+        for (std::size_t i = piece.offset; i < piece.offset + piece.length; ++i) {
+            inCode[i] = true;
+            const auto byte = std::uint8_t(cyrillic[i]);
+            if (byte < 0x80 && RecodeChar(toLatin, byte) == byte)
+                continue;
+            std::string code(cyrillic.substr(piece.offset, piece.length));
+            RecodeInPlace(toLatin, code);
+            const std::string_view original = cyrillic.substr(piece.offset, piece.length);
+            findings.push_back({LatinCodingProblem::BrokenMarkup, i, byte, code,
+                                "byte " + HexByte(byte) + " inside the code " + Shown(original) +
+                                    (code != original ? ": recoded it would read as " + Shown(code)
+                                                      : ": the game's codes are Latin characters")});
+        }
+
+    // A code the recoded text has that the Cyrillic one did not: some letter
+    // became part of it. The first recoded byte in it is the culprit.
+    for (const MarkupPiece& piece : after) {
+        if (std::find(before.begin(), before.end(), piece) != before.end())
+            continue;
+        std::size_t culprit = piece.offset;
+        for (std::size_t i = piece.offset; i < piece.offset + piece.length; ++i)
+            if (latin[i] != cyrillic[i]) {
+                culprit = i;
+                break;
+            }
+        const std::string code = latin.substr(piece.offset, piece.length);
+        const auto byte = std::uint8_t(cyrillic[culprit]);
+        findings.push_back({LatinCodingProblem::BrokenMarkup, culprit, byte, code,
+                            "byte " + HexByte(byte) + " would be coded " +
+                                Shown(latin.substr(culprit, 1)) + " and read as part of the code " +
+                                Shown(code)});
+    }
+
+    for (std::size_t i = 0; i < latin.size(); ++i) {
+        const auto byte = std::uint8_t(latin[i]);
+        if (byte < 0x80 || inCode[i]) // a byte in a code is reported above
+            continue;
+        findings.push_back({LatinCodingProblem::NoCode, i, byte, {},
+                            "byte " + HexByte(byte) +
+                                " has no code in the Latin coding: the game would show '?'"});
+    }
+
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const LatinCodingFinding& a, const LatinCodingFinding& b) { return a.index < b.index; });
+    return findings;
+}
+
+} // namespace krlc::game

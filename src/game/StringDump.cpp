@@ -1,0 +1,362 @@
+#include "StringDump.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace krlc::game {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsAlphanumeric(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsBlank(std::string_view line)
+{
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The character an escape stands for, or 0 when `c` after a backslash is no escape.
+char Unescaped(char c)
+{
+    switch (c) {
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case '\\': return '\\';
+    default: return 0;
+    }
+}
+
+// Whether a backslash written before byte `next` of a string would join what
+// `next` is written as into an escape.
+bool StartsEscapeAfterBackslash(char next)
+{
+    return Unescaped(next) != 0 || next == '\n' || next == '\r' || next == '\t';
+}
+
+template <class OnEscape>
+std::string Unescape(std::string_view text, OnEscape&& onEscape)
+{
+    std::string string;
+    string.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (const char c = Unescaped(text[i + 1])) {
+                onEscape(string.size());
+                string.push_back(c);
+                ++i;
+                continue;
+            }
+        }
+        string.push_back(text[i]);
+    }
+    return string;
+}
+
+// A line of the dump, cut into what it says, with the columns of its parts.
+class LineScanner {
+public:
+    explicit LineScanner(std::string_view line) : line_(line) {}
+
+    std::size_t Column() const { return at_ + 1; }
+    bool AtEnd() const { return at_ == line_.size(); }
+    std::string_view Rest() const { return line_.substr(at_); }
+
+    bool Skip(std::string_view word)
+    {
+        if (line_.substr(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+
+    void SkipSpaces()
+    {
+        while (at_ < line_.size() && (line_[at_] == ' ' || line_[at_] == '\t'))
+            ++at_;
+    }
+
+    // Up to `maxDigits` digits of `base`; nothing when there are none, more,
+    // or a letter right after them.
+    std::optional<std::uint32_t> Number(int base, std::size_t maxDigits)
+    {
+        std::size_t end = at_;
+        while (end < line_.size() && (base == 16 ? IsHexDigit(line_[end]) : IsDigit(line_[end])))
+            ++end;
+        if (end == at_ || end - at_ > maxDigits || (end < line_.size() && IsAlphanumeric(line_[end])))
+            return std::nullopt;
+        std::uint32_t value = 0;
+        std::from_chars(line_.data() + at_, line_.data() + end, value, base);
+        at_ = end;
+        return value;
+    }
+
+private:
+    std::string_view line_;
+    std::size_t at_ = 0;
+};
+
+class DumpReader {
+public:
+    DumpReadResult Read(std::string_view text)
+    {
+        std::uint64_t lineNumber = 0;
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            std::string_view line = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            ++lineNumber;
+            ReadLine(lineNumber, line);
+        }
+        EndBlock();
+        if (header_ && header_->count != result_.file.blocks.size())
+            Error(header_->countAt, "the header says " + std::to_string(header_->count) +
+                                        " string blocks, the dump has " +
+                                        std::to_string(result_.file.blocks.size()));
+        std::stable_sort(result_.errors.begin(), result_.errors.end(), [](const auto& a, const auto& b) {
+            return a.where.line != b.where.line ? a.where.line < b.where.line
+                                                : a.where.column < b.where.column;
+        });
+        return std::move(result_);
+    }
+
+private:
+    struct Counted {
+        std::size_t count;
+        DumpPosition countAt;
+    };
+
+    void Error(DumpPosition where, std::string message)
+    {
+        result_.errors.push_back({where, std::move(message)});
+    }
+
+    void ReadLine(std::uint64_t lineNumber, std::string_view line)
+    {
+        if (IsBlank(line))
+            return;
+        line_ = lineNumber;
+        if (IsDigit(line.front()))
+            ReadString(line);
+        else if (line.starts_with("block:"))
+            ReadBlockLine(line);
+        else if (!sawBlock_ && !header_ && ReadHeader(line))
+            return;
+        else
+            Error(At(1), "expected 'block: XXXX; N strings.' or 'N: text'");
+    }
+
+    DumpPosition At(std::size_t column) const { return {line_, column}; }
+
+    // "strings.pak: 122 string blocks." (any file name before the colon)
+    bool ReadHeader(std::string_view line)
+    {
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string_view::npos || colon == 0)
+            return false;
+        LineScanner scan(line.substr(colon + 2));
+        const std::size_t countColumn = colon + 3;
+        const auto count = scan.Number(10, 5);
+        if (!count || !(scan.Skip(" string block")))
+            return false;
+        scan.Skip("s");
+        scan.Skip(".");
+        scan.SkipSpaces();
+        if (!scan.AtEnd())
+            return false;
+        header_ = Counted{*count, At(countColumn)};
+        return true;
+    }
+
+    // "block: 0001; 512 strings."
+    void ReadBlockLine(std::string_view line)
+    {
+        EndBlock();
+        LineScanner scan(line);
+        scan.Skip("block:");
+        scan.SkipSpaces();
+        const DumpPosition idAt = At(scan.Column());
+        const auto id = scan.Number(16, 4);
+        if (!id) {
+            Error(idAt, "expected a block id of up to four hex digits");
+            return;
+        }
+        scan.SkipSpaces();
+        if (!scan.Skip(";")) {
+            Error(At(scan.Column()), "expected ';' after the block id");
+            return;
+        }
+        scan.SkipSpaces();
+        const DumpPosition countAt = At(scan.Column());
+        const auto count = scan.Number(10, 5);
+        if (!count) {
+            Error(countAt, "expected the block's string count");
+            return;
+        }
+        scan.SkipSpaces();
+        if (!scan.Skip("string")) {
+            Error(At(scan.Column()), "expected 'strings.' after the count");
+            return;
+        }
+        scan.Skip("s");
+        scan.Skip(".");
+        scan.SkipSpaces();
+        if (!scan.AtEnd()) {
+            Error(At(scan.Column()), "unexpected text after the block line");
+            return;
+        }
+        sawBlock_ = true;
+        if (seenIds_[*id]) {
+            Error(idAt, "block " + Hex4(*id) + " comes a second time");
+            inBlock_ = false; // its strings are checked for order but kept nowhere
+            expected_ = 0;
+            return;
+        }
+        seenIds_[*id] = true;
+        result_.file.blocks.push_back({std::uint16_t(*id), {}});
+        result_.blockLines.push_back(At(1));
+        result_.sources.emplace_back();
+        declared_ = Counted{*count, countAt};
+        inBlock_ = true;
+        numberingFault_ = false;
+        expected_ = 0;
+    }
+
+    void EndBlock()
+    {
+        if (!inBlock_)
+            return;
+        inBlock_ = false;
+        const std::size_t has = result_.file.blocks.back().strings.size();
+        // After a numbering fault the count would only repeat it.
+        if (declared_.count != has && !numberingFault_)
+            Error(declared_.countAt, "the block line says " + std::to_string(declared_.count) +
+                                         " strings, the block has " + std::to_string(has));
+    }
+
+    // "17: text"
+    void ReadString(std::string_view line)
+    {
+        LineScanner scan(line);
+        const auto number = scan.Number(10, 5);
+        if (!number || !scan.Skip(":")) {
+            Error(At(1), "expected 'N: text' with a string number of up to five digits");
+            numberingFault_ = true;
+            return;
+        }
+        scan.Skip(" ");
+        if (!sawBlock_) {
+            Error(At(1), "a string before the first block line");
+            return;
+        }
+        if (*number != expected_) {
+            numberingFault_ = true;
+            Error(At(1), *number < expected_
+                             ? "string " + std::to_string(*number) + " comes after string " +
+                                   std::to_string(expected_ - 1) + " (out of order or twice)"
+                             : "string " + std::to_string(*number) + " skips string " +
+                                   std::to_string(expected_));
+            if (*number < expected_)
+                return;
+        }
+        expected_ = *number + 1;
+        if (!inBlock_)
+            return;
+
+        DumpStringSource source{At(scan.Column()), {}};
+        std::string string = Unescape(scan.Rest(), [&](std::size_t index) {
+            source.escapedBytes.push_back(std::uint32_t(index));
+        });
+        result_.file.blocks.back().strings.push_back(std::move(string));
+        result_.sources.back().push_back(std::move(source));
+    }
+
+    static std::string Hex4(unsigned value)
+    {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
+        return text;
+    }
+
+    DumpReadResult result_;
+    std::uint64_t line_ = 0;
+    std::optional<Counted> header_;
+    bool sawBlock_ = false;
+    bool inBlock_ = false;
+    bool numberingFault_ = false;
+    Counted declared_{0, {}};
+    std::uint32_t expected_ = 0;
+    std::vector<bool> seenIds_ = std::vector<bool>(65536, false);
+};
+
+} // namespace
+
+DumpPosition DumpStringSource::PositionOf(std::size_t index) const
+{
+    const auto escapesBefore = std::size_t(
+        std::lower_bound(escapedBytes.begin(), escapedBytes.end(), index) - escapedBytes.begin());
+    return {start.line, start.column + index + escapesBefore};
+}
+
+std::string EscapeDumpText(std::string_view string)
+{
+    std::string text;
+    text.reserve(string.size() + string.size() / 16);
+    for (std::size_t i = 0; i < string.size(); ++i) {
+        const char c = string[i];
+        switch (c) {
+        case '\n': text += "\\n"; break;
+        case '\r': text += "\\r"; break;
+        case '\t': text += "\\t"; break;
+        case '\\':
+            // Doubled only where it would otherwise start an escape with what follows.
+            text += i + 1 < string.size() && StartsEscapeAfterBackslash(string[i + 1]) ? "\\\\" : "\\";
+            break;
+        default: text.push_back(c);
+        }
+    }
+    return text;
+}
+
+std::string UnescapeDumpText(std::string_view text)
+{
+    return Unescape(text, [](std::size_t) {});
+}
+
+DumpReadResult ReadStringDump(std::string_view text)
+{
+    return DumpReader().Read(text);
+}
+
+std::string WriteStringDump(const StringFile& file)
+{
+    std::string text = "strings.pak: " + std::to_string(file.blocks.size()) + " string blocks.\n";
+    char line[64];
+    for (const StringBlock& block : file.blocks) {
+        std::snprintf(line, sizeof line, "\nblock: %04x; %zu strings.\n", unsigned(block.id),
+                      block.strings.size());
+        text += line;
+        for (std::size_t number = 0; number < block.strings.size(); ++number) {
+            text += std::to_string(number);
+            text += ": ";
+            text += EscapeDumpText(block.strings[number]);
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+} // namespace krlc::game

@@ -1,0 +1,87 @@
+// The dump: the string file as text that translators edit, in the layout the
+// common dump tools write, so that people can move between tools:
+//
+//   strings.pak: 122 string blocks.
+//
+//   block: 0001; 512 strings.
+//   0: text of string 0
+//   1: ...
+//
+// Block ids in four hex digits, string numbers in decimal, then ": " and the
+// text. Lines end in LF. The text is the string's bytes as they stand, except:
+//
+//   line break (0x0A)   written \n
+//   carriage return     written \r   (a raw one could be taken for a CR LF end)
+//   tab                 written \t   (editors turn raw tabs into spaces)
+//   backslash           written \\ when the next byte of the string is n, r, t,
+//                       a backslash or one of the three above; as itself
+//                       everywhere else
+//
+// so the game's own escapes (\m, \0 ... \6, \p, \P) stay as they are, and
+// a string comes back byte for byte whatever it holds: spaces at either end,
+// an empty string, a backslash at the end, any byte at all.
+//
+// Reading also takes what other tools write: no header line, blank lines
+// anywhere, CR LF line ends, lowercase or capital hex digits, "N:" with no
+// space after the colon, raw CRs and tabs inside a text. A backslash before
+// any other character, or at the end of a line, is itself.
+//
+// Refused, each with its line and column (both from 1, columns counting
+// bytes, which are characters in Windows-1251): a line that is none of the
+// three kinds; a string before the first block line; a string number that
+// is not the next one of its block (out of order, twice, or skipping one); a
+// block id that comes twice; a block line or header whose count disagrees
+// with what follows.
+#pragma once
+
+#include "StringFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krlc::game {
+
+struct DumpPosition {
+    std::uint64_t line = 1;
+    std::uint64_t column = 1;
+
+    friend bool operator==(const DumpPosition&, const DumpPosition&) = default;
+};
+
+struct DumpError {
+    DumpPosition where;
+    std::string message;
+};
+
+// Where a string's text stands in the dump, to place findings about its bytes.
+struct DumpStringSource {
+    DumpPosition start; // the text's first character
+    // Bytes of the string that a two-character escape stands for, ascending;
+    // usually none.
+    std::vector<std::uint32_t> escapedBytes;
+
+    // The position of byte `index` of the string (the string's length gives
+    // the position just after it).
+    DumpPosition PositionOf(std::size_t index) const;
+};
+
+struct DumpReadResult {
+    StringFile file;                  // blocks in the order of the dump
+    std::vector<DumpPosition> blockLines;                  // per block: its block line
+    std::vector<std::vector<DumpStringSource>> sources;    // per block, per string
+    std::vector<DumpError> errors;                         // in text order; file is
+                                                           // incomplete when any
+};
+
+DumpReadResult ReadStringDump(std::string_view text);
+
+std::string WriteStringDump(const StringFile& file);
+
+// One string's text as a dump line writes it, and back: the escapes above.
+std::string EscapeDumpText(std::string_view string);
+std::string UnescapeDumpText(std::string_view text);
+
+} // namespace krlc::game

@@ -1,0 +1,237 @@
+#include "StringFileReader.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace krlc::game {
+namespace {
+
+std::string Hex4(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
+    return text;
+}
+
+class Failure {
+public:
+    explicit Failure(StringFileError error) : error_(std::move(error)) {}
+    StringFileError Take() { return std::move(error_); }
+
+private:
+    StringFileError error_;
+};
+
+StringFileError MakeError(StringFileFault fault, std::size_t offset, std::optional<std::uint16_t> block,
+                          std::optional<std::size_t> string, const std::string& what)
+{
+    std::string message;
+    if (block)
+        message += "block " + Hex4(*block) + ", ";
+    if (string)
+        message += "string " + std::to_string(*string) + ", ";
+    message += "byte " + std::to_string(offset) + ": " + what;
+    return {fault, offset, block, string, std::move(message)};
+}
+
+// The decoding tree, checked once so that decoding needs no checks per bit.
+// A valid tree is a full binary tree whose indexes fit a byte: at most 255 nodes.
+struct DecodingTree {
+    std::uint8_t root = 0;
+    std::array<std::uint8_t, 2 * 256> child{}; // [2 * node + bit]
+    std::array<std::int16_t, 256> leafCharacter{}; // -1 for inner nodes
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    StringFile Read()
+    {
+        const std::size_t nodeCount = U16(0, "a node count");
+        const std::size_t nodesEnd = 2 + 4 * nodeCount;
+        if (nodesEnd + 2 > bytes_.size())
+            Fail(StringFileFault::Truncated, 0, {}, {},
+                 std::to_string(nodeCount) + " nodes and the block count need " +
+                     std::to_string(nodesEnd + 2) + " bytes, the file has " +
+                     std::to_string(bytes_.size()));
+        if (nodeCount > 0)
+            CheckTree(nodeCount);
+        nodeCount_ = nodeCount;
+
+        const std::size_t blockCount = U16(nodesEnd, "the block count");
+        const std::size_t directoryEnd = nodesEnd + 2 + 6 * blockCount;
+        if (directoryEnd > bytes_.size())
+            Fail(StringFileFault::Truncated, nodesEnd, {}, {},
+                 std::to_string(blockCount) + " directory entries need bytes up to " +
+                     std::to_string(directoryEnd) + ", the file has " + std::to_string(bytes_.size()));
+
+        StringFile file;
+        file.blocks.reserve(blockCount);
+        std::vector<bool> seen(65536, false);
+        for (std::size_t i = 0; i < blockCount; ++i) {
+            const std::size_t entry = nodesEnd + 2 + 6 * i;
+            const std::uint16_t id = std::uint16_t(U16(entry, "a block id"));
+            const std::size_t offset = U32(entry + 2);
+            if (seen[id])
+                Fail(StringFileFault::DuplicateBlockId, entry, id, {},
+                     "the directory names this block a second time");
+            seen[id] = true;
+            file.blocks.push_back(ReadBlock(id, offset, directoryEnd));
+        }
+        return file;
+    }
+
+private:
+    [[noreturn]] void Fail(StringFileFault fault, std::size_t offset, std::optional<std::uint16_t> block,
+                           std::optional<std::size_t> string, const std::string& what) const
+    {
+        throw Failure(MakeError(fault, offset, block, string, what));
+    }
+
+    std::uint8_t Byte(std::size_t offset) const { return std::uint8_t(bytes_[offset]); }
+
+    // Callers have checked that the bytes are there, except where `what` names them.
+    std::size_t U16(std::size_t offset, const char* what = nullptr) const
+    {
+        if (offset + 2 > bytes_.size())
+            Fail(StringFileFault::Truncated, offset, {}, {},
+                 std::string("the file ends before ") + (what ? what : "a 16-bit value"));
+        return std::size_t(Byte(offset)) | std::size_t(Byte(offset + 1)) << 8;
+    }
+
+    std::size_t U32(std::size_t offset) const
+    {
+        return U16(offset) | U16(offset + 2) << 16;
+    }
+
+    void CheckTree(std::size_t nodeCount)
+    {
+        auto left = [&](std::size_t node) { return Byte(2 + 4 * node + 2); };
+        auto right = [&](std::size_t node) { return Byte(2 + 4 * node + 3); };
+        const std::size_t root = nodeCount - 1;
+        if (left(root) == NoNode)
+            Fail(StringFileFault::RootIsLeaf, 2 + 4 * root, {}, {},
+                 "the root (node " + std::to_string(root) + ") is a leaf");
+
+        // Depth first from the root; a node met twice means a loop or a shared node.
+        std::vector<bool> reached(nodeCount, false);
+        std::vector<std::size_t> pending{root};
+        reached[root] = true;
+        while (!pending.empty()) {
+            const std::size_t node = pending.back();
+            pending.pop_back();
+            if (left(node) == NoNode)
+                continue; // a leaf
+            if (right(node) == NoNode)
+                Fail(StringFileFault::MissingChild, 2 + 4 * node + 3, {}, {},
+                     "inner node " + std::to_string(node) + " has no right child");
+            for (int side = 0; side < 2; ++side) {
+                const std::size_t child = side == 0 ? left(node) : right(node);
+                const std::size_t at = 2 + 4 * node + 2 + side;
+                if (child >= nodeCount)
+                    Fail(StringFileFault::ChildOutOfRange, at, {}, {},
+                         "node " + std::to_string(node) + " names child " + std::to_string(child) +
+                             ", past the " + std::to_string(nodeCount) + " nodes");
+                if (reached[child])
+                    Fail(StringFileFault::NodeReachedTwice, at, {}, {},
+                         "node " + std::to_string(child) + " is reached a second time, from node " +
+                             std::to_string(node) + " (a loop or a shared node)");
+                reached[child] = true;
+                pending.push_back(child);
+            }
+        }
+        for (std::size_t node = 0; node < nodeCount; ++node)
+            if (!reached[node])
+                Fail(StringFileFault::UnreachableNode, 2 + 4 * node, {}, {},
+                     "node " + std::to_string(node) + " is never reached from the root");
+
+        // Reached once each through byte indexes: a full binary tree of at most 255 nodes.
+        tree_.root = std::uint8_t(root);
+        for (std::size_t node = 0; node < nodeCount; ++node) {
+            const bool leaf = left(node) == NoNode;
+            tree_.leafCharacter[node] = leaf ? std::int16_t(Byte(2 + 4 * node)) : std::int16_t(-1);
+            tree_.child[2 * node] = leaf ? 0 : left(node);
+            tree_.child[2 * node + 1] = leaf ? 0 : right(node);
+        }
+    }
+
+    StringBlock ReadBlock(std::uint16_t id, std::size_t offset, std::size_t directoryEnd) const
+    {
+        if (offset < directoryEnd)
+            Fail(StringFileFault::BlockOutsideFile, offset, id, {},
+                 "the block starts inside the header, which ends at byte " + std::to_string(directoryEnd));
+        if (offset + 2 > bytes_.size())
+            Fail(StringFileFault::BlockOutsideFile, offset, id, {},
+                 "the block starts past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
+        const std::size_t count = U16(offset);
+        const std::size_t tableEnd = offset + 2 + 2 * count;
+        if (tableEnd > bytes_.size())
+            Fail(StringFileFault::StringTableOutsideFile, offset, id, {},
+                 "the offsets of " + std::to_string(count) + " strings run past the end of the file");
+        if (count > 0 && nodeCount_ == 0)
+            Fail(StringFileFault::NoTree, 0, id, {}, "the block holds strings but the file has no nodes");
+
+        StringBlock block;
+        block.id = id;
+        block.strings.reserve(count);
+        for (std::size_t number = 0; number < count; ++number) {
+            const std::size_t start = tableEnd + U16(offset + 2 + 2 * number);
+            if (start >= bytes_.size())
+                Fail(StringFileFault::StringOutsideFile, offset + 2 + 2 * number, id, number,
+                     "the string starts at byte " + std::to_string(start) + ", past the end of the file");
+            block.strings.push_back(Decode(id, number, start));
+        }
+        return block;
+    }
+
+    // Bit by bit from the high bit, as the game does; at most 512 characters.
+    std::string Decode(std::uint16_t id, std::size_t number, std::size_t start) const
+    {
+        std::string text;
+        std::size_t node = tree_.root;
+        for (std::size_t at = start; at < bytes_.size(); ++at) {
+            const unsigned byte = Byte(at);
+            for (int bit = 7; bit >= 0; --bit) {
+                node = tree_.child[2 * node + ((byte >> bit) & 1)];
+                const int character = tree_.leafCharacter[node];
+                if (character < 0)
+                    continue;
+                if (character == StringEnd || character == StopCharacter)
+                    return text;
+                if (character == 0)
+                    Fail(StringFileFault::ZeroCharacter, at, id, number,
+                         "the string decodes to a zero byte after " + std::to_string(text.size()) +
+                             " characters");
+                if (text.size() == MaxStringLength)
+                    Fail(StringFileFault::NoStringEnd, start, id, number,
+                         "the string has no '|' within " + std::to_string(MaxStringLength + 1) +
+                             " characters");
+                text.push_back(char(character));
+                node = tree_.root;
+            }
+        }
+        Fail(StringFileFault::StringRunsPastEnd, start, id, number,
+             "the string runs past the end of the file after " + std::to_string(text.size()) +
+                 " characters");
+    }
+
+    std::string_view bytes_;
+    std::size_t nodeCount_ = 0;
+    DecodingTree tree_;
+};
+
+} // namespace
+
+StringFileReadResult ReadStringFile(std::string_view bytes)
+{
+    try {
+        return {Reader(bytes).Read(), std::nullopt};
+    } catch (Failure& failure) {
+        return {{}, failure.Take()};
+    }
+}
+
+} // namespace krlc::game

@@ -1,0 +1,365 @@
+#include "StringFileWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <numeric>
+
+namespace krlc::game {
+namespace {
+
+std::string Hex4(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
+    return text;
+}
+
+// The game reads the block count as a signed word.
+constexpr std::size_t MaxBlocks = 32767;
+
+struct HuffmanNode {
+    std::uint8_t character = 0;
+    std::size_t parent = 0;
+    std::size_t left = 0;
+    std::size_t right = 0;
+    bool leaf = true;
+};
+
+// Up to 255 nodes deep: a code of up to 254 bits, held from the high word down.
+struct Code {
+    std::size_t length = 0;
+    std::array<std::uint64_t, 4> words{}; // words[0] holds the last 64 bits
+
+    void Append(unsigned bit)
+    {
+        for (std::size_t w = words.size() - 1; w > 0; --w)
+            words[w] = words[w] << 1 | words[w - 1] >> 63;
+        words[0] = words[0] << 1 | bit;
+        ++length;
+    }
+};
+
+struct HuffmanTree {
+    std::vector<HuffmanNode> nodes;        // leaves by character, inner nodes, root last
+    std::array<Code, 256> codes{};         // by character; length 0 when absent
+};
+
+// Two queues: leaves sorted by weight, inner nodes in the order they are made
+// (their weights never decrease). Ties take the leaf first.
+HuffmanTree BuildTree(std::array<std::uint64_t, 256> weights, const std::array<bool, 256>& present)
+{
+    HuffmanTree tree;
+    std::vector<std::uint64_t> weightOf;
+    for (unsigned c = 0; c < 256; ++c)
+        if (present[c]) {
+            tree.nodes.push_back({std::uint8_t(c), 0, NoNode, NoNode, true});
+            weightOf.push_back(weights[c]);
+        }
+    std::vector<std::size_t> leafOrder(tree.nodes.size());
+    std::iota(leafOrder.begin(), leafOrder.end(), std::size_t(0));
+    std::stable_sort(leafOrder.begin(), leafOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return weightOf[a] < weightOf[b]; });
+    std::deque<std::size_t> leaves(leafOrder.begin(), leafOrder.end());
+    std::deque<std::size_t> inner;
+
+    auto takeSmallest = [&] {
+        std::deque<std::size_t>& from =
+            inner.empty() || (!leaves.empty() && weightOf[leaves.front()] <= weightOf[inner.front()])
+                ? leaves
+                : inner;
+        const std::size_t node = from.front();
+        from.pop_front();
+        return node;
+    };
+    while (leaves.size() + inner.size() > 1) {
+        const std::size_t left = takeSmallest();
+        const std::size_t right = takeSmallest();
+        const std::size_t parent = tree.nodes.size();
+        tree.nodes.push_back({0, 0, left, right, false});
+        weightOf.push_back(weightOf[left] + weightOf[right]);
+        tree.nodes[left].parent = parent;
+        tree.nodes[right].parent = parent;
+        inner.push_back(parent);
+    }
+    tree.nodes.back().parent = NoNode;
+
+    // From the root down: an inner node is always made after its children.
+    std::vector<Code> codeOf(tree.nodes.size());
+    for (std::size_t node = tree.nodes.size(); node-- > 0;) {
+        const HuffmanNode& n = tree.nodes[node];
+        if (n.leaf) {
+            tree.codes[n.character] = codeOf[node];
+            continue;
+        }
+        codeOf[n.left] = codeOf[node];
+        codeOf[n.left].Append(0);
+        codeOf[n.right] = codeOf[node];
+        codeOf[n.right].Append(1);
+    }
+    return tree;
+}
+
+class BitWriter {
+public:
+    explicit BitWriter(std::string& out) : out_(out) {}
+
+    void Put(const Code& code)
+    {
+        std::size_t left = code.length;
+        while (left > 0) {
+            const std::size_t word = (left - 1) / 64;
+            const std::size_t count = left - word * 64; // bits of this word still to write
+            PutBits(code.words[word], unsigned(count));
+            left -= count;
+        }
+    }
+
+    // Pads the last byte with zero bits.
+    void Finish()
+    {
+        if (used_ > 0)
+            out_.push_back(char(current_));
+        current_ = 0;
+        used_ = 0;
+    }
+
+private:
+    void PutBits(std::uint64_t value, unsigned count)
+    {
+        while (count > 0) {
+            const unsigned room = 8 - used_;
+            const unsigned take = std::min(room, count);
+            const unsigned bits = unsigned(value >> (count - take)) & ((1u << take) - 1);
+            current_ |= bits << (room - take);
+            used_ += take;
+            count -= take;
+            if (used_ == 8) {
+                out_.push_back(char(current_));
+                current_ = 0;
+                used_ = 0;
+            }
+        }
+    }
+
+    std::string& out_;
+    unsigned current_ = 0;
+    unsigned used_ = 0;
+};
+
+void PutU16(std::string& out, std::size_t value)
+{
+    out.push_back(char(value & 0xFF));
+    out.push_back(char(value >> 8 & 0xFF));
+}
+
+void PutU32(std::string& out, std::size_t value)
+{
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16 & 0xFFFF);
+}
+
+std::string_view ForbiddenWhy(unsigned char c)
+{
+    if (c == std::uint8_t(StringEnd))
+        return "'|' inside a string: the game ends the string there";
+    if (c == 0)
+        return "a zero byte inside a string";
+    return "byte 0xFF inside a string: the game ends the string there";
+}
+
+class Writer {
+public:
+    explicit Writer(const StringFile& file) : file_(file) {}
+
+    StringFileWriteResult Write()
+    {
+        CheckBlocks();
+        CheckStrings();
+        const HuffmanTree tree = BuildTree(weights_, present_);
+        const std::vector<std::size_t> blockSizes = CheckBlockSizes(tree);
+        if (!result_.refusals.empty())
+            return std::move(result_);
+        Emit(tree, blockSizes);
+        return std::move(result_);
+    }
+
+private:
+    void Refuse(StringFileRefusal kind, StringFileLocation where, std::string message)
+    {
+        result_.refusals.push_back({kind, where, std::move(message)});
+    }
+
+    void Warn(StringFileWarning kind, StringFileLocation where, std::string message)
+    {
+        result_.warnings.push_back({kind, where, std::move(message)});
+    }
+
+    StringFileLocation At(std::size_t block, std::optional<std::size_t> string = {},
+                          std::optional<std::size_t> byte = {}) const
+    {
+        return {block, file_.blocks[block].id, string, byte};
+    }
+
+    void CheckBlocks()
+    {
+        const auto& blocks = file_.blocks;
+        if (blocks.size() > MaxBlocks)
+            Refuse(StringFileRefusal::TooManyBlocks, At(MaxBlocks),
+                   std::to_string(blocks.size()) + " blocks; the game counts at most " +
+                       std::to_string(MaxBlocks));
+        std::vector<bool> seen(65536, false);
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            if (seen[blocks[b].id])
+                Refuse(StringFileRefusal::DuplicateBlockId, At(b),
+                       "block " + Hex4(blocks[b].id) + " comes a second time");
+            seen[blocks[b].id] = true;
+            if (blocks[b].strings.size() > ReachableStrings)
+                Warn(StringFileWarning::UnreachableStrings, At(b, ReachableStrings),
+                     "block " + Hex4(blocks[b].id) + " holds " + std::to_string(blocks[b].strings.size()) +
+                         " strings; the game reaches only strings 0-" + std::to_string(ReachableStrings - 1));
+        }
+    }
+
+    // Counts the characters for the tree and refuses what the game cannot hold.
+    void CheckStrings()
+    {
+        std::size_t distinct = 0;
+        bool reportedDistinct = false;
+        for (std::size_t b = 0; b < file_.blocks.size(); ++b) {
+            const auto& strings = file_.blocks[b].strings;
+            for (std::size_t s = 0; s < strings.size(); ++s) {
+                const std::string& text = strings[s];
+                ++weights_[std::uint8_t(StringEnd)];
+                bool forbiddenSeen = false;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const auto c = std::uint8_t(text[i]);
+                    ++weights_[c];
+                    const bool forbidden = c == std::uint8_t(StringEnd) || c == 0 || c == StopCharacter;
+                    if (forbidden && !forbiddenSeen) {
+                        forbiddenSeen = true;
+                        Refuse(StringFileRefusal::ForbiddenCharacter, At(b, s, i), std::string(ForbiddenWhy(c)));
+                    }
+                    if (present_[c] || forbidden)
+                        continue;
+                    present_[c] = true;
+                    // '|' ends every string, so it is always one of them.
+                    if (++distinct + 1 > MaxDistinctCharacters && !reportedDistinct) {
+                        reportedDistinct = true;
+                        Refuse(StringFileRefusal::TooManyCharacters, At(b, s, i),
+                               "more than " + std::to_string(MaxDistinctCharacters) +
+                                   " distinct characters ('|' included): the game's tree holds no more");
+                    }
+                }
+                if (text.size() > MaxStringLength)
+                    Refuse(StringFileRefusal::StringTooLong, At(b, s, MaxStringLength),
+                           "the string has " + std::to_string(text.size()) +
+                               " characters; the game shows at most " + std::to_string(MaxStringLength));
+            }
+        }
+        // Forbidden bytes get leaves too, so that sizes can still be told.
+        for (unsigned c : {0u, unsigned(StopCharacter)})
+            present_[c] = weights_[c] > 0;
+        present_[std::uint8_t(StringEnd)] = true;
+        if (std::count(present_.begin(), present_.end(), true) < 2)
+            present_[' '] = true;
+    }
+
+    static std::size_t EncodedBytes(const HuffmanTree& tree, const std::string& text)
+    {
+        std::size_t bits = tree.codes[std::uint8_t(StringEnd)].length;
+        for (const char c : text)
+            bits += tree.codes[std::uint8_t(c)].length;
+        return (bits + 7) / 8;
+    }
+
+    std::vector<std::size_t> CheckBlockSizes(const HuffmanTree& tree)
+    {
+        std::vector<std::size_t> sizes;
+        sizes.reserve(file_.blocks.size());
+        for (std::size_t b = 0; b < file_.blocks.size(); ++b) {
+            const auto& strings = file_.blocks[b].strings;
+            std::size_t size = 2 + 2 * strings.size();
+            std::optional<std::size_t> firstPastLimit;
+            for (std::size_t s = 0; s < strings.size(); ++s) {
+                size += EncodedBytes(tree, strings[s]);
+                if (size > MaxBlockBytes && !firstPastLimit)
+                    firstPastLimit = s;
+            }
+            if (size > MaxBlockBytes)
+                Refuse(StringFileRefusal::BlockTooLarge, At(b, firstPastLimit),
+                       "block " + Hex4(file_.blocks[b].id) + " needs " + std::to_string(size) +
+                           " bytes; the game's offsets reach " + std::to_string(MaxBlockBytes) + " at most");
+            else if (size >= PortSafeBlockBytes)
+                Warn(StringFileWarning::LargeBlock, At(b),
+                     "block " + Hex4(file_.blocks[b].id) + " needs " + std::to_string(size) +
+                         " bytes; ports of the game break on " + std::to_string(PortSafeBlockBytes) +
+                         " or more");
+            sizes.push_back(size);
+        }
+        return sizes;
+    }
+
+    void Emit(const HuffmanTree& tree, const std::vector<std::size_t>& blockSizes)
+    {
+        std::string& out = result_.bytes;
+        const auto& blocks = file_.blocks;
+        std::vector<std::size_t> order(blocks.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return blocks[a].id < blocks[b].id; });
+
+        const std::size_t directoryEnd = 2 + 4 * tree.nodes.size() + 2 + 6 * blocks.size();
+        std::size_t total = directoryEnd;
+        for (std::size_t size : blockSizes)
+            total += size;
+        out.reserve(total);
+
+        PutU16(out, tree.nodes.size());
+        for (const HuffmanNode& node : tree.nodes) {
+            out.push_back(char(node.character));
+            out.push_back(char(node.parent));
+            out.push_back(char(node.left));
+            out.push_back(char(node.right));
+        }
+        PutU16(out, blocks.size());
+        std::size_t offset = directoryEnd;
+        for (std::size_t b : order) {
+            PutU16(out, blocks[b].id);
+            PutU32(out, offset);
+            offset += blockSizes[b];
+        }
+
+        BitWriter bits(out);
+        for (std::size_t b : order) {
+            const auto& strings = blocks[b].strings;
+            PutU16(out, strings.size());
+            std::size_t stringOffset = 0;
+            for (const std::string& text : strings) {
+                PutU16(out, stringOffset);
+                stringOffset += EncodedBytes(tree, text);
+            }
+            for (const std::string& text : strings) {
+                for (const char c : text)
+                    bits.Put(tree.codes[std::uint8_t(c)]);
+                bits.Put(tree.codes[std::uint8_t(StringEnd)]);
+                bits.Finish();
+            }
+        }
+    }
+
+    const StringFile& file_;
+    StringFileWriteResult result_;
+    std::array<std::uint64_t, 256> weights_{};
+    std::array<bool, 256> present_{};
+};
+
+} // namespace
+
+StringFileWriteResult WriteStringFile(const StringFile& file)
+{
+    return Writer(file).Write();
+}
+
+} // namespace krlc::game
