@@ -5,12 +5,14 @@
 #   make test-fuzz   every fuzz target for 20 s (clang, libFuzzer)
 #   make fuzz SECONDS=600 [JOBS=2]   every fuzz target that long, JOBS at a time
 #   make bench  build, then run the benchmarks and the whole-process comparison
+#   make windows       krlc-cli for Windows: build-windows/bin/krlc-cli.exe (MinGW-w64)
+#   make test-windows  krlc-cli.exe through the program tests, under Wine
 PRESET   ?= default
 BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev \
             xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev hyperfine
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -74,4 +76,45 @@ bench: build
 	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-windows
+
+# krlc-cli for 64-bit Windows: cross-compiled with MinGW-w64 and linked
+# statically, one .exe that needs only Windows' own DLLs. Its tests are the
+# Linux program tests, starting the .exe through Wine; the Wine prefix lives
+# in the build folder, made on first use.
+WINDOWS_BUILD    := build-windows
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev
+WINE_PACKAGES    := wine wine64
+# LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
+WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+            LC_ALL=C.UTF-8
+
+.PHONY: windows test-windows wine-prefix
+
+windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+
+# The first start of Wine sets up its prefix (half a minute); later starts
+# take a fraction of a second while one wineserver stays up.
+wine-prefix:
+	@if [ ! -f $(WINDOWS_BUILD)/wine/system.reg ]; then \
+	  echo "krlc: setting up Wine in $(WINDOWS_BUILD)/wine"; \
+	  mkdir -p $(WINDOWS_BUILD); start=$$(date +%s); \
+	  if ! { $(WINE_ENV) wineboot --init && $(WINE_ENV) wineserver --wait; } >$(WINDOWS_BUILD)/wineboot.log 2>&1; then \
+	    cat $(WINDOWS_BUILD)/wineboot.log; exit 1; \
+	  fi; \
+	  echo "krlc: Wine set up in $$(( $$(date +%s) - start )) s"; \
+	fi
+
+test-windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES)"
+	@$(MAKE) --no-print-directory windows
+	@$(MAKE) --no-print-directory configure
+	@cmake --build --preset $(PRESET) --target cli_program_tests
+	@$(MAKE) --no-print-directory wine-prefix
+	@$(WINE_ENV) wineserver --persistent; \
+	$(WINE_ENV) KRLC_CLI=$(CURDIR)/$(WINDOWS_BUILD)/bin/krlc-cli.exe KRLC_CLI_LAUNCHER=wine \
+	  KRLC_CLI_TARGET=windows $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
+	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; exit $$status

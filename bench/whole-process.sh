@@ -6,20 +6,27 @@
 # order) so that a busy moment of the machine hits all of them alike; the
 # table shows the median of the rounds.
 #
-#   bench/whole-process.sh [--runs N] [--size BYTES] [--build DIR] [--cli PATH] [--work DIR]
+# Then a file of a translator's size (--small, 50 kB) named on the command
+# line, `cat FILE` against `krlc-cli to-latin FILE -o -`, to /dev/null: there
+# the start of the process is all the time, so it is timed by hyperfine
+# without a shell in between.
 #
-# Defaults: 7 runs, 268435456 bytes (256 MiB), DIR=build, PATH=DIR/bin/krlc-cli,
-# work files in DIR/bench-data (input kept between runs, output removed).
+#   bench/whole-process.sh [--runs N] [--size BYTES] [--small BYTES] [--build DIR] [--cli PATH] [--work DIR]
+#
+# Defaults: 7 runs, 268435456 bytes (256 MiB), 51200 bytes, DIR=build,
+# PATH=DIR/bin/krlc-cli, work files in DIR/bench-data (inputs kept between
+# runs, output removed).
 set -euo pipefail
 
 runs=7
 size=$((256 * 1024 * 1024))
+small=51200
 build=build
 cli=
 work=
 
 usage() {
-    echo "usage: bench/whole-process.sh [--runs N] [--size BYTES] [--build DIR] [--cli PATH] [--work DIR]" >&2
+    echo "usage: bench/whole-process.sh [--runs N] [--size BYTES] [--small BYTES] [--build DIR] [--cli PATH] [--work DIR]" >&2
     exit 2
 }
 
@@ -27,6 +34,7 @@ while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --small) small=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --cli) cli=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
@@ -34,7 +42,7 @@ while [ $# -gt 0 ]; do
     *) echo "whole-process.sh: unknown argument '$1'" >&2; usage ;;
     esac
 done
-[[ $runs =~ ^[1-9][0-9]*$ && $size =~ ^[1-9][0-9]*$ ]] || usage
+[[ $runs =~ ^[1-9][0-9]*$ && $size =~ ^[1-9][0-9]*$ && $small =~ ^[1-9][0-9]*$ ]] || usage
 cli=${cli:-$build/bin/krlc-cli}
 work=${work:-$build/bench-data}
 data_tool=$build/bin/krlc-bench-data
@@ -145,3 +153,33 @@ else
          BEGIN { printf "krlc-cli to-latin against tr: %s to /dev/null, %s to a file.\n",
                  speed(tn, kn), speed(tf, kf) }'
 fi
+
+# A translator's file: the start of the process against cat's.
+if [ -n "$note" ]; then
+    exit 0
+fi
+if ! command -v hyperfine >/dev/null; then
+    echo
+    echo "Small file skipped: hyperfine is not installed (apt-get install hyperfine)."
+    exit 0
+fi
+small_input=$work/russian-text-$small.txt
+if [ ! -f "$small_input" ] || [ "$(stat -c %s "$small_input")" != "$small" ]; then
+    "$data_tool" text "$small" >"$small_input"
+fi
+json=$work/small.json
+hyperfine -N --style none --warmup 50 --runs 1000 --export-json "$json" \
+    "cat $small_input" "$cli to-latin $small_input -o -" >/dev/null
+echo
+echo "A file of $small bytes named on the command line, to /dev/null, median of 1000 runs (hyperfine -N)"
+echo
+echo "| command | median | x cat |"
+echo "|---|---|---|"
+python3 - "$json" <<'PYTHON'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+cat = results[0]["median"]
+for label, result in zip(["cat FILE", "krlc-cli to-latin FILE -o -"], results):
+    print(f"| `{label}` | {result['median'] * 1000:.2f} ms | {result['median'] / cat:.2f} |")
+PYTHON
+rm -f "$json"

@@ -23,7 +23,7 @@ void CheckOne(const std::string& inputName, TextEncoding encoding, const Command
     // The findings go to standard output, which may not be the file being read.
     files::OutputFile output;
     if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {
-        Report("cannot write standard output: " + inputs.Refusal(problem, inputName));
+        Report("cannot write standard output: " + inputs.Refusal(problem, ""));
         tally.failed = true;
         tally.outputBroken = problem.kind == files::OutputProblem::Kind::ClosedStream;
         return;

@@ -56,7 +56,8 @@ public:
     std::span<const files::FileIdentity> Identities() const { return identities_; }
 
     // Why an output cannot be written, for a problem the output rule found;
-    // `own` is the input whose output it is.
+    // `own` is the input whose output it is ("" for standard output, which
+    // belongs to no one input).
     std::string Refusal(const files::OutputProblem& problem, std::string_view own) const;
 
 private:

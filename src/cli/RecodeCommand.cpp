@@ -48,7 +48,8 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
         std::string where = outputLabel;
         if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
             where += " (a link to " + Quoted(*problem.linkTarget) + ")";
-        Report("cannot write " + where + ": " + inputs.Refusal(problem, inputName));
+        // Standard output belongs to no input: a clash names the input.
+        Report("cannot write " + where + ": " + inputs.Refusal(problem, toStandardOutput ? "" : inputName));
         return false;
     }
 

@@ -94,6 +94,7 @@ OutputProblem OutputFile::Open(const Path& name, std::span<const FileIdentity> i
         return SystemProblem(error, link);
     temporary_ = std::move(temporary);
     target_ = target;
+    RemoveOnInterrupt(temporary_);
     if (status.kind == FileKind::Regular)
         file_.CopyOwnerAndPermissions(status);
     return {};
@@ -147,6 +148,7 @@ SystemError OutputFile::Commit()
         Discard();
         return error;
     }
+    StopRemovingOnInterrupt();
     temporary_.clear();
     return {};
 }
@@ -155,6 +157,7 @@ void OutputFile::Discard() noexcept
 {
     file_.Close();
     if (!temporary_.empty()) {
+        StopRemovingOnInterrupt();
         RemoveFile(temporary_);
         temporary_.clear();
     }

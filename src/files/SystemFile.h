@@ -150,6 +150,13 @@ SystemError ReplaceFile(const Path& from, const Path& to);
 
 SystemError RemoveFile(const Path& path);
 
+// While a temporary file is written: an interrupt (Ctrl+C, a hang-up, a
+// termination) removes it before the program ends as the signal says, so no
+// half-written file is left. One at a time; a name too long to keep is not
+// watched. Windows: nothing.
+void RemoveOnInterrupt(const Path& temporary) noexcept;
+void StopRemovingOnInterrupt() noexcept;
+
 // The name made absolute against the current folder and cleaned of "." and
 // ".." parts and doubled separators; an empty name stays empty.
 Path AbsoluteName(const Path& path);

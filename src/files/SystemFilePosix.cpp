@@ -2,6 +2,7 @@
 #include "files/SystemFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
@@ -36,6 +37,19 @@ void Fill(FileStatus& status, const struct stat& info) noexcept
 }
 
 bool closedAtStart[3] = {};
+
+// The temporary file an interrupt removes; read by the signal handler.
+char interruptedTemporary[4096];
+volatile std::sig_atomic_t removeTemporary = 0;
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporaryAndEnd(int signal)
+{
+    if (removeTemporary)
+        ::unlink(interruptedTemporary);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
 
 } // namespace
 
@@ -259,6 +273,30 @@ SystemError RemoveFile(const Path& path)
     if (::unlink(path.c_str()) != 0)
         return LastError();
     return {};
+}
+
+void RemoveOnInterrupt(const Path& temporary) noexcept
+{
+    static const bool installed = [] {
+        for (const int signal : InterruptSignals) {
+            struct sigaction current {};
+            // A signal the caller ignores (nohup) stays ignored.
+            if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+                ::signal(signal, RemoveTemporaryAndEnd);
+        }
+        return true;
+    }();
+    (void)installed;
+    removeTemporary = 0;
+    if (temporary.size() >= sizeof interruptedTemporary)
+        return;
+    std::memcpy(interruptedTemporary, temporary.c_str(), temporary.size() + 1);
+    removeTemporary = 1;
+}
+
+void StopRemovingOnInterrupt() noexcept
+{
+    removeTemporary = 0;
 }
 
 bool IsAbsolute(const Path& path)
