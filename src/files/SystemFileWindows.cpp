@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 
@@ -26,6 +27,9 @@
 
 namespace krlc::files {
 namespace {
+
+// Missing from MinGW's winerror.h.
+constexpr DWORD ErrorDirectoryNotSupported = 336; // ERROR_DIRECTORY_NOT_SUPPORTED
 
 // One system call moves at most this much; the Windows calls count in DWORDs.
 constexpr DWORD LargestTransfer = DWORD(1) << 30;
@@ -169,6 +173,19 @@ bool HandleIsMissing(HANDLE handle)
     return GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() == ERROR_INVALID_HANDLE;
 }
 
+// The temporary that Ctrl+C removes: kept in the form the system call takes,
+// since the handler runs on a thread of its own and must not allocate.
+wchar_t interruptedTemporary[32768];
+std::atomic<bool> removeTemporary{false};
+
+BOOL WINAPI RemoveTemporaryOnControl(DWORD) noexcept
+{
+    // The handle open on it shares deletion: the file goes when the process does.
+    if (removeTemporary.exchange(false))
+        DeleteFileW(interruptedTemporary);
+    return FALSE; // on to the default handler, which ends the process
+}
+
 // Drive and root: "C:\", "C:", "\\server\share\", "\" or "" for a relative name.
 std::size_t RootLength(const Path& path)
 {
@@ -194,12 +211,12 @@ std::size_t RootLength(const Path& path)
 
 SystemError IsADirectoryError() noexcept
 {
-    return {ERROR_DIRECTORY_NOT_SUPPORTED};
+    return {ErrorDirectoryNotSupported};
 }
 
 SystemError NotARegularFileError() noexcept
 {
-    return {ERROR_BAD_FILE_TYPE};
+    return {ERROR_NOT_SUPPORTED};
 }
 
 SystemError WouldBlockError() noexcept
@@ -227,8 +244,12 @@ std::string SystemText(SystemError error)
         if (length != 0)
             break;
     }
-    if (length == 0 || buffer == nullptr)
+    if (length == 0 || buffer == nullptr) {
+        // Windows before 8 and Wine have no text for the code we give a folder.
+        if (error.code == ErrorDirectoryNotSupported)
+            return "An operation is not supported on a directory.";
         return {};
+    }
     std::wstring text(buffer, length);
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
@@ -380,8 +401,9 @@ SystemError OpenForReading(const Path& path, OpenWait, SystemFile& file)
     return {};
 }
 
-SystemError OpenForWritingInPlace(const Path& path, SystemFile& file)
+SystemError OpenForWritingInPlace(const Path& path, OpenWait, SystemFile& file)
 {
+    // Never waits either: a named pipe has its reader (the server) or fails.
     std::wstring name;
     if (const auto error = SystemName(path, name))
         return error;
@@ -430,13 +452,20 @@ SystemError CheckWritable(const Path& path)
     std::wstring name;
     if (const auto error = SystemName(path, name))
         return error;
-    // The read-only attribute and the file's permissions both show in an open
-    // for writing; OPEN_EXISTING changes nothing in the file.
+    // Read-only stops even an administrator's rename over the file (Wine run
+    // by root would let it pass, so it is asked first).
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return IsMissingError(GetLastError()) ? SystemError{} : LastError();
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return {ERROR_ACCESS_DENIED};
+    // The file's permissions show in an open for writing; OPEN_EXISTING
+    // changes nothing in the file.
     const HANDLE handle = CreateFileW(name.c_str(), FILE_WRITE_DATA,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return LastError();
+        return IsMissingError(GetLastError()) ? SystemError{} : LastError();
     CloseHandle(handle);
     return {};
 }
@@ -487,6 +516,29 @@ SystemError RemoveFile(const Path& path)
     return {};
 }
 
+void RemoveOnInterrupt(const Path& temporary) noexcept
+{
+    // Ctrl+C, Ctrl+Break, the console closed, the user logging off.
+    static const bool installed = SetConsoleCtrlHandler(RemoveTemporaryOnControl, TRUE) != 0;
+    (void)installed;
+    removeTemporary = false;
+    std::wstring name;
+    try {
+        if (SystemName(temporary, name) || name.size() >= std::size(interruptedTemporary))
+            return;
+    } catch (...) {
+        return; // no memory for the name: not watched
+    }
+    std::copy(name.begin(), name.end(), interruptedTemporary);
+    interruptedTemporary[name.size()] = L'\0';
+    removeTemporary = true;
+}
+
+void StopRemovingOnInterrupt() noexcept
+{
+    removeTemporary = false;
+}
+
 Path AbsoluteName(const Path& path)
 {
     std::wstring name;
@@ -499,12 +551,10 @@ Path FolderOf(const Path& path)
 {
     const std::size_t root = RootLength(path);
     std::size_t end = path.size();
-    while (end > root && IsSeparator(path[end - 1]))
-        --end;
     while (end > root && !IsSeparator(path[end - 1]))
         --end;
-    while (end > root && IsSeparator(path[end - 1]))
-        --end;
+    if (end > root)
+        --end; // the separator before the name
     return path.substr(0, end);
 }
 
