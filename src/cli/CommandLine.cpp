@@ -1,35 +1,70 @@
 #include "CommandLine.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
+#include "files/ShownName.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string_view>
 
 namespace krlc::cli {
 namespace {
 
-using namespace Qt::StringLiterals;
+constexpr std::string_view ProgramName = "krlc-cli";
+constexpr std::size_t HelpWidth = 80;
 
+const std::string FileNote =
+    "Each FILE's result goes to FILE2, in the same folder; FILE itself is never\n"
+    "written, and an earlier FILE2 is replaced only once all of the new one is\n"
+    "written. Without FILE, or with -, standard input goes to standard output.\n";
+
+// The options a command takes besides -h.
+void AddOutputOption(CLI::App& app)
+{
+    app.add_option("-o,--output", "Write to OUT instead of FILE2 (one FILE only; - is standard output).")
+        ->type_name("OUT");
+}
+
+void AddEncodingOption(CLI::App& app, const std::string& help)
+{
+    app.add_option("-e,--encoding", help)->type_name("ENCODING");
+}
+
+const std::string ReadEncodingHelp =
+    "Encoding of the Cyrillic text: cp1251 (default) or utf-8. A leading UTF-8 byte-order mark is dropped.";
+const std::string WrittenEncodingHelp = "Encoding of the Cyrillic text written: cp1251 (default) or utf-8.";
+const std::string FoldHelp = "First replace what the game cannot show by its nearest drawable form.";
+
+void AddFoldOption(CLI::App& app)
+{
+    app.add_flag("-f,--fold", FoldHelp);
+}
+
+// One row per command, in the order of the program's help.
 struct CommandInfo {
     Command command;
-    QString name;
-    QString summary;     // one line for the program's help
-    QString description; // the command's help
-    QString epilogue; // examples and notes after the options
+    std::string name;
+    std::string summary;     // one line for the program's help
+    std::string description; // the command's help
+    std::string fileHelp;    // what FILE is
+    std::string epilogue;    // examples and notes after the options
+    void (*addOptions)(CLI::App&);
 };
 
-const QString FileNote =
-    u"Each FILE's result goes to FILE2, in the same folder; FILE itself is never\n"
-    "written, and an earlier FILE2 is replaced only once all of the new one is\n"
-    "written. Without FILE, or with -, standard input goes to standard output.\n"_s;
-
-const QList<CommandInfo>& Commands()
+const std::vector<CommandInfo>& Commands()
 {
-    static const QList<CommandInfo> commands{
-        {Command::ToLatin, u"to-latin"_s, u"Recode Cyrillic text into the game's Latin coding."_s,
-         u"Recodes Cyrillic text into the game's Latin coding: each letter that the\n"
+    static const std::vector<CommandInfo> commands{
+        {Command::ToLatin, "to-latin", "Recode Cyrillic text into the game's Latin coding.",
+         "Recodes Cyrillic text into the game's Latin coding: each letter that the\n"
          "coding knows becomes its one ASCII character; every other byte passes\n"
-         "unchanged."_s,
+         "unchanged.",
+         "Text to recode; - is standard input.",
          FileNote +
-             u"\n--fold replaces, before recoding: Ё→Е ё→е Й→И Ъ→ъ Ы→ы Ь→ь; « » „ “ ” → \";\n"
+             "\n--fold replaces, before recoding: Ё→Е ё→е Й→И Ъ→ъ Ы→ы Ь→ь; « » „ “ ” → \";\n"
              "– — → -; … → ...; no-break space → space. ‘ and ’ stay: an apostrophe\n"
              "would read as ы in the game.\n"
              "\n"
@@ -42,39 +77,50 @@ const QList<CommandInfo>& Commands()
              "A character that Windows-1251 lacks, or invalid UTF-8, is an error that\n"
              "names FILE:LINE:COLUMN; nothing is written for that file. On standard\n"
              "output the text before the error has been written already.\n"
-             "Exit status: 0 success, 2 usage, input/output or text error.\n"_s},
-        {Command::ToCyrillic, u"to-cyrillic"_s,
-         u"Recode the game's Latin coding back into Cyrillic text."_s,
-         u"Recodes text in the game's Latin coding back into Cyrillic: each character\n"
-         "that serves as a code becomes its letter; every other byte passes unchanged."_s,
-         FileNote + u"\n"
+             "Exit status: 0 success, 2 usage, input/output or text error.\n",
+         [](CLI::App& app) {
+             AddOutputOption(app);
+             AddEncodingOption(app, ReadEncodingHelp);
+             AddFoldOption(app);
+         }},
+        {Command::ToCyrillic, "to-cyrillic", "Recode the game's Latin coding back into Cyrillic text.",
+         "Recodes text in the game's Latin coding back into Cyrillic: each character\n"
+         "that serves as a code becomes its letter; every other byte passes unchanged.",
+         "Text to recode; - is standard input.",
+         FileNote + "\n"
                     "Examples:\n"
                     "  krlc-cli to-cyrillic dialog.dat             writes dialog.dat2\n"
                     "  krlc-cli to-cyrillic -e utf-8 -o dialog-ru.txt dialog.dat\n"
                     "  krlc-cli to-cyrillic < dialog.dat | less\n"
                     "\n"
-                    "Exit status: 0 success, 2 usage or input/output error.\n"_s},
-        {Command::Check, u"check"_s, u"Report what will not come out right in the game."_s,
-         u"Reports what in a Cyrillic text will not come out right in the game, one\n"
+                    "Exit status: 0 success, 2 usage or input/output error.\n",
+         [](CLI::App& app) {
+             AddOutputOption(app);
+             AddEncodingOption(app, WrittenEncodingHelp);
+         }},
+        {Command::Check, "check", "Report what will not come out right in the game.",
+         "Reports what in a Cyrillic text will not come out right in the game, one\n"
          "line per finding on standard output: FILE:LINE:COLUMN: KIND: message.\n"
          "  no-code     a letter the Latin coding lacks (Й Ъ Ы Ь Ё ё): shows as '?'\n"
          "  undrawable  anything else the game does not draw (tab, « », №, ...)\n"
          "  ambiguous   a Latin letter, 0 3 4 ' ( ) * or `: the game shows it as a\n"
          "              Cyrillic letter, and to-cyrillic turns it into one\n"
-         "A summary \"N findings in M files\" goes to standard error."_s,
-         u"Without FILE, or with -, standard input is checked (named <stdin>).\n"
+         "A summary \"N findings in M files\" goes to standard error.",
+         "Cyrillic text to check; - is standard input.",
+         "Without FILE, or with -, standard input is checked (named <stdin>).\n"
          "\n"
          "Examples:\n"
          "  krlc-cli check dialog.txt\n"
          "  krlc-cli check -e utf-8 texts/*.txt\n"
          "\n"
          "Exit status: 0 nothing found, 1 findings, 2 usage or input/output error\n"
-         "or invalid UTF-8.\n"_s},
+         "or invalid UTF-8.\n",
+         [](CLI::App& app) { AddEncodingOption(app, ReadEncodingHelp); }},
     };
     return commands;
 }
 
-const CommandInfo* FindCommand(const QString& name)
+const CommandInfo* FindCommand(std::string_view name)
 {
     for (const CommandInfo& info : Commands())
         if (info.name == name)
@@ -82,155 +128,297 @@ const CommandInfo* FindCommand(const QString& name)
     return nullptr;
 }
 
-const QCommandLineOption HelpOption({u"h"_s, u"help"_s}, u"Show this help and exit."_s);
-const QCommandLineOption VersionOption({u"V"_s, u"version"_s}, u"Show the version and exit."_s);
-const QCommandLineOption OutputOption({u"o"_s, u"output"_s},
-                                      u"Write to OUT instead of FILE2 (one FILE only; - is standard output)."_s,
-                                      u"OUT"_s);
-const QCommandLineOption EncodingOption({u"e"_s, u"encoding"_s},
-                                        u"Encoding of the Cyrillic text: cp1251 (default) or utf-8. "
-                                        "A leading UTF-8 byte-order mark is dropped."_s,
-                                        u"ENCODING"_s);
-const QCommandLineOption OutputEncodingOption({u"e"_s, u"encoding"_s},
-                                              u"Encoding of the Cyrillic text written: cp1251 "
-                                              "(default) or utf-8."_s,
-                                              u"ENCODING"_s);
-const QCommandLineOption FoldOption({u"f"_s, u"fold"_s},
-                                    u"First replace what the game cannot show by its nearest drawable form."_s);
-
-// Qt's help text, under our usage line (Qt's names the program as started).
-QString HelpText(const QCommandLineParser& parser, const QString& usage, const QString& epilogue)
+// Columns a UTF-8 text takes (one per character).
+std::size_t Columns(std::string_view text)
 {
-    QString text = parser.helpText();
-    text.replace(0, text.indexOf(u'\n'), u"Usage: krlc-cli "_s + usage);
-    return text + u'\n' + epilogue;
+    return std::count_if(text.begin(), text.end(), [](char c) { return (std::uint8_t(c) & 0xC0) != 0x80; });
 }
 
-QString MainHelp()
+// `text` (one paragraph) broken at spaces into lines of at most `width` columns:
+// CLI11 2.1 prints an option's help on one line, however long.
+std::string Wrapped(std::string_view text, std::size_t width)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Recodes text between Windows-1251 Cyrillic and the Latin coding of the game\n"
-        "font, and checks what the game cannot show."_s);
-    parser.addOption(HelpOption);
-    parser.addOption(VersionOption);
-    parser.addPositionalArgument(u"COMMAND"_s,
-                                 u"to-latin, to-cyrillic or check; 'krlc-cli COMMAND --help' "
-                                 "shows its options."_s);
-    QString commands = u"Commands:\n"_s;
-    for (const CommandInfo& info : Commands())
-        commands += u"  "_s + info.name.leftJustified(13) + info.summary + u'\n';
-    return HelpText(parser, u"COMMAND [options] [FILE...]"_s,
-                    commands + u'\n' + FileNote +
-                        u"\n"
-                        "Examples:\n"
-                        "  krlc-cli to-latin dialog.txt          writes dialog.txt2\n"
-                        "  krlc-cli to-cyrillic dialog.dat       writes dialog.dat2\n"
-                        "  krlc-cli check -e utf-8 texts/*.txt   lists what the game cannot show\n"
-                        "\n"
-                        "Exit status: 0 success, 1 check found something, 2 usage, input/output\n"
-                        "or text error.\n"_s);
-}
-
-// Qt's parser errors ("Unknown option 'x'.") in the style of ours.
-QString ParserError(const QCommandLineParser& parser)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty()) {
-        const QString& name = unknown.constFirst();
-        return u"unknown option '"_s + (name.size() == 1 ? u"-"_s : u"--"_s) + name + u'\'';
+    std::string wrapped;
+    std::size_t column = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        if (column > 0 && column + 1 + Columns(word) > width) {
+            wrapped += '\n';
+            column = 0;
+        } else if (column > 0) {
+            wrapped += ' ';
+            ++column;
+        }
+        wrapped += word;
+        column += Columns(word);
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
-    QString text = parser.errorText();
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    return wrapped;
 }
 
-ParsedCommandLine Usage(const QString& message, const QString& helpCommand)
+// CLI11's help, laid out as GNU tools do: the usage line first, "-o, --output OUT",
+// one column wide enough for every name, help wrapped to 80 columns, "Commands:"
+// for the program, then the examples.
+class HelpFormatter final : public CLI::Formatter {
+public:
+    explicit HelpFormatter(std::string usage) : usage_(std::move(usage))
+    {
+        label("Positionals", "Arguments");
+    }
+
+    // The program's commands, listed in its help.
+    void AddCommand(std::string name, std::string summary)
+    {
+        commands_.emplace_back(std::move(name), std::move(summary));
+    }
+
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override
+    {
+        std::size_t nameWidth = 0;
+        for (const CLI::Option* option : app->get_options())
+            nameWidth = std::max(nameWidth, Columns(make_option_name(option, option->get_positional()) +
+                                                    make_option_opts(option)));
+        for (const auto& [name, summary] : commands_)
+            nameWidth = std::max(nameWidth, Columns(name));
+        HelpFormatter laidOut(*this);
+        laidOut.column_width(2 + nameWidth + 2);
+
+        std::string text = "Usage: " + usage_ + '\n' + make_description(app);
+        text += laidOut.make_groups(app, CLI::AppFormatMode::Normal);
+        text += laidOut.make_positionals(app);
+        if (!commands_.empty()) {
+            text += "\nCommands ('" + std::string(ProgramName) + " COMMAND --help' shows its options):\n";
+            for (const auto& [name, summary] : commands_)
+                text += laidOut.Row(name, summary);
+        }
+        return text + '\n' + app->get_footer();
+    }
+
+    std::string make_option_name(const CLI::Option* option, bool positional) const override
+    {
+        if (positional)
+            return option->get_name(true);
+        std::string names;
+        for (const std::string& name : option->get_snames())
+            names += (names.empty() ? "-" : ", -") + name;
+        for (const std::string& name : option->get_lnames())
+            names += (names.empty() ? "--" : ", --") + name;
+        return names;
+    }
+
+    std::string make_option_opts(const CLI::Option* option) const override
+    {
+        return option->get_positional() || option->get_type_name().empty() ? std::string()
+                                                                            : ' ' + option->get_type_name();
+    }
+
+    std::string make_option(const CLI::Option* option, bool positional) const override
+    {
+        return Row(make_option_name(option, positional) + make_option_opts(option), option->get_description());
+    }
+
+private:
+    std::string Row(const std::string& name, const std::string& help) const
+    {
+        std::ostringstream row;
+        CLI::detail::format_help(row, name, Wrapped(help, HelpWidth - column_width_), column_width_);
+        return row.str();
+    }
+
+    std::string usage_;
+    std::vector<std::pair<std::string, std::string>> commands_;
+};
+
+// Before the options are added.
+HelpFormatter& SetUp(CLI::App& app, std::string usage)
 {
-    return {ParsedCommandLine::Action::UsageError, {},
-            message + u" (see '"_s + helpCommand + u" --help')"_s};
+    auto formatter = std::make_shared<HelpFormatter>(std::move(usage));
+    app.formatter(formatter);
+    // A repeated option takes its last value, as getopt's do.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return *formatter;
 }
 
-std::optional<TextEncoding> EncodingNamed(const QString& name)
+// After them, so that it comes last in the help.
+void AddHelpFlag(CLI::App& app)
 {
-    const QString key = name.toLower();
-    if (key == u"cp1251" || key == u"windows-1251")
+    app.set_help_flag("-h,--help", "Show this help and exit.");
+}
+
+ParsedCommandLine Usage(const std::string& message, const std::string& helpCommand)
+{
+    return {ParsedCommandLine::Action::UsageError, {}, message + " (see '" + helpCommand + " --help')"};
+}
+
+ParsedCommandLine Text(std::string text)
+{
+    return {ParsedCommandLine::Action::ShowText, {}, std::move(text)};
+}
+
+// An unknown option as typed: a long one without its value, a short one without
+// what follows its letter.
+std::string OptionTyped(std::string_view argument)
+{
+    if (argument.starts_with("--"))
+        return files::ShownName(argument.substr(0, argument.find('=')));
+    std::size_t end = 2; // the whole UTF-8 sequence of the letter
+    while (end < argument.size() && (std::uint8_t(argument[end]) & 0xC0) == 0x80)
+        ++end;
+    return files::ShownName(argument.substr(0, end));
+}
+
+// A CLI11 error that has no words of ours, in the style of ours.
+std::string InCliWords(const CLI::Error& error)
+{
+    std::string message = files::ShownName(error.what());
+    if (!message.empty())
+        message[0] = char(std::tolower(std::uint8_t(message[0])));
+    return message;
+}
+
+std::optional<TextEncoding> EncodingNamed(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    if (name == "cp1251" || name == "windows-1251")
         return TextEncoding::Cp1251;
-    if (key == u"utf-8" || key == u"utf8")
+    if (name == "utf-8" || name == "utf8")
         return TextEncoding::Utf8;
     return std::nullopt;
 }
 
-ParsedCommandLine ParseCommand(const CommandInfo& info, const QStringList& arguments)
+// -h and -V; the command's name and all that follows are left for the command,
+// which parses them with an App of its own: as a CLI11 subcommand it would end
+// at an argument "++" and give the rest back to the program.
+void SetUpProgram(CLI::App& app)
 {
-    const QString helpCommand = u"krlc-cli "_s + info.name;
-    QCommandLineParser parser;
-    parser.setApplicationDescription(info.description);
-    if (info.command != Command::Check)
-        parser.addOption(OutputOption);
-    parser.addOption(info.command == Command::ToCyrillic ? OutputEncodingOption : EncodingOption);
-    if (info.command == Command::ToLatin)
-        parser.addOption(FoldOption);
-    parser.addOption(HelpOption);
-    parser.addPositionalArgument(u"FILE"_s,
-                                 info.command == Command::Check
-                                     ? u"Cyrillic text to check; - is standard input."_s
-                                     : u"Text to recode; - is standard input."_s,
-                                 u"[FILE...]"_s);
+    HelpFormatter& formatter = SetUp(app, std::string(ProgramName) + " COMMAND [options] [FILE...]");
+    AddHelpFlag(app);
+    app.set_version_flag("-V,--version", "", "Show the version and exit.");
+    for (const CommandInfo& info : Commands())
+        formatter.AddCommand(info.name, info.summary);
+    app.footer(FileNote + "\n"
+                          "Examples:\n"
+                          "  krlc-cli to-latin dialog.txt          writes dialog.txt2\n"
+                          "  krlc-cli to-cyrillic dialog.dat       writes dialog.dat2\n"
+                          "  krlc-cli check -e utf-8 texts/*.txt   lists what the game cannot show\n"
+                          "\n"
+                          "Exit status: 0 success, 1 check found something, 2 usage, input/output\n"
+                          "or text error.\n");
+    app.prefix_command();
+}
 
-    // The program's name, then what follows the command.
-    if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2)))
-        return Usage(ParserError(parser), helpCommand);
-    if (parser.isSet(HelpOption))
-        return {ParsedCommandLine::Action::ShowText, {},
-                HelpText(parser, info.name + u" [options] [FILE...]"_s, info.epilogue)};
+// The command's arguments, given after its name.
+ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string> arguments)
+{
+    const std::string helpCommand = std::string(ProgramName) + ' ' + info.name;
+    CLI::App app(info.description, info.name);
+    SetUp(app, helpCommand + " [options] [FILE...]");
+    info.addOptions(app);
+    AddHelpFlag(app);
+    // Every argument as it stands: CLI11 would split "[a,b]" for a list that
+    // allows extra arguments, so FILE asks for "all of them" instead.
+    CLI::Option* const files = app.add_option("FILE", info.fileHelp)
+                             ->expected(CLI::detail::expected_max_vector_size, CLI::detail::expected_max_vector_size)
+                             ->allow_extra_args(false)
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.footer(info.epilogue);
+    app.allow_extras(); // unknown options, reported below in our words and order
+
+    // CLI11 reads "--output=" as "--output" and takes the next argument as its
+    // value: split it so that the value stays empty.
+    for (auto it = arguments.begin(); it != arguments.end() && *it != "--"; ++it)
+        if (it->size() > 3 && it->starts_with("--") && it->ends_with('=')) {
+            const CLI::Option* option = app.get_option_no_throw(it->substr(0, it->size() - 1));
+            if (option && option->get_expected_min() > 0) {
+                it->pop_back();
+                it = arguments.insert(it + 1, std::string());
+            }
+        }
+
+    try {
+        app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    } catch (const CLI::CallForHelp&) {
+        return Text(app.help());
+    } catch (const CLI::ArgumentMismatch&) {
+        // A value is missing only after the last argument; CLI11 names the
+        // option, but not as it was typed.
+        const std::string& last = arguments.back();
+        return Usage("missing value after '" +
+                         files::ShownName(last.starts_with("--") ? last : "-" + last.substr(last.size() - 1)) + "'",
+                     helpCommand);
+    } catch (const CLI::ParseError& error) {
+        return Usage(InCliWords(error), helpCommand); // such as "--fold=maybe"
+    }
+    for (const std::string& unknown : app.remaining())
+        if (unknown != "--") // left there by CLI11 when it ends the options
+            return Usage("unknown option '" + OptionTyped(unknown) + "'", helpCommand);
 
     ParsedCommandLine result{ParsedCommandLine::Action::Run, {}, {}};
     CommandOptions& options = result.options;
     options.command = info.command;
-    options.fold = info.command == Command::ToLatin && parser.isSet(FoldOption);
-    options.inputs = parser.positionalArguments();
-    if (options.inputs.isEmpty())
-        options.inputs.append(u"-"_s);
-    if (options.inputs.count(u"-"_s) > 1)
-        return Usage(u"standard input (-) can be read only once"_s, helpCommand);
-    if (parser.isSet(EncodingOption)) {
-        const QString name = parser.value(EncodingOption);
-        const std::optional<TextEncoding> encoding = EncodingNamed(name);
-        if (!encoding)
-            return Usage(u"unknown encoding '"_s + name + u"'; use cp1251 or utf-8"_s, helpCommand);
-        options.encoding = *encoding;
-    }
-    if (info.command != Command::Check && parser.isSet(OutputOption)) {
-        if (options.inputs.size() != 1)
-            return Usage(u"--output takes exactly one FILE, not %1"_s.arg(options.inputs.size()),
+    options.inputs = files->results();
+    if (options.inputs.empty())
+        options.inputs.emplace_back("-");
+    if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1)
+        return Usage("standard input (-) can be read only once", helpCommand);
+    if (const CLI::Option* fold = app.get_option_no_throw("--fold"); fold && fold->count() > 0) {
+        try {
+            options.fold = fold->as<bool>(); // CLI11 takes --fold=no too
+        } catch (const CLI::ConversionError&) {
+            return Usage("unknown value '" + files::ShownName(fold->results().back()) + "' for --fold; use yes or no",
                          helpCommand);
-        options.output = parser.value(OutputOption);
-        if (options.output->isEmpty())
-            return Usage(u"--output needs a file name"_s, helpCommand);
+        }
+    }
+    if (const CLI::Option* encoding = app.get_option_no_throw("--encoding"); encoding && encoding->count() > 0) {
+        const std::string name = encoding->as<std::string>();
+        // Looked up here, not by a CLI11 validator: that one would answer in its
+        // own words, and before --help.
+        const std::optional<TextEncoding> named = EncodingNamed(name);
+        if (!named)
+            return Usage("unknown encoding '" + files::ShownName(name) + "'; use cp1251 or utf-8", helpCommand);
+        options.encoding = *named;
+    }
+    if (const CLI::Option* output = app.get_option_no_throw("--output"); output && output->count() > 0) {
+        if (options.inputs.size() != 1)
+            return Usage("--output takes exactly one FILE, not " + std::to_string(options.inputs.size()),
+                         helpCommand);
+        options.output = output->as<std::string>();
+        if (options.output->empty())
+            return Usage("--output needs a file name", helpCommand);
     }
     return result;
 }
 
 } // namespace
 
-ParsedCommandLine ParseCommandLine(const QStringList& arguments)
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
-    const QString first = arguments.value(1);
-    if (arguments.size() < 2)
-        return Usage(u"no command given"_s, u"krlc-cli"_s);
-    if (first == u"-h" || first == u"--help")
-        return {ParsedCommandLine::Action::ShowText, {}, MainHelp()};
-    if (first == u"-V" || first == u"--version")
-        return {ParsedCommandLine::Action::ShowText, {}, u"krlc-cli " KRLC_CLI_VERSION "\n"_s};
-    if (const CommandInfo* info = FindCommand(first))
-        return ParseCommand(*info, arguments);
-    if (first.startsWith(u'-') && first != u"-")
-        return Usage(u"unknown option '"_s + first + u"' before the command"_s, u"krlc-cli"_s);
-    return Usage(u"unknown command '"_s + first + u'\'', u"krlc-cli"_s);
+    const std::string helpCommand(ProgramName);
+    CLI::App app("Recodes text between Windows-1251 Cyrillic and the Latin coding of the game\n"
+                 "font, and checks what the game cannot show.",
+                 helpCommand);
+    SetUpProgram(app);
+    try {
+        if (!arguments.empty())
+            app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend() - 1));
+    } catch (const CLI::CallForHelp&) {
+        return Text(app.help());
+    } catch (const CLI::CallForVersion&) {
+        return Text(helpCommand + " " KRLC_CLI_VERSION "\n");
+    } catch (const CLI::ParseError& error) {
+        return Usage(InCliWords(error), helpCommand);
+    }
+
+    const std::vector<std::string> rest = app.remaining();
+    if (rest.empty())
+        return Usage("no command given", helpCommand);
+    if (const CommandInfo* info = FindCommand(rest.front()))
+        return ParseCommand(*info, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (rest.front().starts_with('-') && rest.front() != "-")
+        return Usage("unknown option '" + OptionTyped(rest.front()) + "' before the command", helpCommand);
+    return Usage("unknown command '" + files::ShownName(rest.front()) + "'", helpCommand);
 }
 
 } // namespace krlc::cli

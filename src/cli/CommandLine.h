@@ -3,10 +3,9 @@
 
 #include "text/CharacterReader.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace krlc::cli {
 
@@ -16,22 +15,22 @@ struct CommandOptions {
     Command command = Command::ToLatin;
     TextEncoding encoding = TextEncoding::Cp1251;
     bool fold = false;
-    std::optional<QString> output; // -o; "-" is standard output
-    QStringList inputs;            // never empty: "-" is standard input
+    std::optional<std::string> output; // -o, bytes as given; "-" is standard output
+    std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
 };
 
 struct ParsedCommandLine {
     enum class Action {
         Run,        // run `options`
         ShowText,   // print `text` on standard output: help or version
-        UsageError, // report `text` and exit with status 2
+        UsageError, // report `text` (UTF-8, names shown with files::ShownName) and exit with status 2
     };
     Action action = Action::UsageError;
     CommandOptions options;
-    QString text;
+    std::string text;
 };
 
-// `arguments` as the program got them, the program's name first.
-ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+// `arguments` as the program got them (bytes, no conversion), the program's name first.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 } // namespace krlc::cli
