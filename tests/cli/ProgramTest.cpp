@@ -3,146 +3,494 @@
 // russian.latin and fold.latin were made without this program, by LC_ALL=C tr
 // with the letter table (fold.latin after folding by hand); the *.findings
 // and help*.txt files are the program's output, read line by line.
+//
+// The program under test is the krlc-cli built beside these tests, or:
+//   KRLC_CLI=path            another build of it, such as krlc-cli.exe;
+//   KRLC_CLI_LAUNCHER=wine   a program (and its arguments) that starts it;
+//   KRLC_CLI_TARGET=windows  a Windows build: cases that need POSIX things
+//                            (device nodes, FIFOs, closed descriptors, ...)
+//                            are skipped, and the system's own error texts in
+//                            expected messages ({ENOENT} and so on) match any
+//                            text on one line.
 #include "recoding/BulkRecode.h"
 
 #include "Cp1251Literal.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "Subprocess.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace krlc {
 namespace {
 
-using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+using test::ChildStream;
+using Result = test::SubprocessResult;
+using namespace std::chrono_literals;
 
-const QString Program = QStringLiteral(KRLC_CLI_PROGRAM);
-const QString Fixtures = QStringLiteral(KRLC_CLI_FIXTURES);
+// ---------------------------------------------------------------------------
+// The program under test
 
-QByteArray ReadFile(const QString& path)
+struct Target {
+    std::vector<std::string> command; // the launcher's words, then the program
+    bool windows = false;
+};
+
+const Target& TheTarget()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return {};
-    }
-    return file.readAll();
+    static const Target target = [] {
+        Target t;
+        if (const char* launcher = std::getenv("KRLC_CLI_LAUNCHER")) {
+            std::istringstream words(launcher);
+            t.command.assign(std::istream_iterator<std::string>(words), {});
+        }
+        const char* program = std::getenv("KRLC_CLI");
+        fs::path path = program && *program ? program : KRLC_CLI_PROGRAM;
+        // Runs happen in other folders.
+        std::error_code error;
+        if (fs::exists(path, error))
+            path = fs::absolute(path);
+        t.command.push_back(path.string());
+        const char* kind = std::getenv("KRLC_CLI_TARGET");
+        t.windows = kind && std::string_view(kind) == "windows";
+        return t;
+    }();
+    return target;
 }
 
-QByteArray Fixture(const QString& name)
+bool OnWindows()
 {
-    return ReadFile(Fixtures + u'/' + name);
+    return TheTarget().windows;
+}
+
+// The environment of every run, over ours.
+std::vector<std::pair<std::string, std::optional<std::string>>> RunEnvironment()
+{
+    return {
+        {"LC_ALL", "C.UTF-8"}, // the system's messages in English; Wine reads arguments as UTF-8
+        {"LANGUAGE", std::nullopt},
+        {"WINEDEBUG", "-all"},
+    };
+}
+
+// Wine sets up its prefix on its first run and says so on standard error:
+// one run before the tests keeps that out of what they compare.
+class LauncherWarmUp : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (TheTarget().command.size() < 2)
+            return;
+        test::SubprocessOptions options;
+        options.arguments = TheTarget().command;
+        options.arguments.push_back("--version");
+        options.environment = RunEnvironment();
+        options.timeout = 300s;
+        test::RunSubprocess(std::move(options));
+    }
+};
+[[maybe_unused]] testing::Environment* const warmUp = testing::AddGlobalTestEnvironment(new LauncherWarmUp);
+
+#define SKIP_ON_WINDOWS(what)                                                                                    \
+    do {                                                                                                         \
+        if (OnWindows())                                                                                         \
+            GTEST_SKIP() << "POSIX only: " << (what);                                                            \
+    } while (false)
+
+// ---------------------------------------------------------------------------
+// Expected texts
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string Fixture(std::string_view name)
+{
+    return ReadFile(fs::path(KRLC_CLI_FIXTURES) / name);
 }
 
 // "@name" stands for the fixture's bytes; anything else for itself.
-QByteArray Expected(const char* text)
+std::string Expected(const char* text)
 {
-    const QByteArray bytes(text);
-    return bytes.startsWith('@') ? Fixture(QString::fromUtf8(bytes.mid(1))) : bytes;
+    const std::string_view bytes(text);
+    return bytes.starts_with('@') ? Fixture(bytes.substr(1)) : std::string(bytes);
 }
 
-// Shows bytes readably when a comparison fails.
-std::string Shown(const QByteArray& bytes)
-{
-    return testing::PrintToString(bytes.toStdString());
-}
-
-struct Result {
-    int status = -1; // -1: crashed or hung
-    QByteArray output;
-    QByteArray errors;
+// "{ENOENT}" in an expected message stands for the system's text for that
+// error: the C library's here, any one line for Windows.
+struct SystemError {
+    const char* name;
+    int number;
+};
+constexpr SystemError SystemErrors[] = {
+    {"ENOENT", ENOENT}, {"EISDIR", EISDIR}, {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
+    {"ENOTDIR", ENOTDIR}, {"EFBIG", EFBIG}, {"EPIPE", EPIPE},   {"ELOOP", ELOOP},
 };
 
-// A fresh working folder for one run of the program.
+// The expected text cut at its placeholders: text, error, text, ..., text.
+struct Piece {
+    std::string text;
+    int error = 0; // the error after the text; 0 after the last piece
+};
+
+std::vector<Piece> Pieces(std::string_view expected)
+{
+    std::vector<Piece> pieces(1);
+    while (!expected.empty()) {
+        const SystemError* found = nullptr;
+        if (expected.starts_with('{')) {
+            for (const SystemError& error : SystemErrors)
+                if (expected.substr(1).starts_with(error.name) &&
+                    expected.substr(1 + std::strlen(error.name)).starts_with('}'))
+                    found = &error;
+        }
+        if (found) {
+            pieces.back().error = found->number;
+            pieces.emplace_back();
+            expected.remove_prefix(std::strlen(found->name) + 2);
+        } else {
+            pieces.back().text += expected.front();
+            expected.remove_prefix(1);
+        }
+    }
+    return pieces;
+}
+
+std::string WithSystemTexts(std::string_view expected)
+{
+    std::string result;
+    for (const Piece& piece : Pieces(expected))
+        result += piece.text + (piece.error ? std::strerror(piece.error) : "");
+    return result;
+}
+
+bool MatchesAnySystemTexts(std::string_view actual, const std::vector<Piece>& pieces, std::size_t from = 0)
+{
+    const Piece& piece = pieces[from];
+    if (!actual.starts_with(piece.text))
+        return false;
+    actual.remove_prefix(piece.text.size());
+    if (!piece.error)
+        return actual.empty();
+    const std::size_t lineLength = std::min(actual.find('\n'), actual.size());
+    for (std::size_t length = 0; length <= lineLength; ++length)
+        if (MatchesAnySystemTexts(actual.substr(length), pieces, from + 1))
+            return true;
+    return false;
+}
+
+// Compares bytes; large ones by their first difference, not in a full diff.
+void ExpectBytes(const std::string& actual, const std::string& expected, std::string_view what)
+{
+    if (actual.size() <= 4096 && expected.size() <= 4096) {
+        EXPECT_EQ(actual, expected) << what;
+        return;
+    }
+    const auto difference = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(actual == expected) << what << ": " << actual.size() << " bytes where " << expected.size()
+                                    << " were expected; the first difference at byte "
+                                    << difference.first - actual.begin();
+}
+
+// Compares what a stream carried with its expected text.
+void ExpectText(const std::string& actual, const std::string& expected, std::string_view stream)
+{
+    if (OnWindows())
+        EXPECT_TRUE(MatchesAnySystemTexts(actual, Pieces(expected)))
+            << stream << ": " << testing::PrintToString(actual) << "\n  expected: " << testing::PrintToString(expected);
+    else
+        EXPECT_EQ(actual, WithSystemTexts(expected)) << stream;
+}
+
+// ---------------------------------------------------------------------------
+// Set-up in the child, just before the program starts: async-signal-safe calls
+
+// Files can grow to 16 MiB: a program that reads back what it writes stops
+// there instead of filling the disk.
+void LimitFileSize()
+{
+    const rlimit limit{16 << 20, 16 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// "nobody" on Debian: run as it, a root test sees permissions as users do.
+constexpr uid_t Unprivileged = 65534;
+
+void DropPrivileges()
+{
+    if (getuid() != 0)
+        return;
+    if (setgroups(0, nullptr) != 0 || setgid(Unprivileged) != 0 || setuid(Unprivileged) != 0)
+        test::ReportChildFailure("dropping privileges");
+}
+
+// ---------------------------------------------------------------------------
+// A fresh working folder for runs of the program
+
+struct RunOptions {
+    std::string input{}; // through the standard input pipe
+    ChildStream standardInput{}, standardOutput{};
+    std::function<void()> beforeExec{};
+    std::chrono::milliseconds timeout{60'000}; // only a guard against a hang
+};
+
 class Folder {
 public:
-    Folder() { EXPECT_TRUE(dir_.isValid()); }
-
-    QString Path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
-
-    void Write(const QString& name, const QByteArray& bytes) const
+    Folder()
     {
-        QFile file(Path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        std::string path = (fs::temp_directory_path() / "krlc-cli-test-XXXXXX").string();
+        if (mkdtemp(path.data()))
+            path_ = path;
+        else
+            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    fs::path Path(std::string_view name = {}) const { return name.empty() ? path_ : path_ / name; }
+
+    void Write(std::string_view name, std::string_view bytes) const
+    {
+        std::ofstream file(Path(name), std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), std::streamsize(bytes.size()));
+        ASSERT_TRUE(file.flush()) << "cannot write " << name;
     }
 
     // "name" places the fixture under its own name, "name:as" under another.
-    void Place(const QString& fixture) const
+    void Place(std::string_view fixture) const
     {
-        const QStringList parts = fixture.split(u':');
-        Write(parts.value(1, parts[0]), Fixture(parts[0]));
+        const std::size_t colon = fixture.find(':');
+        Write(colon == std::string_view::npos ? fixture : fixture.substr(colon + 1),
+              Fixture(fixture.substr(0, colon)));
     }
 
-    QByteArray Read(const QString& name) const { return ReadFile(Path(name)); }
-    bool Exists(const QString& name) const { return QFileInfo::exists(Path(name)); }
-
-    QStringList Entries() const
+    // A character device (1,3 is null, 1,7 full), made here: tests never
+    // name the system's own /dev entries as outputs. Skips when not allowed.
+    void MakeDevice(std::string_view name, unsigned major, unsigned minor) const
     {
-        return QDir(Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+        if (mknod(Path(name).c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+            GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
     }
 
-    Result Run(const QStringList& arguments, const QByteArray& input = {},
-               const std::function<void(QProcess&)>& prepare = {}, int timeoutMs = 60'000) const
+    // Lets the unprivileged user make files here (see DropPrivileges).
+    void OpenToUnprivilegedUser() const
     {
-        QProcess process;
-        process.setWorkingDirectory(Path());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // the system's messages in English
-        environment.remove(u"LANGUAGE"_s);
-        process.setProcessEnvironment(environment);
-        if (prepare)
-            prepare(process);
-        process.start(Program, arguments);
-        if (!process.waitForStarted()) {
-            ADD_FAILURE() << "cannot start " << Program.toStdString();
-            return {};
+        if (getuid() == 0) {
+            ASSERT_EQ(chown(path_.c_str(), Unprivileged, Unprivileged), 0) << std::strerror(errno);
         }
-        process.write(input);
-        process.closeWriteChannel();
-        // Only a guard against a hang, far above any normal run.
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "krlc-cli did not finish";
-            return {};
-        }
-        Result result;
-        if (process.exitStatus() == QProcess::NormalExit)
-            result.status = process.exitCode();
-        result.output = process.readAllStandardOutput();
-        result.errors = process.readAllStandardError();
+    }
+
+    std::string Read(std::string_view name) const { return ReadFile(Path(name)); }
+
+    // The file type (S_IFREG, S_IFCHR, ...) of the entry itself; 0 when missing.
+    mode_t Type(std::string_view name) const
+    {
+        struct stat status{};
+        return lstat(Path(name).c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+    }
+    bool Exists(std::string_view name) const { return Type(name) != 0; }
+
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The options for running the program here with `arguments`.
+    test::SubprocessOptions Options(const std::vector<std::string>& arguments) const
+    {
+        test::SubprocessOptions options;
+        options.arguments = TheTarget().command;
+        options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+        options.workingDirectory = path_;
+        options.environment = RunEnvironment();
+        return options;
+    }
+
+    Result Run(const std::vector<std::string>& arguments, RunOptions run) const
+    {
+        test::SubprocessOptions options = Options(arguments);
+        options.input = std::move(run.input);
+        options.standardInput = std::move(run.standardInput);
+        options.standardOutput = std::move(run.standardOutput);
+        options.beforeExec = std::move(run.beforeExec);
+        options.timeout = run.timeout;
+        Result result = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(result.startError, "");
+        EXPECT_FALSE(result.timedOut) << "krlc-cli did not finish";
         return result;
+    }
+    Result Run(const std::vector<std::string>& arguments, std::string input = {}) const
+    {
+        return Run(arguments, RunOptions{.input = std::move(input)});
     }
 
 private:
-    QTemporaryDir dir_;
+    fs::path path_;
 };
+
+// ---------------------------------------------------------------------------
+// The table of runs
+
+// Something made in the working folder before the run.
+struct Entry {
+    enum class Kind { Fixture, Folder, Symlink, Device };
+    Kind kind = Kind::Fixture;
+    std::string name;   // Fixture: "fixture" or "fixture:as"
+    std::string target; // Symlink
+    unsigned major = 0, minor = 0;
+    mode_t mode = 0; // when set, given to the file afterwards
+
+    Entry() = default;
+    // "fixture", "fixture:as", or "folder/".
+    Entry(const char* spec) : name(spec)
+    {
+        if (name.ends_with('/')) {
+            kind = Kind::Folder;
+            name.pop_back();
+        }
+    }
+};
+
+Entry Symlink(const char* name, const char* target)
+{
+    Entry entry;
+    entry.kind = Entry::Kind::Symlink;
+    entry.name = name;
+    entry.target = target;
+    return entry;
+}
+
+Entry CharacterDevice(const char* name, unsigned major, unsigned minor)
+{
+    Entry entry;
+    entry.kind = Entry::Kind::Device;
+    entry.name = name;
+    entry.major = major;
+    entry.minor = minor;
+    return entry;
+}
+Entry NullDevice(const char* name) { return CharacterDevice(name, 1, 3); }
+Entry FullDevice(const char* name) { return CharacterDevice(name, 1, 7); }
+
+Entry ReadOnly(const char* fixture)
+{
+    Entry entry(fixture);
+    entry.mode = 0444;
+    return entry;
+}
+
+void Make(const Folder& folder, const Entry& entry)
+{
+    std::string name = entry.name;
+    switch (entry.kind) {
+    case Entry::Kind::Fixture:
+        folder.Place(entry.name);
+        name = name.substr(name.find(':') + 1);
+        break;
+    case Entry::Kind::Folder:
+        ASSERT_TRUE(fs::create_directories(folder.Path(name)));
+        break;
+    case Entry::Kind::Symlink:
+        ASSERT_EQ(symlink(entry.target.c_str(), folder.Path(name).c_str()), 0) << std::strerror(errno);
+        break;
+    case Entry::Kind::Device:
+        folder.MakeDevice(name, entry.major, entry.minor);
+        break;
+    }
+    if (entry.mode) {
+        ASSERT_EQ(chmod(folder.Path(name).c_str(), entry.mode), 0);
+    }
+}
+
+// A standard stream other than a pipe: closed, or a file in the folder.
+struct Redirect {
+    enum class Kind { Pipe, Closed, From, AppendTo };
+    Kind kind = Kind::Pipe;
+    const char* name = nullptr;
+};
+constexpr Redirect Closed{Redirect::Kind::Closed};
+constexpr Redirect From(const char* name) { return {Redirect::Kind::From, name}; }
+constexpr Redirect AppendTo(const char* name) { return {Redirect::Kind::AppendTo, name}; }
+
+ChildStream StreamFor(const Folder& folder, const Redirect& redirect)
+{
+    switch (redirect.kind) {
+    case Redirect::Kind::Pipe:
+        return ChildStream::Piped();
+    case Redirect::Kind::Closed:
+        return ChildStream::Closed();
+    case Redirect::Kind::From:
+        return ChildStream::FromFile(folder.Path(redirect.name));
+    case Redirect::Kind::AppendTo:
+        return ChildStream::AppendingTo(folder.Path(redirect.name));
+    }
+    return {};
+}
+
+// A file in the working folder afterwards: a regular file equal to `content`
+// ("@fixture" or the bytes; nullptr: it must not exist), or an entry still of
+// another type.
+struct FileCheck {
+    std::string name;
+    const char* content = nullptr;
+    mode_t type = S_IFREG;
+};
+FileCheck StillCharacterDevice(const char* name) { return {name, nullptr, S_IFCHR}; }
+FileCheck StillSymlink(const char* name) { return {name, nullptr, S_IFLNK}; }
 
 struct ProgramCase {
     const char* name;
-    QStringList arguments;
-    QStringList fixtures;         // placed in the working folder first
-    QStringList folders;          // made in the working folder first
-    const char* standardInput;    // "@fixture" or the bytes themselves
-    int status;
-    const char* standardOutput;   // "@fixture" or the exact bytes
-    const char* standardError;
-    // Files in the working folder afterwards: the fixture each must equal,
-    // or nullptr where it must not exist.
-    std::vector<std::pair<QString, const char*>> files;
+    std::vector<std::string> arguments{};
+    std::vector<Entry> placed{};       // made in the working folder first
+    const char* standardInput = "";    // "@fixture" or the bytes themselves
+    int status = 0;
+    const char* standardOutput = "";   // "@fixture" or the exact bytes
+    const char* standardError = "";    // exact; {ENOENT} and so on for the system's texts
+    std::vector<FileCheck> files{};
+    Redirect input{}, output{};        // standard input and output other than pipes
+    bool unprivileged = false;         // run as an unprivileged user
+    const char* posixOnly = nullptr;   // what Windows lacks for this case
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -155,167 +503,335 @@ class ProgramRun : public testing::TestWithParam<ProgramCase> {};
 TEST_P(ProgramRun, GivesTheExpectedStatusStreamsAndFiles)
 {
     const ProgramCase& c = GetParam();
+    if (c.posixOnly)
+        SKIP_ON_WINDOWS(c.posixOnly);
     Folder folder;
-    for (const QString& fixture : c.fixtures)
-        folder.Place(fixture);
-    for (const QString& name : c.folders)
-        ASSERT_TRUE(QDir(folder.Path()).mkpath(name));
+    for (const Entry& entry : c.placed) {
+        Make(folder, entry);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+    }
+    if (c.unprivileged) {
+        ASSERT_NO_FATAL_FAILURE(folder.OpenToUnprivilegedUser());
+    }
 
-    const Result result = folder.Run(c.arguments, Expected(c.standardInput));
+    const bool unprivileged = c.unprivileged;
+    const Result result = folder.Run(c.arguments, {.input = Expected(c.standardInput),
+                                                   .standardInput = StreamFor(folder, c.input),
+                                                   .standardOutput = StreamFor(folder, c.output),
+                                                   .beforeExec = [unprivileged] {
+                                                       LimitFileSize();
+                                                       if (unprivileged)
+                                                           DropPrivileges();
+                                                   }});
 
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.output, Expected(c.standardOutput)) << Shown(result.output);
-    EXPECT_EQ(result.errors, Expected(c.standardError)) << Shown(result.errors);
-    for (const auto& [name, fixture] : c.files) {
-        if (!fixture)
-            EXPECT_FALSE(folder.Exists(name)) << name.toStdString() << " was written";
+    EXPECT_EQ(result.status, c.status) << result.Describe();
+    ExpectBytes(result.output, Expected(c.standardOutput), "standard output");
+    ExpectText(result.errors, Expected(c.standardError), "standard error");
+    for (const FileCheck& file : c.files) {
+        if (file.type != S_IFREG)
+            EXPECT_EQ(folder.Type(file.name), file.type) << file.name << " is no longer of its type";
+        else if (!file.content)
+            EXPECT_FALSE(folder.Exists(file.name)) << file.name << " was written";
         else
-            EXPECT_EQ(folder.Read(name), Expected(fixture)) << name.toStdString();
+            ExpectBytes(folder.Read(file.name), Expected(file.content), file.name);
     }
 }
 
 const ProgramCase Cases[] = {
     // Recoding: FILE to FILE2, filters, -o, encodings, folding.
-    {"ToLatinWritesFile2AndLeavesTheSource", {u"to-latin"_s, u"russian.txt"_s},
-     {u"russian.txt"_s, u"clean.txt:russian.txt2"_s}, {}, "", 0, "", "",
-     {{u"russian.txt2"_s, "@russian.latin"}, {u"russian.txt"_s, "@russian.txt"}}},
-    {"ToCyrillicWritesFile2", {u"to-cyrillic"_s, u"russian.latin"_s}, {u"russian.latin"_s}, {}, "", 0, "", "",
-     {{u"russian.latin2"_s, "@russian.txt"}}},
-    {"FilterWithoutFile", {u"to-latin"_s}, {}, {}, "@russian.txt", 0, "@russian.latin", "", {}},
-    {"DashIsStandardInput", {u"to-cyrillic"_s, u"-"_s}, {}, {}, "@russian.latin", 0, "@russian.txt", "", {}},
-    {"OutputOption", {u"to-latin"_s, u"-o"_s, u"game.dat"_s, u"russian.txt"_s}, {u"russian.txt"_s}, {}, "", 0, "",
-     "", {{u"game.dat"_s, "@russian.latin"}, {u"russian.txt2"_s, nullptr}}},
-    {"OutputDashIsStandardOutput", {u"to-latin"_s, u"--output=-"_s, u"russian.txt"_s}, {u"russian.txt"_s}, {}, "",
-     0, "@russian.latin", "", {{u"russian.txt2"_s, nullptr}}},
-    {"StandardInputToOutputFile", {u"to-latin"_s, u"-o"_s, u"game.dat"_s}, {}, {}, "@russian.txt", 0, "", "",
-     {{u"game.dat"_s, "@russian.latin"}}},
-    {"Utf8Input", {u"to-latin"_s, u"-e"_s, u"utf-8"_s, u"russian-utf8.txt"_s}, {u"russian-utf8.txt"_s}, {}, "", 0,
-     "", "", {{u"russian-utf8.txt2"_s, "@russian.latin"}}},
-    {"Utf8InputWithByteOrderMark", {u"to-latin"_s, u"--encoding"_s, u"UTF-8"_s}, {}, {}, "@russian-utf8-bom.txt",
+    {"ToLatinWritesFile2AndLeavesTheSource", {"to-latin", "russian.txt"},
+     {"russian.txt", "clean.txt:russian.txt2"}, "", 0, "", "",
+     {{"russian.txt2", "@russian.latin"}, {"russian.txt", "@russian.txt"}}},
+    {"ToCyrillicWritesFile2", {"to-cyrillic", "russian.latin"}, {"russian.latin"}, "", 0, "", "",
+     {{"russian.latin2", "@russian.txt"}}},
+    {"FilterWithoutFile", {"to-latin"}, {}, "@russian.txt", 0, "@russian.latin", "", {}},
+    {"DashIsStandardInput", {"to-cyrillic", "-"}, {}, "@russian.latin", 0, "@russian.txt", "", {}},
+    {"OutputOption", {"to-latin", "-o", "game.dat", "russian.txt"}, {"russian.txt"}, "", 0, "",
+     "", {{"game.dat", "@russian.latin"}, {"russian.txt2", nullptr}}},
+    {"OutputDashIsStandardOutput", {"to-latin", "--output=-", "russian.txt"}, {"russian.txt"}, "",
+     0, "@russian.latin", "", {{"russian.txt2", nullptr}}},
+    {"StandardInputToOutputFile", {"to-latin", "-o", "game.dat"}, {}, "@russian.txt", 0, "", "",
+     {{"game.dat", "@russian.latin"}}},
+    {"Utf8Input", {"to-latin", "-e", "utf-8", "russian-utf8.txt"}, {"russian-utf8.txt"}, "", 0,
+     "", "", {{"russian-utf8.txt2", "@russian.latin"}}},
+    {"Utf8InputWithByteOrderMark", {"to-latin", "--encoding", "UTF-8"}, {}, "@russian-utf8-bom.txt",
      0, "@russian.latin", "", {}},
-    {"Utf8Output", {u"to-cyrillic"_s, u"-e"_s, u"utf-8"_s}, {}, {}, "@russian.latin", 0, "@russian-utf8.txt", "",
+    {"Utf8Output", {"to-cyrillic", "-e", "utf-8"}, {}, "@russian.latin", 0, "@russian-utf8.txt", "",
      {}},
-    {"Fold", {u"to-latin"_s, u"--fold"_s, u"fold.txt"_s}, {u"fold.txt"_s}, {}, "", 0, "", "",
-     {{u"fold.txt2"_s, "@fold.latin"}}},
-    {"FoldUtf8", {u"to-latin"_s, u"-fe"_s, u"utf-8"_s}, {}, {}, "@fold-utf8.txt", 0, "@fold.latin", "", {}},
+    {"Fold", {"to-latin", "--fold", "fold.txt"}, {"fold.txt"}, "", 0, "", "",
+     {{"fold.txt2", "@fold.latin"}}},
+    {"FoldUtf8", {"to-latin", "-fe", "utf-8"}, {}, "@fold-utf8.txt", 0, "@fold.latin", "", {}},
 
     // Text errors: named by place and character; nothing written for that file.
-    {"CharacterWithoutWindows1251Code", {u"to-latin"_s, u"-e"_s, u"utf-8"_s, u"unmappable-utf8.txt"_s},
-     {u"unmappable-utf8.txt"_s}, {}, "", 2, "",
+    {"CharacterWithoutWindows1251Code", {"to-latin", "-e", "utf-8", "unmappable-utf8.txt"},
+     {"unmappable-utf8.txt"}, "", 2, "",
      "krlc-cli: unmappable-utf8.txt:2:5: '\u2713' (U+2713) is not in Windows-1251; nothing was written to "
      "'unmappable-utf8.txt2'\n",
-     {{u"unmappable-utf8.txt2"_s, nullptr}}},
-    {"InvalidUtf8", {u"to-latin"_s, u"-e"_s, u"utf-8"_s, u"invalid-utf8.txt"_s}, {u"invalid-utf8.txt"_s}, {}, "",
+     {{"unmappable-utf8.txt2", nullptr}}},
+    {"InvalidUtf8", {"to-latin", "-e", "utf-8", "invalid-utf8.txt"}, {"invalid-utf8.txt"}, "",
      2, "",
      "krlc-cli: invalid-utf8.txt:2:5: invalid UTF-8: sequence 0xD0 is cut short by 0x20; nothing was written to "
      "'invalid-utf8.txt2'\n",
-     {{u"invalid-utf8.txt2"_s, nullptr}}},
-    {"InvalidUtf8OnStandardOutputStopsThere", {u"to-latin"_s, u"-e"_s, u"utf-8"_s}, {}, {}, "@invalid-utf8.txt", 2,
+     {{"invalid-utf8.txt2", nullptr}}},
+    {"InvalidUtf8OnStandardOutputStopsThere", {"to-latin", "-e", "utf-8"}, {}, "@invalid-utf8.txt", 2,
      "Mphber\r\nlhp ",
      "krlc-cli: <stdin>:2:5: invalid UTF-8: sequence 0xD0 is cut short by 0x20; standard output stops before it\n",
      {}},
 
     // Input and output failures: reported, the other files still done.
-    {"MissingInput", {u"to-latin"_s, u"missing.txt"_s, u"russian.txt"_s}, {u"russian.txt"_s}, {}, "", 2, "",
-     "krlc-cli: cannot open 'missing.txt': No such file or directory\n", {{u"russian.txt2"_s, "@russian.latin"}}},
-    {"DirectoryAsInput", {u"to-latin"_s, u"folder"_s, u"russian.txt"_s}, {u"russian.txt"_s}, {u"folder"_s}, "", 2,
-     "", "krlc-cli: cannot open 'folder': Is a directory\n",
-     {{u"folder2"_s, nullptr}, {u"russian.txt2"_s, "@russian.latin"}}},
-    {"DirectoryAsOutput", {u"to-latin"_s, u"russian.txt"_s}, {u"russian.txt"_s}, {u"russian.txt2"_s}, "", 2, "",
-     "krlc-cli: cannot write 'russian.txt2': Is a directory\n", {}},
-    {"OutputFolderMissing", {u"to-cyrillic"_s, u"-o"_s, u"missing/out.txt"_s, u"russian.latin"_s},
-     {u"russian.latin"_s}, {}, "", 2, "", "krlc-cli: cannot write 'missing/out.txt': No such file or directory\n",
+    {"MissingInput", {"to-latin", "missing.txt", "russian.txt"}, {"russian.txt"}, "", 2, "",
+     "krlc-cli: cannot open 'missing.txt': {ENOENT}\n", {{"russian.txt2", "@russian.latin"}}},
+    {"DirectoryAsInput", {"to-latin", "folder", "russian.txt"}, {"russian.txt", "folder/"}, "", 2,
+     "", "krlc-cli: cannot open 'folder': {EISDIR}\n",
+     {{"folder2", nullptr}, {"russian.txt2", "@russian.latin"}}},
+    {"DirectoryAsOutput", {"to-latin", "russian.txt"}, {"russian.txt", "russian.txt2/"}, "", 2, "",
+     "krlc-cli: cannot write 'russian.txt2': {EISDIR}\n", {}},
+    {"OutputFolderMissing", {"to-cyrillic", "-o", "missing/out.txt", "russian.latin"},
+     {"russian.latin"}, "", 2, "", "krlc-cli: cannot write 'missing/out.txt': {ENOENT}\n",
      {}},
-    {"OutputIsTheInput", {u"to-latin"_s, u"-o"_s, u"./russian.txt"_s, u"russian.txt"_s}, {u"russian.txt"_s}, {}, "",
+    {"OutputIsTheInput", {"to-latin", "-o", "./russian.txt", "russian.txt"}, {"russian.txt"}, "",
      2, "", "krlc-cli: cannot write './russian.txt': it is the input file itself\n",
-     {{u"russian.txt"_s, "@russian.txt"}}},
+     {{"russian.txt", "@russian.txt"}}},
 
     // check
-    {"CheckFindsEveryKind", {u"check"_s, u"check-kinds.txt"_s}, {u"check-kinds.txt"_s}, {}, "", 1,
+    {"CheckFindsEveryKind", {"check", "check-kinds.txt"}, {"check-kinds.txt"}, "", 1,
      "@check-kinds.findings", "28 findings in 1 file\n", {}},
-    {"CheckUtf8", {u"check"_s, u"-e"_s, u"utf-8"_s, u"check-utf8.txt"_s}, {u"check-utf8.txt"_s}, {}, "", 1,
+    {"CheckUtf8", {"check", "-e", "utf-8", "check-utf8.txt"}, {"check-utf8.txt"}, "", 1,
      "@check-utf8.findings", "7 findings in 1 file\n", {}},
-    {"CheckClean", {u"check"_s, u"clean.txt"_s}, {u"clean.txt"_s}, {}, "", 0, "", "0 findings in 1 file\n", {}},
-    {"CheckStandardInput", {u"check"_s}, {}, {}, "ok\t\n", 1,
+    {"CheckClean", {"check", "clean.txt"}, {"clean.txt"}, "", 0, "", "0 findings in 1 file\n", {}},
+    {"CheckStandardInput", {"check"}, {}, "ok\t\n", 1,
      "<stdin>:1:1: ambiguous: 'o' (byte 0x6F) reads as 'п' in the game; to-cyrillic makes it 'п'\n"
      "<stdin>:1:2: ambiguous: 'k' (byte 0x6B) reads as 'л' in the game; to-cyrillic makes it 'л'\n"
      "<stdin>:1:3: undrawable: tab (byte 0x09) is not drawn by the game\n",
      "3 findings in 1 file\n", {}},
-    {"CheckGoesOnAfterAMissingFile", {u"check"_s, u"clean.txt"_s, u"missing.txt"_s, u"check-kinds.txt"_s},
-     {u"clean.txt"_s, u"check-kinds.txt"_s}, {}, "", 2, "@check-kinds.findings",
-     "krlc-cli: cannot open 'missing.txt': No such file or directory\n28 findings in 2 files\n", {}},
-    {"CheckStopsAtInvalidUtf8", {u"check"_s, u"-e"_s, u"utf-8"_s, u"invalid-utf8.txt"_s}, {u"invalid-utf8.txt"_s},
-     {}, "", 2, "",
+    {"CheckGoesOnAfterAMissingFile", {"check", "clean.txt", "missing.txt", "check-kinds.txt"},
+     {"clean.txt", "check-kinds.txt"}, "", 2, "@check-kinds.findings",
+     "krlc-cli: cannot open 'missing.txt': {ENOENT}\n28 findings in 2 files\n", {}},
+    {"CheckStopsAtInvalidUtf8", {"check", "-e", "utf-8", "invalid-utf8.txt"}, {"invalid-utf8.txt"}, "", 2, "",
      "krlc-cli: invalid-utf8.txt:2:5: invalid UTF-8: sequence 0xD0 is cut short by 0x20; the check of "
      "'invalid-utf8.txt' stops here\n0 findings in 1 file\n",
      {}},
-    {"CheckDirectory", {u"check"_s, u"folder"_s}, {}, {u"folder"_s}, "", 2, "",
-     "krlc-cli: cannot open 'folder': Is a directory\n0 findings in 0 files\n", {}},
+    {"CheckDirectory", {"check", "folder"}, {"folder/"}, "", 2, "",
+     "krlc-cli: cannot open 'folder': {EISDIR}\n0 findings in 0 files\n", {}},
 
     // Help, version and usage errors.
-    {"Version", {u"--version"_s}, {}, {}, "", 0, "krlc-cli " KRLC_VERSION "\n", "", {}},
-    {"VersionShort", {u"-V"_s}, {}, {}, "", 0, "krlc-cli " KRLC_VERSION "\n", "", {}},
-    {"Help", {u"--help"_s}, {}, {}, "", 0, "@help.txt", "", {}},
-    {"HelpShort", {u"-h"_s}, {}, {}, "", 0, "@help.txt", "", {}},
-    {"HelpToLatin", {u"to-latin"_s, u"--help"_s}, {}, {}, "", 0, "@help-to-latin.txt", "", {}},
-    {"HelpToCyrillic", {u"to-cyrillic"_s, u"-h"_s}, {}, {}, "", 0, "@help-to-cyrillic.txt", "", {}},
-    {"HelpCheck", {u"check"_s, u"--help"_s}, {}, {}, "", 0, "@help-check.txt", "", {}},
-    {"NoCommand", {}, {}, {}, "", 2, "", "krlc-cli: no command given (see 'krlc-cli --help')\n", {}},
-    {"UnknownCommand", {u"to-klingon"_s}, {}, {}, "", 2, "",
+    {"Version", {"--version"}, {}, "", 0, "krlc-cli " KRLC_VERSION "\n", "", {}},
+    {"VersionShort", {"-V"}, {}, "", 0, "krlc-cli " KRLC_VERSION "\n", "", {}},
+    {"Help", {"--help"}, {}, "", 0, "@help.txt", "", {}},
+    {"HelpShort", {"-h"}, {}, "", 0, "@help.txt", "", {}},
+    {"HelpToLatin", {"to-latin", "--help"}, {}, "", 0, "@help-to-latin.txt", "", {}},
+    {"HelpToCyrillic", {"to-cyrillic", "-h"}, {}, "", 0, "@help-to-cyrillic.txt", "", {}},
+    {"HelpCheck", {"check", "--help"}, {}, "", 0, "@help-check.txt", "", {}},
+    {"NoCommand", {}, {}, "", 2, "", "krlc-cli: no command given (see 'krlc-cli --help')\n", {}},
+    {"UnknownCommand", {"to-klingon"}, {}, "", 2, "",
      "krlc-cli: unknown command 'to-klingon' (see 'krlc-cli --help')\n", {}},
-    {"UnknownOption", {u"to-latin"_s, u"--fast"_s}, {}, {}, "", 2, "",
+    {"UnknownOption", {"to-latin", "--fast"}, {}, "", 2, "",
      "krlc-cli: unknown option '--fast' (see 'krlc-cli to-latin --help')\n", {}},
-    {"FoldIsForToLatinOnly", {u"to-cyrillic"_s, u"-f"_s}, {}, {}, "", 2, "",
+    {"FoldIsForToLatinOnly", {"to-cyrillic", "-f"}, {}, "", 2, "",
      "krlc-cli: unknown option '-f' (see 'krlc-cli to-cyrillic --help')\n", {}},
-    {"OptionBeforeCommand", {u"--fold"_s, u"to-latin"_s}, {}, {}, "", 2, "",
+    {"OptionBeforeCommand", {"--fold", "to-latin"}, {}, "", 2, "",
      "krlc-cli: unknown option '--fold' before the command (see 'krlc-cli --help')\n", {}},
-    {"UnknownEncoding", {u"check"_s, u"-e"_s, u"koi8-r"_s}, {}, {}, "", 2, "",
+    {"UnknownEncoding", {"check", "-e", "koi8-r"}, {}, "", 2, "",
      "krlc-cli: unknown encoding 'koi8-r'; use cp1251 or utf-8 (see 'krlc-cli check --help')\n", {}},
-    {"OutputTakesOneFile", {u"to-latin"_s, u"-o"_s, u"out"_s, u"a"_s, u"b"_s}, {}, {}, "", 2, "",
+    {"OutputTakesOneFile", {"to-latin", "-o", "out", "a", "b"}, {}, "", 2, "",
      "krlc-cli: --output takes exactly one FILE, not 2 (see 'krlc-cli to-latin --help')\n", {}},
-    {"OutputNeedsAValue", {u"to-latin"_s, u"-o"_s}, {}, {}, "", 2, "",
+    {"OutputNeedsAValue", {"to-latin", "-o"}, {}, "", 2, "",
      "krlc-cli: missing value after '-o' (see 'krlc-cli to-latin --help')\n", {}},
-    {"StandardInputOnlyOnce", {u"to-latin"_s, u"-"_s, u"-"_s}, {}, {}, "", 2, "",
+    {"StandardInputOnlyOnce", {"to-latin", "-", "-"}, {}, "", 2, "",
      "krlc-cli: standard input (-) can be read only once (see 'krlc-cli to-latin --help')\n", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(KrlcCli, ProgramRun, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
-QByteArray Recoded(RecodeDirection direction, const QByteArray& bytes)
+// Outputs that are not regular files, outputs that are inputs, closed and
+// odd standard streams, names the system gives trouble with.
+const ProgramCase Faults[] = {
+    // Devices and FIFOs are written in place, never replaced by a file.
+    {.name = "OutputOntoANullDeviceKeepsIt",
+     .arguments = {"to-latin", "-o", "null", "russian.txt"},
+     .placed = {"russian.txt", NullDevice("null")},
+     .files = {StillCharacterDevice("null")},
+     .posixOnly = "device nodes"},
+    {.name = "OutputOntoAFullDeviceIsAnError",
+     .arguments = {"to-latin", "-o", "full", "russian.txt"},
+     .placed = {"russian.txt", FullDevice("full")},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write 'full': {ENOSPC}\n",
+     .files = {StillCharacterDevice("full")},
+     .posixOnly = "device nodes"},
+    {.name = "File2ThatIsANullDeviceKeepsIt",
+     .arguments = {"to-latin", "russian.txt"},
+     .placed = {"russian.txt", NullDevice("russian.txt2")},
+     .files = {StillCharacterDevice("russian.txt2")},
+     .posixOnly = "device nodes"},
+
+    // Standard output by its name in /proc: written through, in place.
+    {.name = "StandardOutputByNameIntoAPipe",
+     .arguments = {"to-latin", "-o", "/proc/self/fd/1", "russian.txt"},
+     .placed = {"russian.txt"},
+     .standardOutput = "@russian.latin",
+     .posixOnly = "/proc"},
+
+    // An input is never an output: that output is refused, the rest done.
+    {.name = "InputIsNeverAnOutput",
+     .arguments = {"to-latin", "chapter1", "chapter12"},
+     .placed = {"clean.txt:chapter1", "russian.txt:chapter12"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write 'chapter12': it is the input file 'chapter12'\n",
+     .files = {{"chapter12", "@russian.txt"}, {"chapter122", "@russian.latin"}}},
+    {.name = "InputIsNeverAnOutputShortNames",
+     .arguments = {"to-latin", "b", "b2"},
+     .placed = {"clean.txt:b", "russian.txt:b2"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write 'b2': it is the input file 'b2'\n",
+     .files = {{"b2", "@russian.txt"}, {"b22", "@russian.latin"}}},
+    {.name = "InputIsNeverAnOutputThroughALink",
+     .arguments = {"to-latin", "link", "other.txt"},
+     .placed = {"clean.txt:link", Symlink("link2", "other.txt"), "russian.txt:other.txt"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write 'link2': it is the input file 'other.txt'\n",
+     .files = {{"other.txt", "@russian.txt"}, StillSymlink("link2"), {"other.txt2", "@russian.latin"}}},
+
+    // Standard output that is an input: krlc-cli < loop.txt >> loop.txt would
+    // read its own output back for ever.
+    {.name = "StandardOutputIsStandardInput",
+     .arguments = {"to-latin"},
+     .placed = {"russian.txt:loop.txt"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write standard output: it is standard input\n",
+     .files = {{"loop.txt", "@russian.txt"}},
+     .input = From("loop.txt"),
+     .output = AppendTo("loop.txt")},
+    {.name = "StandardOutputIsStandardInputWithDashes",
+     .arguments = {"to-latin", "-o", "-", "-"},
+     .placed = {"russian.txt:loop.txt"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write standard output: it is standard input\n",
+     .files = {{"loop.txt", "@russian.txt"}},
+     .input = From("loop.txt"),
+     .output = AppendTo("loop.txt")},
+    {.name = "StandardOutputIsANamedInput",
+     .arguments = {"to-latin", "loop.txt"},
+     .placed = {"russian.txt:loop.txt"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write standard output: it is the input file 'loop.txt'\n",
+     .files = {{"loop.txt", "@russian.txt"}},
+     .output = AppendTo("loop.txt")},
+    {.name = "CheckWithStandardOutputAnInput",
+     .arguments = {"check", "loop.txt"},
+     .placed = {"check-kinds.txt:loop.txt"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write standard output: it is the input file 'loop.txt'\n"
+                      "0 findings in 0 files\n",
+     .files = {{"loop.txt", "@check-kinds.txt"}},
+     .output = AppendTo("loop.txt")},
+
+    // A closed standard stream is an error, never silence; a file opened
+    // while standard input is closed is not taken for it.
+    {.name = "ClosedStandardOutput",
+     .arguments = {"to-latin"},
+     .standardInput = "abcdefgh",
+     .status = 2,
+     .standardError = "krlc-cli: cannot write standard output: it is closed\n",
+     .output = Closed,
+     .posixOnly = "closed descriptors"},
+    {.name = "ClosedStandardInput",
+     .arguments = {"to-latin"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot read standard input: it is closed\n",
+     .input = Closed,
+     .posixOnly = "closed descriptors"},
+    {.name = "NamedFileWhileStandardInputIsClosed",
+     .arguments = {"to-latin", "russian.txt"},
+     .placed = {"russian.txt"},
+     .files = {{"russian.txt2", "@russian.latin"}},
+     .input = Closed,
+     .posixOnly = "closed descriptors"},
+
+    // Names: bytes that are not UTF-8 (an old Windows-1251 name) pass through
+    // and show escaped; an empty name is a missing file.
+    {.name = "FileNameThatIsNotUtf8",
+     .arguments = {"to-latin", "cp\xC4\xE0.txt"},
+     .placed = {"russian.txt:cp\xC4\xE0.txt"},
+     .files = {{"cp\xC4\xE0.txt2", "@russian.latin"}},
+     .posixOnly = "file names that are not UTF-8"},
+    {.name = "MissingFileNameThatIsNotUtf8",
+     .arguments = {"to-latin", "cp\xC4\xE0.txt"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot open 'cp\\xC4\\xE0.txt': {ENOENT}\n",
+     .posixOnly = "file names that are not UTF-8"},
+    {.name = "EmptyFileName",
+     .arguments = {"to-latin", ""},
+     .status = 2,
+     .standardError = "krlc-cli: cannot open '': {ENOENT}\n"},
+
+    // Outputs that cannot be written.
+    {.name = "ReadOnlyFile2",
+     .arguments = {"to-latin", "russian.txt"},
+     .placed = {"russian.txt", ReadOnly("clean.txt:russian.txt2")},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write 'russian.txt2': {EACCES}\n",
+     .files = {{"russian.txt2", "@clean.txt"}},
+     .unprivileged = true,
+     .posixOnly = "setuid"},
+    {.name = "File2LinkedIntoAMissingFolder",
+     .arguments = {"to-latin", "russian.txt"},
+     .placed = {"russian.txt", Symlink("russian.txt2", "missing/x.txt")},
+     .status = 2,
+     .standardError = "krlc-cli: cannot write 'russian.txt2' (a link to 'missing/x.txt'): {ENOENT}\n",
+     .files = {StillSymlink("russian.txt2"), {"missing", nullptr}}},
+
+    // Inputs that cannot be read.
+    {.name = "CheckOfStandardInputOnADirectory",
+     .arguments = {"check"},
+     .placed = {"folder/"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot read standard input: {EISDIR}\n0 findings in 0 files\n",
+     .input = From("folder")},
+};
+
+INSTANTIATE_TEST_SUITE_P(KrlcCliFaults, ProgramRun, testing::ValuesIn(Faults),
+                         [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Runs that need more than the table
+
+std::string Recoded(RecodeDirection direction, const std::string& bytes)
 {
-    QByteArray result(bytes.size(), '\0');
-    RecodeBytes(direction, bytes.constData(), result.data(), std::size_t(bytes.size()));
+    std::string result(bytes.size(), '\0');
+    RecodeBytes(direction, bytes.data(), result.data(), bytes.size());
     return result;
 }
 
 TEST(KrlcCli, RoundTripOfARussianText)
 {
     Folder folder;
-    folder.Place(u"russian.txt"_s);
-    ASSERT_EQ(folder.Run({u"to-latin"_s, u"russian.txt"_s}).status, 0);
-    ASSERT_EQ(folder.Run({u"to-cyrillic"_s, u"russian.txt2"_s}).status, 0);
-    EXPECT_EQ(folder.Read(u"russian.txt22"_s), Fixture(u"russian.txt"_s));
+    folder.Place("russian.txt");
+    ASSERT_EQ(folder.Run({"to-latin", "russian.txt"}).status, 0);
+    ASSERT_EQ(folder.Run({"to-cyrillic", "russian.txt2"}).status, 0);
+    EXPECT_EQ(folder.Read("russian.txt22"), Fixture("russian.txt"));
 }
 
 TEST(KrlcCli, LargeInputsPassEveryByteThroughInPieces)
 {
     // Several reading pieces and an odd tail, every byte value, zero bytes included.
     std::mt19937 random(2024);
-    QByteArray input(3 * 1024 * 1024 + 7, '\0');
+    std::string input(3 * 1024 * 1024 + 7, '\0');
     for (char& c : input)
         c = char(random());
     Folder folder;
-    folder.Write(u"big.bin"_s, input);
-    for (auto [command, direction] : {std::pair{u"to-latin"_s, RecodeDirection::CyrillicToLatin},
-                                      std::pair{u"to-cyrillic"_s, RecodeDirection::LatinToCyrillic}}) {
-        SCOPED_TRACE(command.toStdString());
-        const QByteArray expected = Recoded(direction, input);
+    folder.Write("big.bin", input);
+    for (auto [command, direction] : {std::pair{"to-latin", RecodeDirection::CyrillicToLatin},
+                                      std::pair{"to-cyrillic", RecodeDirection::LatinToCyrillic}}) {
+        SCOPED_TRACE(command);
+        const std::string expected = Recoded(direction, input);
         const Result filter = folder.Run({command}, input);
-        EXPECT_EQ(filter.status, 0);
-        EXPECT_TRUE(filter.output == expected);
-        EXPECT_EQ(folder.Run({command, u"big.bin"_s}).status, 0);
-        EXPECT_TRUE(folder.Read(u"big.bin2"_s) == expected);
+        EXPECT_EQ(filter.status, 0) << filter.Describe();
+        ExpectBytes(filter.output, expected, "standard output");
+        EXPECT_EQ(folder.Run({command, "big.bin"}).status, 0);
+        ExpectBytes(folder.Read("big.bin2"), expected, "big.bin2");
     }
 }
 
@@ -323,18 +839,18 @@ TEST(KrlcCli, Utf8SequencesAcrossReadingPieces)
 {
     // "a" puts every two-byte 'я' off the even piece borders.
     const int count = 300'000;
-    QByteArray text = "a";
+    std::string text = "a";
     for (int i = 0; i < count; ++i)
         text += "я";
     text += "«\n";
     Folder folder;
-    folder.Write(u"long.txt"_s, text);
+    folder.Write("long.txt", text);
 
-    const Result recoded = folder.Run({u"to-latin"_s, u"-e"_s, u"utf-8"_s, u"long.txt"_s, u"-o"_s, u"-"_s});
+    const Result recoded = folder.Run({"to-latin", "-e", "utf-8", "long.txt", "-o", "-"});
     EXPECT_EQ(recoded.status, 0);
-    EXPECT_TRUE(recoded.output == "a" + QByteArray(count, '`') + "\xAB\n");
+    ExpectBytes(recoded.output, "a" + std::string(count, '`') + "\xAB\n", "standard output");
 
-    const Result checked = folder.Run({u"check"_s, u"--encoding=utf-8"_s, u"long.txt"_s});
+    const Result checked = folder.Run({"check", "--encoding=utf-8", "long.txt"});
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(checked.output,
               "long.txt:1:1: ambiguous: 'a' (byte 0x61) reads as 'б' in the game; to-cyrillic makes it 'б'\n"
@@ -343,129 +859,195 @@ TEST(KrlcCli, Utf8SequencesAcrossReadingPieces)
 
 TEST(KrlcCli, FullDiskKeepsTheEarlierOutputAndLeavesNoTemporaryFile)
 {
+    SKIP_ON_WINDOWS("RLIMIT_FSIZE");
     Folder folder;
     // Larger than the limit below, and small enough to be written in one piece.
-    folder.Write(u"big.txt"_s, QByteArray(200 * 1024, '\xE0'));
-    folder.Write(u"big.txt2"_s, "earlier");
-    folder.Place(u"russian.txt"_s);
+    folder.Write("big.txt", std::string(200 * 1024, '\xE0'));
+    folder.Write("big.txt2", "earlier");
+    folder.Place("russian.txt");
 
     // Files may grow to 64 KiB; beyond that a write fails as on a full disk.
-    const Result result = folder.Run({u"to-latin"_s, u"big.txt"_s, u"russian.txt"_s}, {}, [](QProcess& process) {
-        process.setChildProcessModifier([] {
-            const rlimit limit{64 * 1024, 64 * 1024};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN);
-        });
-    });
+    const Result result = folder.Run({"to-latin", "big.txt", "russian.txt"}, {.beforeExec = [] {
+                                         const rlimit limit{64 * 1024, 64 * 1024};
+                                         setrlimit(RLIMIT_FSIZE, &limit);
+                                         signal(SIGXFSZ, SIG_IGN);
+                                     }});
 
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.errors, "krlc-cli: cannot write 'big.txt2': File too large\n");
-    EXPECT_EQ(folder.Read(u"big.txt2"_s), "earlier");
-    EXPECT_EQ(folder.Read(u"russian.txt2"_s), Fixture(u"russian.latin"_s));
-    EXPECT_EQ(folder.Entries(),
-              (QStringList{u"big.txt"_s, u"big.txt2"_s, u"russian.txt"_s, u"russian.txt2"_s}));
+    EXPECT_EQ(result.status, 2) << result.Describe();
+    ExpectText(result.errors, "krlc-cli: cannot write 'big.txt2': {EFBIG}\n", "standard error");
+    EXPECT_EQ(folder.Read("big.txt2"), "earlier");
+    EXPECT_EQ(folder.Read("russian.txt2"), Fixture("russian.latin"));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"big.txt", "big.txt2", "russian.txt", "russian.txt2"}));
 }
 
 TEST(KrlcCli, TextErrorKeepsTheEarlierOutput)
 {
     Folder folder;
-    folder.Place(u"unmappable-utf8.txt"_s);
-    folder.Write(u"unmappable-utf8.txt2"_s, "earlier");
-    EXPECT_EQ(folder.Run({u"to-latin"_s, u"-e"_s, u"utf-8"_s, u"unmappable-utf8.txt"_s}).status, 2);
-    EXPECT_EQ(folder.Read(u"unmappable-utf8.txt2"_s), "earlier");
-    EXPECT_EQ(folder.Entries(), (QStringList{u"unmappable-utf8.txt"_s, u"unmappable-utf8.txt2"_s}));
+    folder.Place("unmappable-utf8.txt");
+    folder.Write("unmappable-utf8.txt2", "earlier");
+    EXPECT_EQ(folder.Run({"to-latin", "-e", "utf-8", "unmappable-utf8.txt"}).status, 2);
+    EXPECT_EQ(folder.Read("unmappable-utf8.txt2"), "earlier");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"unmappable-utf8.txt", "unmappable-utf8.txt2"}));
 }
 
 TEST(KrlcCli, FullStandardOutputIsAnError)
 {
-    if (!QFileInfo::exists(u"/dev/full"_s))
-        GTEST_SKIP() << "no /dev/full here";
+    SKIP_ON_WINDOWS("device nodes");
     Folder folder;
-    folder.Place(u"check-kinds.txt"_s);
-    const auto toDevFull = [](QProcess& process) { process.setStandardOutputFile(u"/dev/full"_s); };
+    ASSERT_NO_FATAL_FAILURE(folder.MakeDevice("full", 1, 7));
+    if (IsSkipped())
+        return;
+    folder.Place("check-kinds.txt");
+    const auto toFull = [&folder](std::string input = {}) {
+        return RunOptions{.input = std::move(input), .standardOutput = ChildStream::ToFile(folder.Path("full"))};
+    };
 
-    const Result recoded = folder.Run({u"to-latin"_s}, Fixture(u"russian.txt"_s), toDevFull);
-    EXPECT_EQ(recoded.status, 2);
-    EXPECT_EQ(recoded.errors, "krlc-cli: cannot write standard output: No space left on device\n");
+    const Result recoded = folder.Run({"to-latin"}, toFull(Fixture("russian.txt")));
+    EXPECT_EQ(recoded.status, 2) << recoded.Describe();
+    ExpectText(recoded.errors, "krlc-cli: cannot write standard output: {ENOSPC}\n", "to-latin");
 
-    const Result checked = folder.Run({u"check"_s, u"check-kinds.txt"_s, u"check-kinds.txt"_s}, {}, toDevFull);
-    EXPECT_EQ(checked.status, 2);
-    EXPECT_EQ(checked.errors,
-              "krlc-cli: cannot write standard output: No space left on device\n28 findings in 1 file\n");
+    const Result checked = folder.Run({"check", "check-kinds.txt", "check-kinds.txt"}, toFull());
+    EXPECT_EQ(checked.status, 2) << checked.Describe();
+    ExpectText(checked.errors, "krlc-cli: cannot write standard output: {ENOSPC}\n28 findings in 1 file\n", "check");
 }
 
 TEST(KrlcCli, NamedPipeIsReadAsAStream)
 {
+    SKIP_ON_WINDOWS("FIFOs");
     Folder folder;
-    ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path(u"pipe"_s)).constData(), 0600), 0);
-    QProcess process;
-    process.setWorkingDirectory(folder.Path());
-    process.start(Program, {u"to-latin"_s, u"pipe"_s});
-    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+    test::Subprocess process(folder.Options({"to-latin", "pipe"}));
+    ASSERT_TRUE(process.Start()) << process.Finish().Describe();
     {
-        // Opening blocks until krlc-cli opens the other end.
-        QFile pipe(folder.Path(u"pipe"_s));
-        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
-        pipe.write(Fixture(u"russian.txt"_s));
+        // Opening for writing fails until krlc-cli has opened the other end.
+        int pipe = -1;
+        for (int i = 0; i < 6000 && pipe < 0; ++i) {
+            pipe = open(folder.Path("pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (pipe < 0)
+                std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GE(pipe, 0) << "krlc-cli did not open the pipe";
+        fcntl(pipe, F_SETFL, 0);
+        const std::string text = Fixture("russian.txt");
+        EXPECT_EQ(write(pipe, text.data(), text.size()), ssize_t(text.size()));
+        close(pipe);
     }
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(folder.Read(u"pipe2"_s), Fixture(u"russian.latin"_s));
+    const Result result = process.Finish();
+    EXPECT_EQ(result.status, 0) << result.Describe() << ' ' << result.errors;
+    EXPECT_EQ(folder.Read("pipe2"), Fixture("russian.latin"));
 }
 
 // A file far larger than the pieces goes through in constant memory.
 TEST(KrlcCli, FourGigabyteFileStreamsInSmallMemory)
 {
     Folder folder;
-    {
-        QFile big(folder.Path(u"big.txt"_s));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(qint64(4) << 30)); // sparse: no disk used
-    }
-    const Result result = folder.Run({u"to-latin"_s, u"big.txt"_s, u"-o"_s, u"-"_s}, {},
-                                     [](QProcess& process) { process.setStandardOutputFile(QProcess::nullDevice()); },
-                                     600'000);
-    EXPECT_EQ(result.status, 0) << result.errors.toStdString();
-    rusage children{};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
-    EXPECT_LT(children.ru_maxrss, 256 * 1024) << "largest child's peak, KiB";
+    std::ofstream(folder.Path("big.txt")).close();
+    fs::resize_file(folder.Path("big.txt"), std::uintmax_t(4) << 30); // sparse: no disk used
+
+    test::SubprocessOptions options = folder.Options({"to-latin", "big.txt", "-o", "-"});
+    options.standardOutput = ChildStream::Discarded();
+    options.timeout = 600s;
+    const Result result = test::RunSubprocess(std::move(options));
+    EXPECT_EQ(result.status, 0) << result.Describe() << ' ' << result.errors;
+    EXPECT_EQ(result.outputSize, std::uintmax_t(4) << 30);
+    EXPECT_LT(result.maxResidentKiB, 256 * 1024) << "the program's peak, KiB";
 }
 
 // As a filter it passes on each line as it comes, not when its buffer fills.
 TEST(KrlcCli, FilterPassesOnWhatHasArrived)
 {
-    QProcess process;
-    process.start(Program, {u"to-latin"_s});
-    ASSERT_TRUE(process.waitForStarted());
-    process.write(test::Cp1251("мир\n").c_str());
-    QByteArray output;
-    for (int i = 0; i < 100 && output.size() < 4; ++i) {
-        process.waitForReadyRead(100);
-        output += process.readAllStandardOutput();
-    }
-    EXPECT_EQ(output, "lhp\n");
-    process.closeWriteChannel();
-    ASSERT_TRUE(process.waitForFinished(60'000));
-    EXPECT_EQ(process.exitCode(), 0);
+    Folder folder;
+    test::Subprocess process(folder.Options({"to-latin"}));
+    ASSERT_TRUE(process.Start()) << process.Finish().Describe();
+    process.Send(test::Cp1251("мир\n"));
+    process.PumpUntil([&] { return process.OutputSoFar().size() >= 4; }, 10s);
+    EXPECT_EQ(process.OutputSoFar(), "lhp\n");
+    const Result result = process.Finish();
+    EXPECT_EQ(result.status, 0) << result.Describe();
 }
 
 TEST(KrlcCli, OutputLinkedToTheInputIsRefused)
 {
     Folder folder;
-    folder.Place(u"russian.txt"_s);
-    ASSERT_TRUE(QFile::link(u"russian.txt"_s, folder.Path(u"russian.txt2"_s)));
-    const Result result = folder.Run({u"to-latin"_s, u"russian.txt"_s});
+    folder.Place("russian.txt");
+    ASSERT_EQ(symlink("russian.txt", folder.Path("russian.txt2").c_str()), 0);
+    const Result result = folder.Run({"to-latin", "russian.txt"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.errors, "krlc-cli: cannot write 'russian.txt2': it is the input file itself\n");
-    EXPECT_EQ(folder.Read(u"russian.txt"_s), Fixture(u"russian.txt"_s));
+    EXPECT_EQ(folder.Read("russian.txt"), Fixture("russian.txt"));
+}
+
+// -o FIFO with a reader at the other end: the bytes go into the pipe, and the
+// FIFO stays one.
+TEST(KrlcCliFaults, OutputIntoAFifo)
+{
+    SKIP_ON_WINDOWS("FIFOs");
+    Folder folder;
+    folder.Place("russian.txt");
+    ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
+    // Opened before the run, so that the program finds a reader there.
+    const int readEnd = open(folder.Path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readEnd, 0) << std::strerror(errno);
+    std::atomic<bool> finished = false;
+    std::string received;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (;;) {
+            // Read after the flag: once it is set, this read sees all there is.
+            const bool last = finished;
+            const ssize_t length = read(readEnd, buffer, sizeof buffer);
+            if (length > 0) {
+                received.append(buffer, std::size_t(length));
+                continue;
+            }
+            if (last)
+                break;
+            pollfd ready{readEnd, POLLIN, 0};
+            poll(&ready, 1, 20);
+            if (length == 0)
+                std::this_thread::sleep_for(5ms); // no writer yet: poll does not wait
+        }
+    });
+
+    const Result result = folder.Run({"to-latin", "-o", "pipe", "russian.txt"});
+    finished = true;
+    reader.join();
+    close(readEnd);
+
+    EXPECT_EQ(result.status, 0) << result.Describe();
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(received, Fixture("russian.latin"));
+    EXPECT_EQ(folder.Type("pipe"), S_IFIFO) << "the FIFO was replaced";
+}
+
+// { echo first; krlc-cli to-latin -o /proc/self/fd/1 russian.txt; echo last; } > out.txt
+// and krlc-cli to-latin -o /proc/self/fd/1 russian.txt >> log: standard output
+// named as a file is written where it stands, not emptied or replaced.
+TEST(KrlcCliFaults, StandardOutputByNameIsWrittenWhereItStands)
+{
+    SKIP_ON_WINDOWS("/proc");
+    Folder folder;
+    folder.Place("russian.txt");
+    const std::vector<std::string> arguments = {"to-latin", "-o", "/proc/self/fd/1", "russian.txt"};
+
+    const int out = open(folder.Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(out, 0);
+    ASSERT_EQ(write(out, "first\n", 6), 6);
+    const Result result = folder.Run(arguments, {.standardOutput = ChildStream::Shared(out)});
+    // The offset is shared with the child: "last" follows what it wrote.
+    EXPECT_EQ(write(out, "last\n", 5), 5);
+    close(out);
+    EXPECT_EQ(result.status, 0) << result.Describe();
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(folder.Read("out.txt"), "first\n" + Fixture("russian.latin") + "last\n");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"out.txt", "russian.txt"}));
+
+    folder.Write("log", "earlier\n");
+    const Result appended = folder.Run(arguments, {.standardOutput = ChildStream::AppendingTo(folder.Path("log"))});
+    EXPECT_EQ(appended.status, 0) << appended.Describe();
+    EXPECT_EQ(appended.errors, "");
+    EXPECT_EQ(folder.Read("log"), "earlier\n" + Fixture("russian.latin"));
 }
 
 } // namespace
 } // namespace krlc
-
-int main(int argc, char* argv[])
-{
-    QCoreApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
