@@ -21,6 +21,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 // windows.h names ReplaceFileW so; ours is the one in the header.
 #undef ReplaceFile
@@ -110,6 +111,42 @@ SystemError SystemName(const Path& path, std::wstring& name)
     return {};
 }
 
+bool RunningUnderWine()
+{
+    static const bool wine = [] {
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
+// Volume and file number. Asked in ways that need no access right, so that a
+// write-only handle (standard output sent to a file) has its identity too.
+SystemError IdentityOfHandle(HANDLE handle, FileIdentity& identity)
+{
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        std::uint64_t parts[2];
+        static_assert(sizeof parts == sizeof id.FileId.Identifier);
+        std::memcpy(parts, id.FileId.Identifier, sizeof parts);
+        identity.device = id.VolumeSerialNumber;
+        identity.inode = parts[0] ^ parts[1]; // NTFS numbers fit the first half
+    } else {
+        // Windows 7 has no FileIdInfo; this asks for FILE_READ_ATTRIBUTES.
+        BY_HANDLE_FILE_INFORMATION information;
+        if (!GetFileInformationByHandle(handle, &information))
+            return LastError();
+        identity.device = information.dwVolumeSerialNumber;
+        identity.inode = std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    }
+    // Wine cannot name the volume of a handle made from a Unix descriptor (the
+    // standard streams), and its file number is the Unix inode: there the
+    // inode alone tells files apart.
+    if (RunningUnderWine())
+        identity.device = 0;
+    return {};
+}
+
 SystemError StatusOfHandle(HANDLE handle, FileStatus& status)
 {
     status = {};
@@ -118,20 +155,20 @@ SystemError StatusOfHandle(HANDLE handle, FileStatus& status)
     if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
         return LastError();
     if (type != FILE_TYPE_DISK) {
-        // A console, the null device, a pipe: no file index to tell them apart.
+        // A console, the null device, a pipe: no file number to tell them apart.
         status.kind = FileKind::Other;
         return {};
     }
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information))
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
         return LastError();
-    status.identity.device = information.dwVolumeSerialNumber;
-    status.identity.inode = std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (const auto error = IdentityOfHandle(handle, status.identity))
+        return error;
+    if (standard.Directory) {
         status.kind = FileKind::Directory;
     } else {
         status.kind = FileKind::Regular;
-        status.size = std::uint64_t(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
+        status.size = std::uint64_t(standard.EndOfFile.QuadPart);
     }
     return {};
 }
