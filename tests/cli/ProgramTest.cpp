@@ -713,7 +713,7 @@ const ProgramCase Faults[] = {
      .input = From("loop.txt"),
      .output = AppendTo("loop.txt")},
     {.name = "StandardOutputIsANamedInput",
-     .arguments = {"to-latin", "loop.txt"},
+     .arguments = {"to-latin", "-o", "-", "loop.txt"},
      .placed = {"russian.txt:loop.txt"},
      .status = 2,
      .standardError = "krlc-cli: cannot write standard output: it is the input file 'loop.txt'\n",
@@ -781,7 +781,8 @@ const ProgramCase Faults[] = {
      .placed = {"russian.txt", Symlink("russian.txt2", "missing/x.txt")},
      .status = 2,
      .standardError = "krlc-cli: cannot write 'russian.txt2' (a link to 'missing/x.txt'): {ENOENT}\n",
-     .files = {StillSymlink("russian.txt2"), {"missing", nullptr}}},
+     .files = {StillSymlink("russian.txt2"), {"missing", nullptr}},
+     .posixOnly = "a link to nothing (Wine shows it as no file at all)"},
 
     // Inputs that cannot be read.
     {.name = "CheckOfStandardInputOnADirectory",

@@ -238,6 +238,10 @@ bool Subprocess::Start()
             else if (dup2(theirs[target], target) < 0) // dup2 clears close-on-exec
                 ReportChildFailure("dup2");
         }
+        // Nothing else of ours, nor of whoever started us, reaches the program.
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+            for (int fd = 3; fd < 1024; ++fd)
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
         if (options_.beforeExec)
             options_.beforeExec();
         execve(program.c_str(), argv.data(), envp.data());
