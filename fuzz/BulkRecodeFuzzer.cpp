@@ -216,8 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto recodeWith = [&](RecodeKernel kernel) {
         return [&c, kernel](const char* in, char* out) {
-            KRLC_FUZZ_CHECK(krlc::RecodeBytesWith(kernel, c.table, in, out, c.length) == c.length,
-                            "returns the length");
+            krlc::RecodeBytesWith(kernel, c.table, in, out, c.length);
         };
     };
 
@@ -241,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The entry points the program calls, through the kernel chosen at start.
     CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {
-        KRLC_FUZZ_CHECK(krlc::RecodeBytes(c.table, in, out, c.length) == c.length, "returns the length");
+        krlc::RecodeBytes(c.table, in, out, c.length);
     });
     if (c.direction) {
         CheckOutOfPlace(c, source, expected, sourceCopy, [&](const char* in, char* out) {

@@ -11,14 +11,13 @@ namespace krlc {
 
 // Recodes `length` bytes of `source` into `destination` through `table`.
 // `destination` may be `source` itself (in place); otherwise the two must not
-// overlap. Returns the number of bytes written, which is always `length`.
-std::size_t RecodeBytes(const RecodeTable& table, const char* source, char* destination,
-                        std::size_t length) noexcept;
+// overlap. Every byte is written.
+void RecodeBytes(const RecodeTable& table, const char* source, char* destination, std::size_t length) noexcept;
 
-inline std::size_t RecodeBytes(RecodeDirection direction, const char* source, char* destination,
-                               std::size_t length) noexcept
+inline void RecodeBytes(RecodeDirection direction, const char* source, char* destination,
+                        std::size_t length) noexcept
 {
-    return RecodeBytes(TableFor(direction), source, destination, length);
+    RecodeBytes(TableFor(direction), source, destination, length);
 }
 
 inline void RecodeInPlace(RecodeDirection direction, std::span<char> bytes) noexcept

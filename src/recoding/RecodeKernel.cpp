@@ -1,5 +1,6 @@
 #include "RecodeKernel.h"
 
+#include "BulkRecode.h"
 #include "kernels/Kernels.h"
 
 #include <array>
@@ -51,6 +52,22 @@ const KernelList& Supported() noexcept
     return list;
 }
 
+using KernelFunction = void (*)(const RecodeTable&, const unsigned char*, unsigned char*, std::size_t) noexcept;
+
+KernelFunction FunctionOf(RecodeKernel kernel) noexcept
+{
+    switch (kernel) {
+#if defined(__x86_64__)
+    case RecodeKernel::Avx512Vbmi:
+        return kernels::RecodeAvx512Vbmi;
+    case RecodeKernel::Avx2:
+        return kernels::RecodeAvx2;
+#endif
+    default:
+        return kernels::RecodeScalar;
+    }
+}
+
 RecodeKernel InitialKernel() noexcept
 {
     if (const char* forced = std::getenv("KRLC_RECODE_KERNEL")) {
@@ -61,10 +78,35 @@ RecodeKernel InitialKernel() noexcept
     return Supported().kernels[Supported().count - 1];
 }
 
-std::atomic<RecodeKernel>& Active() noexcept
+void ResolveThenRecode(const RecodeTable& table, const unsigned char* in, unsigned char* out,
+                       std::size_t length) noexcept;
+
+// The kernel and its function. Constant until the first use chooses them (so
+// that no order of starting up sees them unset); from then on RecodeBytes
+// only calls the function.
+constexpr int Unchosen = -1;
+struct ActiveKernel {
+    std::atomic<int> kernel{Unchosen};
+    std::atomic<KernelFunction> function{ResolveThenRecode};
+};
+constinit ActiveKernel active;
+
+RecodeKernel ChosenKernel() noexcept
 {
-    static std::atomic<RecodeKernel> active{InitialKernel()};
-    return active;
+    int kernel = active.kernel.load(std::memory_order_acquire);
+    if (kernel == Unchosen) {
+        // A kernel set meanwhile by SetRecodeKernel wins.
+        active.kernel.compare_exchange_strong(kernel, int(InitialKernel()), std::memory_order_acq_rel);
+        kernel = active.kernel.load(std::memory_order_acquire);
+        active.function.store(FunctionOf(RecodeKernel(kernel)), std::memory_order_release);
+    }
+    return RecodeKernel(kernel);
+}
+
+void ResolveThenRecode(const RecodeTable& table, const unsigned char* in, unsigned char* out,
+                       std::size_t length) noexcept
+{
+    FunctionOf(ChosenKernel())(table, in, out, length);
 }
 
 } // namespace
@@ -97,36 +139,29 @@ bool IsRecodeKernelSupported(RecodeKernel kernel) noexcept
 
 RecodeKernel ActiveRecodeKernel() noexcept
 {
-    return Active().load(std::memory_order_relaxed);
+    return ChosenKernel();
 }
 
 bool SetRecodeKernel(RecodeKernel kernel) noexcept
 {
     if (!IsRecodeKernelSupported(kernel))
         return false;
-    Active().store(kernel, std::memory_order_relaxed);
+    active.kernel.store(int(kernel), std::memory_order_release);
+    active.function.store(FunctionOf(kernel), std::memory_order_release);
     return true;
 }
 
-std::size_t RecodeBytesWith(RecodeKernel kernel, const RecodeTable& table, const char* source,
-                            char* destination, std::size_t length) noexcept
+void RecodeBytesWith(RecodeKernel kernel, const RecodeTable& table, const char* source, char* destination,
+                     std::size_t length) noexcept
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(source);
-    auto* out = reinterpret_cast<unsigned char*>(destination);
-    switch (IsRecodeKernelSupported(kernel) ? kernel : RecodeKernel::Scalar) {
-#if defined(__x86_64__)
-    case RecodeKernel::Avx512Vbmi:
-        kernels::RecodeAvx512Vbmi(table, in, out, length);
-        break;
-    case RecodeKernel::Avx2:
-        kernels::RecodeAvx2(table, in, out, length);
-        break;
-#endif
-    default:
-        kernels::RecodeScalar(table, in, out, length);
-        break;
-    }
-    return length;
+    FunctionOf(IsRecodeKernelSupported(kernel) ? kernel : RecodeKernel::Scalar)(
+        table, reinterpret_cast<const unsigned char*>(source), reinterpret_cast<unsigned char*>(destination), length);
+}
+
+void RecodeBytes(const RecodeTable& table, const char* source, char* destination, std::size_t length) noexcept
+{
+    active.function.load(std::memory_order_acquire)(table, reinterpret_cast<const unsigned char*>(source),
+                                                    reinterpret_cast<unsigned char*>(destination), length);
 }
 
 } // namespace krlc

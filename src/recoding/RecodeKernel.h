@@ -3,7 +3,7 @@
 // a portable scalar loop, and on x86-64 an AVX2 and an AVX-512 VBMI kernel.
 // Every kernel works for any 256-entry table and gives the same bytes.
 //
-// The best kernel the processor supports is chosen on first use. The
+// The best kernel the processor supports is chosen once, at start. The
 // environment variable KRLC_RECODE_KERNEL (scalar, avx2 or avx512vbmi) forces
 // one; an unknown or unsupported name is ignored. Tests and benchmarks pick
 // kernels through the functions below.
@@ -42,8 +42,8 @@ bool SetRecodeKernel(RecodeKernel kernel) noexcept;
 
 // RecodeBytes through one given kernel, whatever is active; a kernel the
 // processor lacks is replaced by Scalar. Same contract as RecodeBytes.
-std::size_t RecodeBytesWith(RecodeKernel kernel, const RecodeTable& table, const char* source,
-                            char* destination, std::size_t length) noexcept;
+void RecodeBytesWith(RecodeKernel kernel, const RecodeTable& table, const char* source, char* destination,
+                     std::size_t length) noexcept;
 
 // The SIMD kernels write out-of-place recodings at least this long with
 // streaming stores, as memcpy does for large copies: the destination is not

@@ -21,7 +21,7 @@ TEST(BulkRecode, InPlaceAndOutOfPlaceMatchRecodeChar)
 
         for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 63u, 64u, 65u, 1000u, 10000u}) {
             std::string out(length, '\0');
-            EXPECT_EQ(RecodeBytes(direction, source.data(), out.data(), length), length);
+            RecodeBytes(direction, source.data(), out.data(), length);
             EXPECT_EQ(out, expected.substr(0, length));
 
             std::string inPlace = source.substr(0, length);

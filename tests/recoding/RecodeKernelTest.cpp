@@ -101,8 +101,7 @@ TEST_P(RecodeKernelTest, EveryByteValueMatchesTheTable)
             source += char(round % 2 ? 255 - v : v);
     for (const auto& [name, table] : Tables()) {
         std::string actual(source.size(), '\0');
-        EXPECT_EQ(RecodeBytesWith(GetParam(), table, source.data(), actual.data(), source.size()),
-                  source.size());
+        RecodeBytesWith(GetParam(), table, source.data(), actual.data(), source.size());
         EXPECT_TRUE(test::SameBytes(Expected(table, source), actual)) << "table " << name;
     }
 }

@@ -109,6 +109,32 @@ KRLC_TARGET_AVX2 inline __m256i Recode1(const RowPlan& plan, const unsigned char
     return r;
 }
 
+// How the loop below puts a result: through the cache, or around it with a
+// streaming store (the destination then needs no read before the write).
+struct CachedStore {
+    KRLC_TARGET_AVX2 static void Put(__m256i* to, __m256i value) { _mm256_storeu_si256(to, value); }
+};
+struct StreamStore {
+    KRLC_TARGET_AVX2 static void Put(__m256i* to, __m256i value) { _mm256_stream_si256(to, value); }
+};
+
+// Whole runs of 128 bytes from `i` on; returns where they end.
+template <class Store>
+KRLC_TARGET_AVX2 std::size_t RecodeRuns(const RowPlan& plan, const unsigned char* in, unsigned char* out,
+                                        std::size_t i, std::size_t length)
+{
+    __m256i r0, r1, r2, r3;
+    for (; i + 128 <= length; i += 128) {
+        Recode4(plan, in + i, r0, r1, r2, r3);
+        auto* o = reinterpret_cast<__m256i*>(out + i);
+        Store::Put(o, r0);
+        Store::Put(o + 1, r1);
+        Store::Put(o + 2, r2);
+        Store::Put(o + 3, r3);
+    }
+    return i;
+}
+
 } // namespace
 
 KRLC_TARGET_AVX2
@@ -128,26 +154,11 @@ void RecodeAvx2(const RecodeTable& table, const unsigned char* in, unsigned char
         i = (32 - (reinterpret_cast<std::uintptr_t>(out) & 31)) & 31;
         RecodeScalar(table, in, out, i);
     }
-    __m256i r0, r1, r2, r3;
     if (length >= RecodeStreamingThreshold && in != out) {
-        for (; i + 128 <= length; i += 128) {
-            Recode4(plan, in + i, r0, r1, r2, r3);
-            auto* o = reinterpret_cast<__m256i*>(out + i);
-            _mm256_stream_si256(o, r0);
-            _mm256_stream_si256(o + 1, r1);
-            _mm256_stream_si256(o + 2, r2);
-            _mm256_stream_si256(o + 3, r3);
-        }
+        i = RecodeRuns<StreamStore>(plan, in, out, i, length);
         _mm_sfence();
     } else {
-        for (; i + 128 <= length; i += 128) {
-            Recode4(plan, in + i, r0, r1, r2, r3);
-            auto* o = reinterpret_cast<__m256i*>(out + i);
-            _mm256_storeu_si256(o, r0);
-            _mm256_storeu_si256(o + 1, r1);
-            _mm256_storeu_si256(o + 2, r2);
-            _mm256_storeu_si256(o + 3, r3);
-        }
+        i = RecodeRuns<CachedStore>(plan, in, out, i, length);
     }
     for (; i + 32 <= length; i += 32)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Recode1(plan, in + i));

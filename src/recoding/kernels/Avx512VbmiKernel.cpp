@@ -42,7 +42,20 @@ KRLC_TARGET_AVX512VBMI inline __m512i Recode(const Zmm256Table& table, __m512i b
     }
 }
 
-template <Changes changes>
+// How a run puts its results: through the cache, or around it with a
+// streaming store (the destination then needs no read before the write).
+struct CachedStore {
+    KRLC_TARGET_AVX512VBMI static void Put(unsigned char* to, __m512i value) { _mm512_store_si512(to, value); }
+};
+struct StreamStore {
+    KRLC_TARGET_AVX512VBMI static void Put(unsigned char* to, __m512i value)
+    {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to), value);
+    }
+};
+
+// 256 bytes; `out` aligned to 64.
+template <Changes changes, class Store>
 KRLC_TARGET_AVX512VBMI inline void Recode256(const Zmm256Table& table, const unsigned char* in,
                                              unsigned char* out)
 {
@@ -50,25 +63,10 @@ KRLC_TARGET_AVX512VBMI inline void Recode256(const Zmm256Table& table, const uns
     const __m512i b = _mm512_loadu_si512(in + 64);
     const __m512i c = _mm512_loadu_si512(in + 128);
     const __m512i d = _mm512_loadu_si512(in + 192);
-    _mm512_store_si512(out, Recode<changes>(table, a));
-    _mm512_store_si512(out + 64, Recode<changes>(table, b));
-    _mm512_store_si512(out + 128, Recode<changes>(table, c));
-    _mm512_store_si512(out + 192, Recode<changes>(table, d));
-}
-
-template <Changes changes>
-KRLC_TARGET_AVX512VBMI inline void Stream256(const Zmm256Table& table, const unsigned char* in,
-                                             unsigned char* out)
-{
-    const __m512i a = _mm512_loadu_si512(in);
-    const __m512i b = _mm512_loadu_si512(in + 64);
-    const __m512i c = _mm512_loadu_si512(in + 128);
-    const __m512i d = _mm512_loadu_si512(in + 192);
-    auto* o = reinterpret_cast<__m512i*>(out);
-    _mm512_stream_si512(o, Recode<changes>(table, a));
-    _mm512_stream_si512(o + 1, Recode<changes>(table, b));
-    _mm512_stream_si512(o + 2, Recode<changes>(table, c));
-    _mm512_stream_si512(o + 3, Recode<changes>(table, d));
+    Store::Put(out, Recode<changes>(table, a));
+    Store::Put(out + 64, Recode<changes>(table, b));
+    Store::Put(out + 128, Recode<changes>(table, c));
+    Store::Put(out + 192, Recode<changes>(table, d));
 }
 
 bool WithinOnePage(const unsigned char* p)
@@ -121,7 +119,7 @@ KRLC_TARGET_AVX512VBMI void RecodeAll(const Zmm256Table& table, const RecodeTabl
 
     if (length >= RecodeStreamingThreshold && in != out) {
         for (; i + 256 <= length; i += 256)
-            Stream256<changes>(table, in + i, out + i);
+            Recode256<changes, StreamStore>(table, in + i, out + i);
         _mm_sfence();
     } else {
         const std::size_t prefetchEnd = length <= PrefetchLimit ? length : 0;
@@ -131,10 +129,10 @@ KRLC_TARGET_AVX512VBMI void RecodeAll(const Zmm256Table& table, const RecodeTabl
             _mm_prefetch(ahead + 64, _MM_HINT_T0);
             _mm_prefetch(ahead + 128, _MM_HINT_T0);
             _mm_prefetch(ahead + 192, _MM_HINT_T0);
-            Recode256<changes>(table, in + i, out + i);
+            Recode256<changes, CachedStore>(table, in + i, out + i);
         }
         for (; i + 256 <= length; i += 256)
-            Recode256<changes>(table, in + i, out + i);
+            Recode256<changes, CachedStore>(table, in + i, out + i);
     }
     for (; i + 64 <= length; i += 64)
         _mm512_store_si512(out + i, Recode<changes>(table, _mm512_loadu_si512(in + i)));
