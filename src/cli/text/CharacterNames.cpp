@@ -4,7 +4,9 @@
 
 #include "recoding/Windows1251.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace krlc::cli {
 namespace {
@@ -15,6 +17,26 @@ std::string Hex(const char* format, unsigned value)
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
+
+} // namespace
+
+UnicodeCategory CategoryOf(char32_t code) noexcept
+{
+    struct Range {
+        char32_t first, last;
+        UnicodeCategory category;
+    };
+    static constexpr Range Ranges[] = {
+#include "InvisibleCharacters.inc"
+    };
+    const Range* range = std::upper_bound(std::begin(Ranges), std::end(Ranges), code,
+                                          [](char32_t c, const Range& r) { return c < r.first; });
+    if (range == std::begin(Ranges) || code > (range - 1)->last)
+        return UnicodeCategory::Other;
+    return (range - 1)->category;
+}
+
+namespace {
 
 // Names of the characters that would be invisible or would upset a terminal
 // if printed; empty for a character that can be shown between quotes.
@@ -32,24 +54,19 @@ std::string InvisibleName(char32_t code)
     case U'\u00AD': return "soft hyphen";
     default: break;
     }
-    if (code < 0x20 || (code >= 0x80 && code < 0xA0))
+    if (code == U' ')
+        return {};
+    switch (CategoryOf(code)) {
+    case UnicodeCategory::Cc:
         return "control character";
-    // Spaces, separators and format characters outside Windows-1251: every
-    // character of the Unicode categories Zs, Zl, Zp and Cf (Unicode 15).
-    const bool invisible = (code >= 0x0600 && code <= 0x0605) || code == 0x061C ||
-                           code == 0x06DD || code == 0x070F || code == 0x0890 || code == 0x0891 ||
-                           code == 0x08E2 || code == 0x1680 || code == 0x180E ||
-                           (code >= 0x2000 && code <= 0x200F) ||
-                           (code >= 0x2028 && code <= 0x202F) ||
-                           (code >= 0x205F && code <= 0x206F) || code == 0x3000 ||
-                           code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB) ||
-                           code == 0x110BD || code == 0x110CD ||
-                           (code >= 0x13430 && code <= 0x1343F) ||
-                           (code >= 0x1BCA0 && code <= 0x1BCA3) ||
-                           (code >= 0x1D173 && code <= 0x1D17A) ||
-                           (code >= 0xE0000 && code <= 0xE007F);
-    if (invisible)
+    case UnicodeCategory::Zs:
+    case UnicodeCategory::Zl:
+    case UnicodeCategory::Zp:
+    case UnicodeCategory::Cf:
         return "invisible character " + Hex("U+%04X", unsigned(code));
+    case UnicodeCategory::Other:
+        break;
+    }
     return {};
 }
 

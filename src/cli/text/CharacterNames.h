@@ -8,6 +8,11 @@
 
 namespace krlc::cli {
 
+// The Unicode categories of what cannot be shown as it is: controls (Cc),
+// spaces and separators (Zs, Zl, Zp), format characters (Cf).
+enum class UnicodeCategory : std::uint8_t { Other, Cc, Zs, Zl, Zp, Cf };
+UnicodeCategory CategoryOf(char32_t code) noexcept;
+
 // "'«' (byte 0xAB)", "tab (byte 0x09)", "'😀' (U+1F600)", "invisible
 // character U+200B": the character as the user sees it (or its name, where it
 // is invisible) and its Windows-1251 byte, or its code point where it has no byte.
