@@ -11,6 +11,11 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
+bool CanStartMarkup(char c)
+{
+    return c == '\\' || c == '@' || c == '\n';
+}
+
 std::size_t DigitsFrom(std::string_view text, std::size_t at)
 {
     std::size_t end = at;
@@ -37,6 +42,12 @@ std::string Shown(std::string_view bytes)
             shown += "<" + HexByte(std::uint8_t(c)) + ">";
     }
     return shown + "'";
+}
+
+LatinCodingFinding NoCodeFinding(std::size_t index, std::uint8_t byte)
+{
+    return {LatinCodingProblem::NoCode, index, byte, {},
+            "byte " + HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
 }
 
 } // namespace
@@ -69,6 +80,10 @@ std::vector<MarkupPiece> FindMarkup(std::string_view text)
 {
     std::vector<MarkupPiece> pieces;
     for (std::size_t at = 0; at < text.size();) {
+        if (!CanStartMarkup(text[at])) {
+            ++at;
+            continue;
+        }
         const MarkupPiece piece = MarkupAt(text, at);
         if (piece.length == 0) {
             ++at;
@@ -88,8 +103,7 @@ void RecodeOutsideMarkup(RecodeDirection direction, std::string& text)
             RecodeBytes(direction, text.data() + plainStart, text.data() + plainStart, end - plainStart);
     };
     for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        if (c != '\\' && c != '@' && c != '\n') { // the bytes that can start markup
+        if (!CanStartMarkup(text[at])) {
             ++at;
             continue;
         }
@@ -116,6 +130,15 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
 {
     constexpr auto toLatin = RecodeDirection::CyrillicToLatin;
     std::vector<LatinCodingFinding> findings;
+    // Without '\\' or '@' the only markup is line breaks, which nothing changes.
+    if (cyrillic.find_first_of("\\@") == std::string_view::npos) {
+        for (std::size_t i = 0; i < cyrillic.size(); ++i) {
+            const auto byte = std::uint8_t(cyrillic[i]);
+            if (RecodeChar(toLatin, byte) >= 0x80)
+                findings.push_back(NoCodeFinding(i, byte));
+        }
+        return findings;
+    }
     const std::vector<MarkupPiece> before = FindMarkup(cyrillic);
     const std::string latin = RecodedOutsideMarkup(toLatin, cyrillic);
     const std::vector<MarkupPiece> after = FindMarkup(latin);
@@ -161,9 +184,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
         const auto byte = std::uint8_t(latin[i]);
         if (byte < 0x80 || inCode[i]) // a byte in a code is reported above
             continue;
-        findings.push_back({LatinCodingProblem::NoCode, i, byte, {},
-                            "byte " + HexByte(byte) +
-                                " has no code in the Latin coding: the game would show '?'"});
+        findings.push_back(NoCodeFinding(i, byte));
     }
 
     std::stable_sort(findings.begin(), findings.end(),

@@ -107,6 +107,23 @@ private:
     std::size_t at_ = 0;
 };
 
+void AppendEscaped(std::string& text, std::string_view string)
+{
+    for (std::size_t i = 0; i < string.size(); ++i) {
+        const char c = string[i];
+        switch (c) {
+        case '\n': text += "\\n"; break;
+        case '\r': text += "\\r"; break;
+        case '\t': text += "\\t"; break;
+        case '\\':
+            // Doubled only where it would otherwise start an escape with what follows.
+            text += i + 1 < string.size() && StartsEscapeAfterBackslash(string[i + 1]) ? "\\\\" : "\\";
+            break;
+        default: text.push_back(c);
+        }
+    }
+}
+
 class DumpReader {
 public:
     DumpReadResult Read(std::string_view text)
@@ -315,19 +332,7 @@ std::string EscapeDumpText(std::string_view string)
 {
     std::string text;
     text.reserve(string.size() + string.size() / 16);
-    for (std::size_t i = 0; i < string.size(); ++i) {
-        const char c = string[i];
-        switch (c) {
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        case '\t': text += "\\t"; break;
-        case '\\':
-            // Doubled only where it would otherwise start an escape with what follows.
-            text += i + 1 < string.size() && StartsEscapeAfterBackslash(string[i + 1]) ? "\\\\" : "\\";
-            break;
-        default: text.push_back(c);
-        }
-    }
+    AppendEscaped(text, string);
     return text;
 }
 
@@ -344,15 +349,20 @@ DumpReadResult ReadStringDump(std::string_view text)
 std::string WriteStringDump(const StringFile& file)
 {
     std::string text = "strings.pak: " + std::to_string(file.blocks.size()) + " string blocks.\n";
+    std::size_t size = text.size();
+    for (const StringBlock& block : file.blocks)
+        for (const std::string& string : block.strings)
+            size += string.size() + 10;
+    text.reserve(size + size / 32 + 40 * file.blocks.size());
     char line[64];
     for (const StringBlock& block : file.blocks) {
         std::snprintf(line, sizeof line, "\nblock: %04x; %zu strings.\n", unsigned(block.id),
                       block.strings.size());
         text += line;
         for (std::size_t number = 0; number < block.strings.size(); ++number) {
-            text += std::to_string(number);
-            text += ": ";
-            text += EscapeDumpText(block.strings[number]);
+            const int length = std::snprintf(line, sizeof line, "%zu: ", number);
+            text.append(line, std::size_t(length));
+            AppendEscaped(text, block.strings[number]);
             text += '\n';
         }
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -37,11 +38,20 @@ StringFileError MakeError(StringFileFault fault, std::size_t offset, std::option
 }
 
 // The decoding tree, checked once so that decoding needs no checks per bit.
-// A valid tree is a full binary tree whose indexes fit a byte: at most 255 nodes.
+// A valid tree is a full binary tree whose indexes fit a byte: at most 255
+// nodes. Decoding goes four bits at a time: from each inner node, a nibble
+// leads to up to four characters and the inner node to go on from. Steps
+// without an end or a zero byte append their characters without a branch.
+struct NibbleStep {
+    std::uint8_t next = 0;
+    std::uint8_t count = 0;
+    std::uint8_t stop = 4; // the first character that ends the string or is zero; 4 when none
+    std::array<std::uint8_t, 4> characters{};
+};
+
 struct DecodingTree {
     std::uint8_t root = 0;
-    std::array<std::uint8_t, 2 * 256> child{}; // [2 * node + bit]
-    std::array<std::int16_t, 256> leafCharacter{}; // -1 for inner nodes
+    std::vector<NibbleStep> steps = std::vector<NibbleStep>(256 * 16); // [16 * inner node + nibble]
 };
 
 class Reader {
@@ -150,11 +160,25 @@ private:
 
         // Reached once each through byte indexes: a full binary tree of at most 255 nodes.
         tree_.root = std::uint8_t(root);
-        for (std::size_t node = 0; node < nodeCount; ++node) {
-            const bool leaf = left(node) == NoNode;
-            tree_.leafCharacter[node] = leaf ? std::int16_t(Byte(2 + 4 * node)) : std::int16_t(-1);
-            tree_.child[2 * node] = leaf ? 0 : left(node);
-            tree_.child[2 * node + 1] = leaf ? 0 : right(node);
+        for (std::size_t from = 0; from < nodeCount; ++from) {
+            if (left(from) == NoNode)
+                continue;
+            for (unsigned nibble = 0; nibble < 16; ++nibble) {
+                NibbleStep& step = tree_.steps[16 * from + nibble];
+                std::size_t node = from;
+                for (int bit = 3; bit >= 0; --bit) {
+                    node = (nibble >> bit & 1) ? right(node) : left(node);
+                    if (left(node) == NoNode) {
+                        const std::uint8_t character = Byte(2 + 4 * node);
+                        if (step.stop == 4 && (character == std::uint8_t(StringEnd) ||
+                                               character == StopCharacter || character == 0))
+                            step.stop = step.count;
+                        step.characters[step.count++] = character;
+                        node = root;
+                    }
+                }
+                step.next = std::uint8_t(node);
+            }
         }
     }
 
@@ -187,35 +211,40 @@ private:
         return block;
     }
 
-    // Bit by bit from the high bit, as the game does; at most 512 characters.
+    // From the high bit down, as the game does; at most 512 characters.
     std::string Decode(std::uint16_t id, std::size_t number, std::size_t start) const
     {
-        std::string text;
+        std::array<char, MaxStringLength + 1 + 4> text; // room for a whole step past the limit
+        std::size_t length = 0;
+        auto tooLong = [&] {
+            Fail(StringFileFault::NoStringEnd, start, id, number,
+                 "the string has no '|' within " + std::to_string(MaxStringLength + 1) + " characters");
+        };
         std::size_t node = tree_.root;
         for (std::size_t at = start; at < bytes_.size(); ++at) {
             const unsigned byte = Byte(at);
-            for (int bit = 7; bit >= 0; --bit) {
-                node = tree_.child[2 * node + ((byte >> bit) & 1)];
-                const int character = tree_.leafCharacter[node];
-                if (character < 0)
-                    continue;
-                if (character == StringEnd || character == StopCharacter)
-                    return text;
-                if (character == 0)
+            for (const unsigned nibble : {byte >> 4, byte & 15u}) {
+                const NibbleStep& step = tree_.steps[16 * node + nibble];
+                if (step.stop < 4) {
+                    for (std::size_t k = 0; k < step.stop; ++k) {
+                        if (length == MaxStringLength)
+                            tooLong();
+                        text[length++] = char(step.characters[k]);
+                    }
+                    if (step.characters[step.stop] != 0)
+                        return std::string(text.data(), length); // '|' or 0xFF
                     Fail(StringFileFault::ZeroCharacter, at, id, number,
-                         "the string decodes to a zero byte after " + std::to_string(text.size()) +
-                             " characters");
-                if (text.size() == MaxStringLength)
-                    Fail(StringFileFault::NoStringEnd, start, id, number,
-                         "the string has no '|' within " + std::to_string(MaxStringLength + 1) +
-                             " characters");
-                text.push_back(char(character));
-                node = tree_.root;
+                         "the string decodes to a zero byte after " + std::to_string(length) + " characters");
+                }
+                std::memcpy(text.data() + length, step.characters.data(), 4);
+                length += step.count;
+                if (length > MaxStringLength)
+                    tooLong();
+                node = step.next;
             }
         }
         Fail(StringFileFault::StringRunsPastEnd, start, id, number,
-             "the string runs past the end of the file after " + std::to_string(text.size()) +
-                 " characters");
+             "the string runs past the end of the file after " + std::to_string(length) + " characters");
     }
 
     std::string_view bytes_;

@@ -44,11 +44,12 @@ struct Code {
 struct HuffmanTree {
     std::vector<HuffmanNode> nodes;        // leaves by character, inner nodes, root last
     std::array<Code, 256> codes{};         // by character; length 0 when absent
+    std::array<std::uint8_t, 256> lengths{}; // the codes' lengths, packed for the sizing loop
 };
 
 // Two queues: leaves sorted by weight, inner nodes in the order they are made
 // (their weights never decrease). Ties take the leaf first.
-HuffmanTree BuildTree(std::array<std::uint64_t, 256> weights, const std::array<bool, 256>& present)
+HuffmanTree BuildTree(const std::array<std::uint64_t, 256>& weights, const std::array<bool, 256>& present)
 {
     HuffmanTree tree;
     std::vector<std::uint64_t> weightOf;
@@ -91,6 +92,7 @@ HuffmanTree BuildTree(std::array<std::uint64_t, 256> weights, const std::array<b
         const HuffmanNode& n = tree.nodes[node];
         if (n.leaf) {
             tree.codes[n.character] = codeOf[node];
+            tree.lengths[n.character] = std::uint8_t(codeOf[node].length);
             continue;
         }
         codeOf[n.left] = codeOf[node];
@@ -101,17 +103,34 @@ HuffmanTree BuildTree(std::array<std::uint64_t, 256> weights, const std::array<b
     return tree;
 }
 
+// Bits gather in a 64-bit word, low bits last, and leave it 32 at a time.
 class BitWriter {
 public:
     explicit BitWriter(std::string& out) : out_(out) {}
 
+    // Codes of up to 32 bits, packed as bits << 8 | length, go the short way.
+    static std::uint64_t Packed(const Code& code)
+    {
+        return code.length <= 32 ? code.words[0] << 8 | code.length : 0;
+    }
+
+    void PutPacked(std::uint64_t packed, const Code& code)
+    {
+        if (packed != 0)
+            PutBits(packed >> 8, unsigned(packed & 0xFF));
+        else
+            Put(code);
+    }
+
     void Put(const Code& code)
     {
-        std::size_t left = code.length;
-        while (left > 0) {
+        for (std::size_t left = code.length; left > 0;) {
             const std::size_t word = (left - 1) / 64;
-            const std::size_t count = left - word * 64; // bits of this word still to write
-            PutBits(code.words[word], unsigned(count));
+            const auto count = unsigned(left - word * 64); // bits of this word still to write
+            const std::uint64_t bits = code.words[word];
+            if (count > 32)
+                PutBits(bits >> 32 & 0xFFFFFFFF, count - 32);
+            PutBits(bits & ((std::uint64_t(1) << std::min(count, 32u)) - 1), std::min(count, 32u));
             left -= count;
         }
     }
@@ -119,32 +138,32 @@ public:
     // Pads the last byte with zero bits.
     void Finish()
     {
+        while (used_ >= 8) {
+            used_ -= 8;
+            out_.push_back(char(bits_ >> used_));
+        }
         if (used_ > 0)
-            out_.push_back(char(current_));
-        current_ = 0;
+            out_.push_back(char(bits_ << (8 - used_)));
+        bits_ = 0;
         used_ = 0;
     }
 
 private:
+    // `value` holds `count` bits, count <= 32; fewer than 32 bits wait in bits_.
     void PutBits(std::uint64_t value, unsigned count)
     {
-        while (count > 0) {
-            const unsigned room = 8 - used_;
-            const unsigned take = std::min(room, count);
-            const unsigned bits = unsigned(value >> (count - take)) & ((1u << take) - 1);
-            current_ |= bits << (room - take);
-            used_ += take;
-            count -= take;
-            if (used_ == 8) {
-                out_.push_back(char(current_));
-                current_ = 0;
-                used_ = 0;
-            }
+        bits_ = bits_ << count | value;
+        used_ += count;
+        if (used_ >= 32) {
+            used_ -= 32;
+            const auto word = std::uint32_t(bits_ >> used_);
+            const char bytes[4] = {char(word >> 24), char(word >> 16), char(word >> 8), char(word)};
+            out_.append(bytes, 4);
         }
     }
 
     std::string& out_;
-    unsigned current_ = 0;
+    std::uint64_t bits_ = 0;
     unsigned used_ = 0;
 };
 
@@ -231,11 +250,20 @@ private:
             const auto& strings = file_.blocks[b].strings;
             for (std::size_t s = 0; s < strings.size(); ++s) {
                 const std::string& text = strings[s];
+                // Counting is the whole work for nearly every string; only one
+                // with a character new to the count or a forbidden one is looked at.
+                const std::uint64_t forbiddenBefore = ForbiddenCount();
+                bool fresh = false;
+                for (const char c : text)
+                    fresh |= weights_[std::uint8_t(c)]++ == 0;
                 ++weights_[std::uint8_t(StringEnd)];
+                if (!fresh && ForbiddenCount() == forbiddenBefore + 1) { // + its own '|'
+                    TooLong(b, s);
+                    continue;
+                }
                 bool forbiddenSeen = false;
                 for (std::size_t i = 0; i < text.size(); ++i) {
                     const auto c = std::uint8_t(text[i]);
-                    ++weights_[c];
                     const bool forbidden = c == std::uint8_t(StringEnd) || c == 0 || c == StopCharacter;
                     if (forbidden && !forbiddenSeen) {
                         forbiddenSeen = true;
@@ -252,10 +280,7 @@ private:
                                    " distinct characters ('|' included): the game's tree holds no more");
                     }
                 }
-                if (text.size() > MaxStringLength)
-                    Refuse(StringFileRefusal::StringTooLong, At(b, s, MaxStringLength),
-                           "the string has " + std::to_string(text.size()) +
-                               " characters; the game shows at most " + std::to_string(MaxStringLength));
+                TooLong(b, s);
             }
         }
         // Forbidden bytes get leaves too, so that sizes can still be told.
@@ -266,11 +291,25 @@ private:
             present_[' '] = true;
     }
 
+    std::uint64_t ForbiddenCount() const
+    {
+        return weights_[std::uint8_t(StringEnd)] + weights_[0] + weights_[StopCharacter];
+    }
+
+    void TooLong(std::size_t b, std::size_t s)
+    {
+        const std::size_t length = file_.blocks[b].strings[s].size();
+        if (length > MaxStringLength)
+            Refuse(StringFileRefusal::StringTooLong, At(b, s, MaxStringLength),
+                   "the string has " + std::to_string(length) + " characters; the game shows at most " +
+                       std::to_string(MaxStringLength));
+    }
+
     static std::size_t EncodedBytes(const HuffmanTree& tree, const std::string& text)
     {
-        std::size_t bits = tree.codes[std::uint8_t(StringEnd)].length;
+        std::size_t bits = tree.lengths[std::uint8_t(StringEnd)];
         for (const char c : text)
-            bits += tree.codes[std::uint8_t(c)].length;
+            bits += tree.lengths[std::uint8_t(c)];
         return (bits + 7) / 8;
     }
 
@@ -278,12 +317,16 @@ private:
     {
         std::vector<std::size_t> sizes;
         sizes.reserve(file_.blocks.size());
+        stringSizes_.reserve(file_.blocks.size());
         for (std::size_t b = 0; b < file_.blocks.size(); ++b) {
             const auto& strings = file_.blocks[b].strings;
             std::size_t size = 2 + 2 * strings.size();
             std::optional<std::size_t> firstPastLimit;
+            std::vector<std::size_t>& stringSizes = stringSizes_.emplace_back();
+            stringSizes.reserve(strings.size());
             for (std::size_t s = 0; s < strings.size(); ++s) {
-                size += EncodedBytes(tree, strings[s]);
+                stringSizes.push_back(EncodedBytes(tree, strings[s]));
+                size += stringSizes.back();
                 if (size > MaxBlockBytes && !firstPastLimit)
                     firstPastLimit = s;
             }
@@ -331,18 +374,21 @@ private:
             offset += blockSizes[b];
         }
 
+        std::array<std::uint64_t, 256> packed{};
+        for (unsigned c = 0; c < 256; ++c)
+            packed[c] = BitWriter::Packed(tree.codes[c]);
         BitWriter bits(out);
         for (std::size_t b : order) {
             const auto& strings = blocks[b].strings;
             PutU16(out, strings.size());
             std::size_t stringOffset = 0;
-            for (const std::string& text : strings) {
+            for (const std::size_t size : stringSizes_[b]) {
                 PutU16(out, stringOffset);
-                stringOffset += EncodedBytes(tree, text);
+                stringOffset += size;
             }
             for (const std::string& text : strings) {
                 for (const char c : text)
-                    bits.Put(tree.codes[std::uint8_t(c)]);
+                    bits.PutPacked(packed[std::uint8_t(c)], tree.codes[std::uint8_t(c)]);
                 bits.Put(tree.codes[std::uint8_t(StringEnd)]);
                 bits.Finish();
             }
@@ -353,6 +399,7 @@ private:
     StringFileWriteResult result_;
     std::array<std::uint64_t, 256> weights_{};
     std::array<bool, 256> present_{};
+    std::vector<std::vector<std::size_t>> stringSizes_; // encoded, per block and string
 };
 
 } // namespace

@@ -154,5 +154,24 @@ TEST(RoundTrip, StringsTheCheckPassesComeBackFromTheLatinCoding)
     EXPECT_GT(passed, 1000);
 }
 
+// Unpack then pack: a game string of ASCII bytes (the game's font) goes to
+// Cyrillic and back unchanged, and the check finds nothing in its Cyrillic form.
+TEST(RoundTrip, GameStringsComeBackFromCyrillic)
+{
+    RandomStrings random(31);
+    std::vector<char> ascii;
+    for (unsigned c = 0x01; c < 0x80; ++c)
+        if (c != '|')
+            ascii.push_back(char(c));
+    const std::vector<char> codes = {'@', '@', '\\', 'C', 'G', 'S', 'A', '0', '3', '4', '8', 'm', 'Z', '\n'};
+    for (int round = 0; round < 20000; ++round) {
+        const std::string latin = random.From(random.Below(2) ? ascii : codes, random.Below(16));
+        const std::string cyrillic = RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, latin);
+        const auto findings = CheckLatinCoding(cyrillic);
+        ASSERT_TRUE(findings.empty()) << latin << ": " << findings[0].message;
+        ASSERT_EQ(RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, cyrillic), latin);
+    }
+}
+
 } // namespace
 } // namespace krlc::game
