@@ -10,7 +10,6 @@
 namespace krlc {
 
 // A document as a list of lines (without their line breaks), numbered from 0.
-// The window's editor implements it; so do the tests.
 class LineList {
 public:
     virtual ~LineList() = default;
@@ -20,7 +19,7 @@ public:
     virtual void WriteLine(std::size_t index, std::string_view line) = 0;
 };
 
-// Where the pass shows the line count (the window's count panel).
+// Where the pass reports the line count, before it reads any line.
 class CountDisplay {
 public:
     virtual ~CountDisplay() = default;
