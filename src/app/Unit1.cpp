@@ -50,8 +50,11 @@ void TForm1::Button3Click(QObject*)
     // A cancelled dialog leaves everything as it is.
     if (!OpenDialog1->Execute())
         return;
-    LoadedFileName = OpenDialog1->FileName();
-    Memo1->Lines.LoadFromFile(LoadedFileName);
+    const QString chosen = OpenDialog1->FileName();
+    Memo1->Lines.LoadFromFile(chosen);
+    // Only now: after a refused file the editor still holds the earlier
+    // file's text, and a save must not put it under the refused name.
+    LoadedFileName = chosen;
     Panel2->setText(QStringLiteral("Файл есть"));
     SetPanelColour(Panel2, Lime);
     Button2->setVisible(true);

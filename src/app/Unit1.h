@@ -9,8 +9,8 @@
 
 class TOpenDialog;
 
-// The full path last confirmed in the open dialog; empty until then. The
-// open command loads it, the save command writes to it with "2" appended.
+// The full path of the file last loaded, whose text the editor holds; empty
+// until a load succeeds. The save command writes to it with "2" appended.
 extern QString LoadedFileName;
 
 class TForm1 : public QWidget, public Ui::TForm1, private krlc::CountDisplay {

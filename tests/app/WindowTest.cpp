@@ -329,27 +329,53 @@ private slots:
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].text, QString("Cannot open file \"%1\". No such file or directory.").arg(missing));
         QCOMPARE(boxes[0].caption, QString("window_tests"));
-        QCOMPARE(LoadedFileName, missing);
+        QVERIFY(LoadedFileName.isEmpty()); // nothing loaded, nothing to save to
+        QCOMPARE(form->OpenDialog1->FileName(), missing); // the next dialog offers it again
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
         QCOMPARE(PanelColour(form->Panel2), QColor(255, 0, 0));
         QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение"));
         QVERIFY(!form->Button4->isVisible());
     }
 
-    void failedLoadAfterSuccessKeepsTheFileState()
+    // A refused file after a good one: the box, the file state as it was, and
+    // the save still aimed at the file whose text the editor holds, so an
+    // earlier output of the refused file survives.
+    void failedLoadAfterSuccessKeepsTheSaveTarget_data()
     {
-        const QString source = Path("notes.txt");
-        WriteAll(source, "abc");
-        Choose(source);
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("over the capacity") << "big";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("missing") << "missing";
+    }
+
+    void failedLoadAfterSuccessKeepsTheSaveTarget()
+    {
+        QFETCH(QString, kind);
+        const QString sample = Path("sample.txt");
+        const QString big = Path("big33.txt");
+        WriteAll(sample, "sample text");
+        WriteAll(big + "2", "earlier output of big33");
+        if (kind == "big") {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(33) << 20));
+        }
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(big).constData(), 0600), 0);
+        Choose(sample);
         Click(form->Button3);
-        Choose(Path("gone.txt"));
+        Choose(big);
         Click(form->Button3);
         QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(LoadedFileName, sample);
+        QCOMPARE(form->OpenDialog1->FileName(), big); // the next dialog offers it again
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл есть"));
         QVERIFY(form->Button4->isVisible());
-        // The save now goes to the new name with "2".
+
         Click(form->Button4);
-        QCOMPARE(ReadAll(Path("gone.txt2")), QByteArray("abc"));
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(ReadAll(sample + "2"), QByteArray("sample text"));
+        QCOMPARE(ReadAll(big + "2"), QByteArray("earlier output of big33"));
     }
 
     // Whatever the user points the dialog at: an exact message, and the editor,
@@ -396,7 +422,7 @@ private slots:
         Click(form->Button3);
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].text, message.arg(name));
-        QCOMPARE(LoadedFileName, name);
+        QVERIFY(LoadedFileName.isEmpty());
         QCOMPARE(EditorBytes(), QByteArray("typed by hand"));
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
         QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение"));

@@ -50,6 +50,31 @@ open_file() {
     fail "the open dialog did not close"
 }
 
+# The program's title as the window derives it from its file name: the
+# folder and everything from the first "." dropped, all but the first
+# character in lower case.
+program_title() {
+    local name=${1##*/}
+    name=${name%%.*}
+    local rest=${name:1}
+    printf '%s' "${name:0:1}${rest,,}"
+}
+
+# Answers the error box (captioned with the program's title) with its OK
+# button; fails when no box appears.
+dismiss_error_box() {
+    local box
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$box" ] || fail "the error box did not appear"
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the error box did not close"
+}
+
 # Waits up to twenty seconds for the program to end; its exit status.
 wait_exit() {
     for _ in $(seq 200); do

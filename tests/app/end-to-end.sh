@@ -23,6 +23,17 @@ click to-latin
 click save
 wait_for '[ -f "$work/intro.txt2" ] && [ "$(cat "$work/intro.txt2"; echo x)" = "${expected}x" ]'
 
+# A refused file (over the capacity) leaves the save aimed at intro.txt: an
+# earlier output of the refused file stays as it was.
+truncate -s 33M "$work/big33.txt"
+printf 'earlier output' > "$work/big33.txt2"
+rm "$work/intro.txt2"
+open_file "$work/big33.txt"
+dismiss_error_box "$(program_title "$2")"
+click save
+wait_for '[ -f "$work/intro.txt2" ] && [ "$(cat "$work/intro.txt2"; echo x)" = "${expected}x" ]'
+[ "$(cat "$work/big33.txt2")" = "earlier output" ] || fail "the refused file's earlier output changed"
+
 click exit
 status=0
 wait_exit || status=$?
