@@ -147,6 +147,89 @@ SystemError IdentityOfHandle(HANDLE handle, FileIdentity& identity)
     return {};
 }
 
+// Every byte, also when the system takes them in parts.
+IoResult WriteBytes(HANDLE handle, std::string_view bytes) noexcept
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD wanted = DWORD(std::min<std::size_t>(bytes.size() - done, LargestTransfer));
+        if (!WriteFile(handle, bytes.data() + done, wanted, &put, nullptr))
+            return {done, LastError()};
+        if (put == 0)
+            return {done, {ERROR_WRITE_FAULT}};
+        done += put;
+    }
+    return {done, {}};
+}
+
+bool IsConsole(HANDLE handle) noexcept
+{
+    DWORD mode;
+    return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
+// Where UTF-8 text stops short of a whole character: the start of a
+// sequence that the bytes end inside, or the end.
+std::size_t WholeCharactersEnd(std::string_view text) noexcept
+{
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
+// The bytes of a character that the end of one write to the console cut.
+struct ConsoleCarry {
+    HANDLE handle = nullptr;
+    char bytes[4] = {};
+    std::size_t count = 0;
+};
+ConsoleCarry consoleCarry;
+
+// A console shows UTF-16, and through WriteFile it would read UTF-8 in its
+// own code page (437, 866): every letter outside ASCII garbled. So UTF-8 text
+// (the messages, the help, UTF-8 output) goes through WriteConsoleW. Bytes
+// that are no UTF-8 (Windows-1251 output) go as they are, as to a file.
+IoResult WriteToConsole(HANDLE handle, std::string_view bytes) noexcept
+{
+    try {
+        std::string text;
+        if (consoleCarry.handle == handle)
+            text.assign(consoleCarry.bytes, consoleCarry.count);
+        consoleCarry.count = 0;
+        text += bytes;
+        const std::size_t whole = WholeCharactersEnd(text);
+        std::wstring wide;
+        if (Widen(std::string_view(text).substr(0, whole), wide)) {
+            const IoResult result = WriteBytes(handle, text);
+            return {std::min(result.bytes, bytes.size()), result.error};
+        }
+        for (std::size_t done = 0; done < wide.size();) {
+            // Small pieces: old consoles refuse a large write.
+            std::size_t piece = std::min<std::size_t>(wide.size() - done, 8192);
+            if (piece < wide.size() - done && IS_HIGH_SURROGATE(wide[done + piece - 1]))
+                --piece;
+            DWORD put = 0;
+            if (!WriteConsoleW(handle, wide.data() + done, DWORD(piece), &put, nullptr))
+                return {0, LastError()};
+            if (put == 0)
+                return {0, {ERROR_WRITE_FAULT}};
+            done += put;
+        }
+        consoleCarry.handle = handle;
+        consoleCarry.count = text.size() - whole;
+        std::memcpy(consoleCarry.bytes, text.data() + whole, consoleCarry.count);
+        return {bytes.size(), {}};
+    } catch (...) {
+        return WriteBytes(handle, bytes); // no memory for the conversion
+    }
+}
+
 SystemError StatusOfHandle(HANDLE handle, FileStatus& status)
 {
     status = {};
@@ -362,17 +445,9 @@ IoResult SystemFile::Read(std::span<char> buffer) noexcept
 
 IoResult SystemFile::WriteAll(std::string_view bytes) noexcept
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD put = 0;
-        const DWORD wanted = DWORD(std::min<std::size_t>(bytes.size() - done, LargestTransfer));
-        if (!WriteFile(handle_, bytes.data() + done, wanted, &put, nullptr))
-            return {done, LastError()};
-        if (put == 0)
-            return {done, {ERROR_WRITE_FAULT}};
-        done += put;
-    }
-    return {done, {}};
+    if (IsConsole(handle_))
+        return WriteToConsole(handle_, bytes);
+    return WriteBytes(handle_, bytes);
 }
 
 SystemError SystemFile::Status(FileStatus& status) const noexcept
