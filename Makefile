@@ -96,7 +96,7 @@ windows:
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
 
-# The first start of Wine sets up its prefix (half a minute); later starts
+# The first start of Wine sets up its prefix (about 15 s); later starts
 # take a fraction of a second while one wineserver stays up.
 wine-prefix:
 	@if [ ! -f $(WINDOWS_BUILD)/wine/system.reg ]; then \
