@@ -1,5 +1,6 @@
 #include "InputOutput.h"
 
+#include "files/Failures.h"
 #include "files/ShownName.h"
 
 namespace krlc::cli {
@@ -103,7 +104,8 @@ std::string Quoted(std::string_view name)
 
 std::string SystemErrorText(files::SystemError error)
 {
-    return files::SystemText(error);
+    // Without the full stop and line break that Windows' texts end in.
+    return files::ReasonText(error);
 }
 
 } // namespace krlc::cli

@@ -45,6 +45,8 @@ enum class FileKind {
 };
 
 // Which file a name or handle leads to: equal identities are the same file.
+// Device and inode here; volume and file id on Windows (the file id alone
+// under Wine, which cannot name the volume of a stream it made).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -151,9 +153,9 @@ SystemError ReplaceFile(const Path& from, const Path& to);
 SystemError RemoveFile(const Path& path);
 
 // While a temporary file is written: an interrupt (Ctrl+C, a hang-up, a
-// termination) removes it before the program ends as the signal says, so no
-// half-written file is left. One at a time; a name too long to keep is not
-// watched. Windows: nothing.
+// termination; on Windows the console's Ctrl+C and close) removes it before
+// the program ends as the signal says, so no half-written file is left. One
+// at a time; a name too long to keep is not watched.
 void RemoveOnInterrupt(const Path& temporary) noexcept;
 void StopRemovingOnInterrupt() noexcept;
 
