@@ -19,6 +19,7 @@ void ShowStopBox(const QString& text, const QString& caption)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // a file name may look like markup
     box.exec();
 }
 

@@ -722,24 +722,51 @@ private slots:
         QCOMPARE(form->Panel3->text(), QString("0"));
     }
 
+    // The real box, as the user meets it: its message as plain text, so a
+    // name that looks like markup shows as it is.
+    void errorBoxIsAModalStopBox_data()
+    {
+        QTest::addColumn<QString>("name"); // a missing file to open; empty: a write error
+        QTest::addColumn<QString>("text");
+        QTest::newRow("write error") << QString() << "Stream write error.";
+        QTest::newRow("markup in the name") << "<b>bold</b> a&lt;b>&amp;.txt"
+                                            << "Cannot open file \"%1\". No such file or directory.";
+    }
+
     void errorBoxIsAModalStopBox()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
         TApplication::Instance()->SetErrorBox(nullptr); // the real one
-        QString text, title;
+        QString shown, title, label;
+        Qt::TextFormat format = Qt::AutoText, labelFormat = Qt::AutoText;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
         AnswerNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (box) {
-                text = box->text();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown = box->text();
+                format = box->textFormat();
                 title = box->windowTitle();
                 icon = box->icon();
                 buttons = box->standardButtons();
+                if (auto* message = box->findChild<QLabel*>("qt_msgbox_label")) {
+                    label = message->text();
+                    labelFormat = message->textFormat();
+                }
             }
             modal->close();
         });
-        TApplication::Instance()->Run([] { throw krlc::files::EWriteError(); });
-        QCOMPARE(text, QString("Stream write error."));
+        if (name.isEmpty()) {
+            TApplication::Instance()->Run([] { throw krlc::files::EWriteError(); });
+        } else {
+            text = text.arg(Path(name));
+            Choose(Path(name));
+            Click(form->Button3);
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(label, text);
+        QCOMPARE(labelFormat, Qt::PlainText);
         QCOMPARE(title, QString("window_tests"));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
