@@ -43,6 +43,12 @@ std::string MakeLineBreaksCrLf(std::string_view raw)
     return result;
 }
 
+std::size_t LineCount(std::string_view crLfText)
+{
+    const auto breaks = std::size_t(std::count(crLfText.begin(), crLfText.end(), LF));
+    return breaks + (crLfText.empty() || crLfText.back() == LF ? 0 : 1);
+}
+
 std::string LoadText(const Path& fileName)
 {
     // NoWait: a FIFO without a writer must not hang the window before it is refused below.
@@ -68,7 +74,7 @@ std::string LoadText(const Path& fileName)
         throw EReadError();
 
     std::string text = MakeLineBreaksCrLf(raw);
-    if (text.size() > std::size_t(MaxTextSize) || std::count(text.begin(), text.end(), LF) > MaxLineCount)
+    if (LineCount(text) > std::size_t(MaxLineCount))
         throw EInvalidOperation();
     return text;
 }

@@ -10,12 +10,13 @@
 
 namespace krlc::files {
 
-// The most text the editor is given: a larger file is refused before it is
-// read (the README gives the load times that set these).
+// The largest file loaded, by its size on disk: a larger one is refused
+// before it is read. Made CR LF, its text may grow by one byte a line.
 inline constexpr std::int64_t MaxTextSize = std::int64_t(32) << 20;
 
-// Line breaks the editor holds; its time grows with the lines, so a text of
-// many short lines is refused too.
+// The most lines a loaded text may have, counted as the editor's line list
+// counts them (LineCount); the editor's time grows with the lines, so a text
+// of many short lines is refused too.
 inline constexpr std::int64_t MaxLineCount = 1'000'000;
 
 // Every line break (CR LF, a CR alone, an LF alone) made CR LF in one scan,
@@ -23,10 +24,16 @@ inline constexpr std::int64_t MaxLineCount = 1'000'000;
 // two breaks, and the result is never shorter than the text before the zero.
 std::string MakeLineBreaksCrLf(std::string_view raw);
 
+// The lines of a text whose breaks are CR LF: every break ends one, and the
+// text after the last break is one more unless it is empty. So "" has none,
+// "a" one, "a\r\n" one, "\r\n" one and "a\r\nb" two.
+std::size_t LineCount(std::string_view crLfText);
+
 // The whole file as the editor takes it: read-only with a shared lock, in one
 // read of its size, line breaks made CR LF, cut at the first zero byte.
 // Throws EFOpenError (missing, not a regular file, locked by a writer),
-// EInvalidOperation (over MaxTextSize or MaxLineCount), EReadError.
+// EInvalidOperation (a file over MaxTextSize, a text over MaxLineCount),
+// EReadError.
 std::string LoadText(const Path& fileName);
 
 // Writes the text byte for byte by the output rule (OutputFile.h): a regular

@@ -11,6 +11,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace krlc::files {
 namespace {
 
@@ -136,21 +140,56 @@ TEST_F(Capacity, FileOverCapacityIsRefusedWithoutReading)
               "Text exceeds memo capacity");
 }
 
-TEST_F(Capacity, TextGrownPastCapacityByLineBreaksIsRefused)
+TEST_F(Capacity, SizeRuleIsTheFilesSizeNotTheTextGrownByLineBreaks)
 {
-    std::string bytes(MaxTextSize - 10, 'x');
-    for (int i = 0; i < 10; ++i)
-        bytes[i * 100] = '\n';
-    EXPECT_EQ(LoadText(Write("fits.txt", bytes)).size(), std::size_t(MaxTextSize));
-    bytes[1000] = '\n';
-    EXPECT_EQ(LoadFailure<EInvalidOperation>(Write("grows.txt", bytes)), "Text exceeds memo capacity");
+    // A full file of LF breaks grows by one byte a break once made CR LF.
+    const std::size_t breaks = MaxLineCount - 1;
+    std::string bytes(MaxTextSize, 'x');
+    for (std::size_t i = 0; i < breaks; ++i)
+        bytes[i * 32 + 31] = '\n';
+    EXPECT_EQ(LoadText(Write("full.txt", bytes)).size(), std::size_t(MaxTextSize) + breaks);
+    bytes += '\n';
+    EXPECT_EQ(LoadFailure<EInvalidOperation>(Write("over.txt", bytes)), "Text exceeds memo capacity");
 }
 
-TEST_F(Capacity, TooManyLinesAreRefused)
+TEST(LineCount, AsTheEditorsLineListCounts)
 {
-    EXPECT_EQ(LoadText(Write("most.txt", std::string(MaxLineCount, '\n'))).size(), std::size_t(2 * MaxLineCount));
-    EXPECT_EQ(LoadFailure<EInvalidOperation>(Write("more.txt", std::string(MaxLineCount + 1, '\n'))),
-              "Text exceeds memo capacity");
+    EXPECT_EQ(LineCount(""), 0u);
+    EXPECT_EQ(LineCount("a"), 1u);
+    EXPECT_EQ(LineCount("a\r\n"), 1u);
+    EXPECT_EQ(LineCount("\r\n"), 1u);
+    EXPECT_EQ(LineCount("a\r\nb"), 2u);
+    EXPECT_EQ(LineCount("a\r\n\r\n"), 2u);
+}
+
+TEST_F(Capacity, LinesCountedAsTheEditorCountsThemAtTheLimit)
+{
+    const std::size_t most = MaxLineCount;
+    const std::string breaks(most, '\n');
+    const std::vector<std::pair<std::string, bool>> cases = {
+        // the empty text after a final break is no line
+        {breaks, true},
+        {breaks + "x", false},
+        {breaks + "\n", false},
+        {breaks.substr(1) + "x", true},
+        // CR LF is one break, a CR alone one, LF CR two
+        {[&] { std::string crLf; for (std::size_t i = 0; i < most; ++i) crLf += "\r\n"; return crLf; }(), true},
+        {std::string(most, '\r'), true},
+        {std::string(most / 2, '\n') + std::string(most / 2, '\r'), true},
+        {[&] { std::string lfCr; for (std::size_t i = 0; i < most / 2; ++i) lfCr += "a\n\r"; return lfCr; }(), true},
+        {[&] { std::string lfCr; for (std::size_t i = 0; i < most / 2; ++i) lfCr += "a\n\r"; return lfCr + "x"; }(), false},
+        // lines after a zero byte never reach the editor
+        {breaks + std::string(1, '\0') + "x\ny", true},
+        {breaks + "x" + std::string(1, '\0'), false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [bytes, loads] = cases[i];
+        const std::string file = Write("lines" + std::to_string(i) + ".txt", bytes);
+        if (loads)
+            EXPECT_EQ(LineCount(LoadText(file)), most) << "case " << i;
+        else
+            EXPECT_EQ(LoadFailure<EInvalidOperation>(file), "Text exceeds memo capacity") << "case " << i;
+    }
 }
 
 } // namespace
