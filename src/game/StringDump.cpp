@@ -202,6 +202,10 @@ private:
     void ReadBlockLine(std::string_view line)
     {
         EndBlock();
+        // Until the line proves good, the strings after it are checked for
+        // order but kept nowhere, so that one fault gives one message.
+        sawBlock_ = true;
+        expected_ = 0;
         LineScanner scan(line);
         scan.Skip("block:");
         scan.SkipSpaces();
@@ -235,11 +239,8 @@ private:
             Error(At(scan.Column()), "unexpected text after the block line");
             return;
         }
-        sawBlock_ = true;
         if (seenIds_[*id]) {
             Error(idAt, "block " + Hex4(*id) + " comes a second time");
-            inBlock_ = false; // its strings are checked for order but kept nowhere
-            expected_ = 0;
             return;
         }
         seenIds_[*id] = true;
@@ -249,7 +250,6 @@ private:
         declared_ = Counted{*count, countAt};
         inBlock_ = true;
         numberingFault_ = false;
-        expected_ = 0;
     }
 
     void EndBlock()

@@ -2,11 +2,14 @@
 // and the faults a translator's edits can bring in, each at its line and column.
 #include "game/StringDump.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace krlc::game {
+
 namespace {
 
 using namespace std::string_literals;
@@ -170,6 +173,8 @@ const ParseErrorCase kParseErrors[] = {
     {"NoSemicolon", "block: 0001 0 strings.\n", 1, 13, "';'"},
     {"NoCount", "block: 0001; many strings.\n", 1, 14, "count"},
     {"TextAfterTheBlockLine", "block: 0001; 0 strings. yes\n", 1, 25, "unexpected"},
+    {"StringsAfterABadBlockLine", "block: 0001; 2 strings.\n0: a\n1: b\nblock: 0002 1 strings.\n0: c\n", 4, 13,
+     "';'"},
     {"CrLfLinesCountTheSame", "block: 0001; 1 strings.\r\n0: a\r\n0: b\r\n", 3, 1, "twice"},
 };
 

@@ -1,0 +1,61 @@
+// The whole trip between the game's string file and its dump, as krlc-cli's
+// unpack and pack make it. The caller reads and writes the files, converts
+// the dump between Windows-1251 and UTF-8 if asked, folds before packing if
+// asked, and words the findings with its file names.
+//
+// Recoded (a Russian game file): unpack recodes the strings from the Latin
+// coding to Cyrillic, pack back, the markup untouched both ways. Raw (the
+// English original): the bytes stay as they are.
+#pragma once
+
+#include "StringDump.h"
+#include "StringFileReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krlc::game {
+
+enum class TripProblem : std::uint8_t {
+    Layout,          // the dump's own layout (a DumpError)
+    BrokenMarkup,    // recoding would make or change a markup code
+    NoCode,          // a byte with no code in the Latin coding
+    Refused,         // what the string file cannot hold (a StringFileRefusal)
+    Unreachable,     // warning: string numbers above 511
+    LargeBlock,      // warning: block data of 32 KiB or more
+    WouldNotComeBack // unpack's warning: the string would not pack back as it is
+};
+
+struct TripFinding {
+    // In the dump: the byte at fault; for a whole string, column 1 of its
+    // line; for a whole block, its block line.
+    DumpPosition where;
+    TripProblem problem;
+    std::string message; // ASCII, without the place
+    std::optional<std::uint8_t> byte; // the byte at fault, where one is
+};
+
+struct UnpackResult {
+    std::string dump; // empty when there is an error
+    std::optional<StringFileError> error;
+    // Recoded only, and rare: strings whose Cyrillic form would pack into
+    // other bytes (a byte of 0x80 or more in the game file).
+    std::vector<TripFinding> warnings;
+};
+
+UnpackResult UnpackStringFile(std::string_view pak, bool recode);
+
+struct PackResult {
+    std::string pak; // empty when there is a fault
+    std::vector<TripFinding> faults;   // in dump order
+    std::vector<TripFinding> warnings; // in dump order
+};
+
+// Every fault is found, not just the first: the layout's, the markup check's
+// (recoded only) and the writer's refusals.
+PackResult PackStringFile(std::string_view dump, bool recode);
+
+} // namespace krlc::game

@@ -1,0 +1,184 @@
+// Unpack and pack as krlc-cli makes them: the whole trip and back, and every
+// fault of a translated dump at its line and column.
+#include "game/StringFileTrip.h"
+#include "game/StringFileWriter.h"
+
+#include "recoding/RecodeLines.h"
+
+#include "Cp1251Literal.h"
+
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace krlc::game {
+
+namespace {
+
+using krlc::test::Cp1251;
+
+std::string Latin(std::string_view utf8)
+{
+    return RecodeLine(RecodeDirection::CyrillicToLatin, Cp1251(utf8));
+}
+
+// A Russian game file: Latin-coded strings with markup between them.
+StringFile RussianFile()
+{
+    return {{
+        {0x0002, {Latin("Вы видите ") + "@GI3C2" + Latin(" и "), "", Latin("Привет, ") + "@GS8!\\m"}},
+        {0x0001, {Latin("Конец") + "\\0\n" + Latin("строки"), "  " + Latin("пробелы") + "  "}},
+    }};
+}
+
+std::string Pak(const StringFile& file)
+{
+    const StringFileWriteResult written = WriteStringFile(file);
+    EXPECT_TRUE(written.refusals.empty());
+    return written.bytes;
+}
+
+TEST(StringFileTrip, UnpacksToCyrillicWithTheMarkupAsItStands)
+{
+    const UnpackResult unpacked = UnpackStringFile(Pak(RussianFile()), true);
+    ASSERT_FALSE(unpacked.error);
+    EXPECT_TRUE(unpacked.warnings.empty());
+    EXPECT_EQ(unpacked.dump, Cp1251("strings.pak: 2 string blocks.\n"
+                                    "\n"
+                                    "block: 0001; 2 strings.\n"
+                                    "0: Конец\\0\\nстроки\n"
+                                    "1:   пробелы  \n"
+                                    "\n"
+                                    "block: 0002; 3 strings.\n"
+                                    "0: Вы видите @GI3C2 и \n"
+                                    "1: \n"
+                                    "2: Привет, @GS8!\\m\n"));
+}
+
+TEST(StringFileTrip, PacksBackByteForByte)
+{
+    for (const bool recode : {true, false}) {
+        const std::string pak = Pak(RussianFile());
+        const UnpackResult unpacked = UnpackStringFile(pak, recode);
+        ASSERT_FALSE(unpacked.error);
+        const PackResult packed = PackStringFile(unpacked.dump, recode);
+        ASSERT_TRUE(packed.faults.empty()) << packed.faults[0].message;
+        EXPECT_EQ(packed.pak, pak) << (recode ? "recoded" : "raw");
+    }
+}
+
+TEST(StringFileTrip, UnpackPassesTheReadersErrorOn)
+{
+    const UnpackResult unpacked = UnpackStringFile(std::string("\x01", 1), true);
+    ASSERT_TRUE(unpacked.error);
+    EXPECT_EQ(unpacked.error->fault, StringFileFault::Truncated);
+    EXPECT_TRUE(unpacked.dump.empty());
+}
+
+TEST(StringFileTrip, UnpackWarnsOfStringsThatWouldNotComeBack)
+{
+    // 0xE0 is Cyrillic 'а' already: packed it would become 'Z'. 0x85 has no code.
+    const StringFile file{{{0x0001, {"ok", "ab\xE0", "x\x85"}}}};
+    const UnpackResult unpacked = UnpackStringFile(Pak(file), true);
+    ASSERT_FALSE(unpacked.error);
+    ASSERT_EQ(unpacked.warnings.size(), 2u);
+    EXPECT_EQ(unpacked.warnings[0].where, (DumpPosition{5, 6}));
+    EXPECT_EQ(unpacked.warnings[0].byte, 0xE0);
+    EXPECT_EQ(unpacked.warnings[1].where, (DumpPosition{6, 5}));
+    EXPECT_EQ(unpacked.warnings[1].byte, 0x85);
+    for (const TripFinding& warning : unpacked.warnings)
+        EXPECT_EQ(warning.problem, TripProblem::WouldNotComeBack);
+    EXPECT_TRUE(UnpackStringFile(Pak(file), false).warnings.empty());
+}
+
+struct FaultCase {
+    const char* name;
+    std::string dump; // Windows-1251
+    bool recode;
+    std::vector<std::pair<TripProblem, DumpPosition>> faults;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& c)
+{
+    return out << c.name;
+}
+
+class PackFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PackFault, IsFoundAtItsPlaceAndNothingIsPacked)
+{
+    const FaultCase& c = GetParam();
+    const PackResult packed = PackStringFile(c.dump, c.recode);
+    EXPECT_TRUE(packed.pak.empty());
+    ASSERT_EQ(packed.faults.size(), c.faults.size()) << (packed.faults.empty() ? "" : packed.faults[0].message);
+    for (std::size_t i = 0; i < c.faults.size(); ++i) {
+        EXPECT_EQ(packed.faults[i].problem, c.faults[i].first) << packed.faults[i].message;
+        EXPECT_EQ(packed.faults[i].where, c.faults[i].second) << packed.faults[i].message;
+    }
+}
+
+const std::string kBlock = "block: 0001; 1 strings.\n";
+
+std::string ManyCharacters()
+{
+    std::string text;
+    for (unsigned c = 0x21; text.size() < 128; ++c)
+        if (c != '|' && c != '\\')
+            text.push_back(char(c));
+    return text;
+}
+
+using P = TripProblem;
+const FaultCase kFaults[] = {
+    {"Layout", kBlock + "1: a\n", true, {{P::Layout, {2, 1}}}},
+    {"Bar", kBlock + "0: a|b\n", true, {{P::Refused, {2, 5}}}},
+    {"ZeroByte", kBlock + std::string("0: ab\0", 6) + "\n", false, {{P::Refused, {2, 6}}}},
+    {"Byte0xFFRaw", kBlock + "0: \xFF\n", false, {{P::Refused, {2, 4}}}},
+    {"StringOf512", kBlock + "0: \\n" + std::string(511, 'x') + "\n", true, {{P::Refused, {2, 4 + 512}}}},
+    {"129Characters", kBlock + "0: " + ManyCharacters() + "\n", false, {{P::Refused, {2, 3 + 128}}}},
+    {"LetterAfterBackslash", kBlock + Cp1251("0: Да\\нет\n"), true, {{P::BrokenMarkup, {2, 7}}}},
+    {"LetterAfterSubstitution", kBlock + Cp1251("0: @GS8Ответ\n"), true, {{P::BrokenMarkup, {2, 8}}}},
+    {"LetterWithoutCode", kBlock + Cp1251("0: Йод\n"), true, {{P::NoCode, {2, 4}}}},
+    {"RawKeepsCyrillicAsItIs", kBlock + Cp1251("0: Йод @GS8Ответ | \n"), false, {{P::Refused, {2, 18}}}},
+    {"EveryFaultInOrder", Cp1251("block: 0001; 2 strings.\n0: Йод\\нет\n1: a|\n\nblock: 0001; 0 strings.\n"), true,
+     {{P::NoCode, {2, 4}}, {P::BrokenMarkup, {2, 8}}, {P::Refused, {3, 5}}, {P::Layout, {5, 8}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(StringFileTrip, PackFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringFileTrip, PackWarnsWhereTheGameWouldFail)
+{
+    std::string dump = "block: 0001; 513 strings.\n";
+    for (int i = 0; i < 513; ++i)
+        dump += std::to_string(i) + ": s\n";
+    const PackResult packed = PackStringFile(dump, true);
+    EXPECT_TRUE(packed.faults.empty());
+    EXPECT_FALSE(packed.pak.empty());
+    ASSERT_EQ(packed.warnings.size(), 1u);
+    EXPECT_EQ(packed.warnings[0].problem, P::Unreachable);
+    EXPECT_EQ(packed.warnings[0].where, (DumpPosition{514, 1}));
+}
+
+TEST(StringFileTrip, PacksABlockTooLargeAtItsFirstStringPastTheLimit)
+{
+    // 200 strings of 400 varied characters: about 7 bits each, 70 kB.
+    std::string dump = "block: 0001; 200 strings.\n";
+    for (int i = 0; i < 200; ++i) {
+        dump += std::to_string(i) + ": ";
+        for (int k = 0; k < 400; ++k)
+            dump.push_back(char(0x21 + (i * 7 + k * 13) % 90));
+        dump += '\n';
+    }
+    const PackResult packed = PackStringFile(dump, false);
+    ASSERT_EQ(packed.faults.size(), 1u);
+    EXPECT_EQ(packed.faults[0].problem, P::Refused);
+    EXPECT_GT(packed.faults[0].where.line, 100u);
+    EXPECT_LT(packed.faults[0].where.line, 201u);
+    EXPECT_EQ(packed.faults[0].where.column, 1u);
+}
+
+} // namespace
+} // namespace krlc::game
