@@ -3,16 +3,18 @@
 //   - as a string file: reading never crashes; what it reads, the writer
 //     writes and the reader gives back, and a second write equals the first;
 //     a string of the game's ASCII goes to Cyrillic and back unchanged, and
-//     the markup check finds nothing in its Cyrillic form;
+//     the markup check finds nothing in its Cyrillic form; unpack then pack,
+//     raw or recoded, gives the written file back unless unpack warned;
 //   - as a dump: reading never crashes and every position it gives points at
 //     its byte; a dump it takes writes out and reads back the same, packs and
-//     unpacks to the same strings, and each string the markup check passes
-//     comes back from the Latin coding unchanged.
+//     unpacks to the same strings (and to the same dump, raw), and each string
+//     the markup check passes comes back from the Latin coding unchanged.
 #include "FuzzCheck.h"
 
 #include "game/Markup.h"
 #include "game/StringDump.h"
 #include "game/StringFileReader.h"
+#include "game/StringFileTrip.h"
 #include "game/StringFileWriter.h"
 
 #include <algorithm>
@@ -113,6 +115,18 @@ void AsStringFile(std::string_view bytes)
     std::string rewritten;
     KRLC_FUZZ_CHECK(PackAndUnpack(back, again, rewritten), "a written file writes again");
     KRLC_FUZZ_CHECK(rewritten == written, "writing is the same every time");
+
+    for (const bool recode : {false, true}) {
+        const UnpackResult unpacked = UnpackStringFile(bytes, recode);
+        KRLC_FUZZ_CHECK(!unpacked.error, "unpack reads what the reader reads");
+        if (!unpacked.warnings.empty()) {
+            KRLC_FUZZ_CHECK(recode, "unpack warns only when it recodes");
+            continue;
+        }
+        const PackResult packed = PackStringFile(unpacked.dump, recode);
+        KRLC_FUZZ_CHECK(packed.faults.empty() && packed.pak == written,
+                        "unpack then pack gives the written file back");
+    }
 }
 
 std::vector<std::string_view> Lines(std::string_view text)
@@ -177,6 +191,16 @@ void AsDump(std::string_view text)
 {
     const DumpReadResult read = ReadStringDump(text);
     CheckPositions(text, read);
+    for (const bool recode : {false, true}) {
+        const PackResult packed = PackStringFile(text, recode);
+        KRLC_FUZZ_CHECK(packed.faults.empty() != packed.pak.empty(), "pack writes exactly when nothing is at fault");
+        KRLC_FUZZ_CHECK(read.errors.empty() || !packed.faults.empty(), "pack refuses a dump with layout errors");
+        if (!recode && !packed.pak.empty()) {
+            const UnpackResult unpacked = UnpackStringFile(packed.pak, false);
+            KRLC_FUZZ_CHECK(!unpacked.error && unpacked.dump == WriteStringDump(SortedById(read.file)),
+                            "pack then unpack, raw, gives the dump back");
+        }
+    }
     if (!read.errors.empty())
         return;
     const DumpReadResult again = ReadStringDump(WriteStringDump(read.file));
