@@ -54,6 +54,9 @@ void TApplication::Run(const std::function<void()>& handler)
         ShowException(QString::fromStdString(failure.Message()));
     } catch (const std::bad_alloc&) {
         ShowException(QStringLiteral("Out of memory"));
+    } catch (const std::exception& failure) {
+        // Through Qt's event loop it would end the program and lose the text.
+        ShowException(QString::fromUtf8(failure.what()));
     }
 }
 

@@ -19,7 +19,8 @@ public:
     // The name in the task bar and on error boxes, from the program file.
     QString Title() const;
 
-    // Runs one handler; a failure ends it and is shown in the error box.
+    // Runs one handler; a failure (any std::exception) ends it and is shown
+    // in the error box.
     void Run(const std::function<void()>& handler);
 
     void ShowException(const QString& message);

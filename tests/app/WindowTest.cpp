@@ -30,6 +30,7 @@
 #include <csignal>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -720,6 +721,39 @@ private slots:
     {
         Click(form->Button6);
         QCOMPARE(form->Panel3->text(), QString("0"));
+    }
+
+    // Any exception that leaves a handler is shown like a file's failure; the
+    // program and the editor's text go on.
+    void otherExceptionsShowInTheBox_data()
+    {
+        QTest::addColumn<std::function<void()>>("fail");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("runtime error") << std::function<void()>([] { throw std::runtime_error("Something odd"); })
+                                       << "Something odd.";
+        QTest::newRow("ends in !") << std::function<void()>([] { throw std::logic_error("Bad state!"); })
+                                   << "Bad state!";
+        QTest::newRow("UTF-8") << std::function<void()>([] { throw std::out_of_range("Нет строки 7"); })
+                               << QString::fromUtf8("Нет строки 7.");
+        QTest::newRow("out of memory") << std::function<void()>([] { throw std::bad_alloc(); })
+                                       << "Out of memory.";
+    }
+
+    void otherExceptionsShowInTheBox()
+    {
+        QFETCH(std::function<void()>, fail);
+        QFETCH(QString, text);
+        form->Memo1->setPlainText("typed by hand");
+        form->OpenDialog1->SetChooser([fail](const QString&) -> std::optional<QString> {
+            fail();
+            return std::nullopt;
+        });
+        Click(form->Button3);
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, text);
+        QCOMPARE(boxes[0].caption, QString("window_tests"));
+        QCOMPARE(EditorBytes(), QByteArray("typed by hand"));
+        QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
     }
 
     // The real box, as the user meets it: its message as plain text, so a
