@@ -163,7 +163,7 @@ std::string TMemoLines::ReadLine(std::size_t line) const
 
 void TMemoLines::WriteLine(std::size_t line, std::string_view bytes)
 {
-    BeginUpdate();
+    Update update(*this);
     if (pending.Empty() || line < pending.next) {
         ApplyPendingLines();
         pending.first = pending.next = line;
@@ -179,7 +179,17 @@ void TMemoLines::WriteLine(std::size_t line, std::string_view bytes)
         pieceLengths.push_back(block.length() - 1);
     pending.blocks.AppendLine(BytesToText(QByteArrayView(bytes.data(), qsizetype(bytes.size()))), pieceLengths);
     ++pending.next;
-    EndUpdate();
+    update.End();
+}
+
+TMemoLines::Update::~Update()
+{
+    if (!lines)
+        return;
+    try {
+        lines->EndUpdate();
+    } catch (...) {
+    }
 }
 
 void TMemoLines::BeginUpdate()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QPlainTextEdit>
 
+#include <utility>
 #include <vector>
 
 class TMemo;
@@ -37,6 +38,20 @@ public:
     // one edit: replacing block by block would lay out every block.
     void BeginUpdate();
     void EndUpdate();
+
+    // BeginUpdate until End(); left by a failure, it puts in the lines written
+    // so far, and a second failure there gives way to the first.
+    class Update {
+    public:
+        explicit Update(TMemoLines& lines) : lines(&lines) { lines.BeginUpdate(); }
+        ~Update();
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+        void End() { std::exchange(lines, nullptr)->EndUpdate(); }
+
+    private:
+        TMemoLines* lines;
+    };
 
     QByteArray Text() const;
     void SetText(QByteArray text);

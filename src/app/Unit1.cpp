@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "BusyCursor.h"
 #include "TApplication.h"
 #include "TOpenDialog.h"
 #include "FilePaths.h"
@@ -50,6 +51,7 @@ void TForm1::Button3Click(QObject*)
     // A cancelled dialog leaves everything as it is.
     if (!OpenDialog1->Execute())
         return;
+    const BusyCursor busy;
     const QString chosen = OpenDialog1->FileName();
     Memo1->Lines.LoadFromFile(chosen);
     // Only now: after a refused file the editor still holds the earlier
@@ -70,6 +72,7 @@ void TForm1::Button1Click(QObject*)
 
 void TForm1::Button4Click(QObject*)
 {
+    const BusyCursor busy;
     Memo1->Lines.SaveToFile(FromFilePath(krlc::files::OutputFileName(ToFilePath(LoadedFileName))));
 }
 
@@ -85,15 +88,11 @@ void TForm1::Button6Click(QObject*)
 
 void TForm1::Recode(krlc::RecodeDirection direction)
 {
+    const BusyCursor busy;
     const TMemo::View view = Memo1->SaveView();
-    Memo1->Lines.BeginUpdate();
-    try {
-        krlc::RecodeLines(direction, Memo1->Lines, *this);
-    } catch (...) {
-        Memo1->Lines.EndUpdate(); // the lines recoded so far stay recoded
-        throw;
-    }
-    Memo1->Lines.EndUpdate();
+    TMemoLines::Update update(Memo1->Lines); // on a failure the lines recoded so far stay recoded
+    krlc::RecodeLines(direction, Memo1->Lines, *this);
+    update.End();
     Memo1->RestoreView(view);
 }
 

@@ -27,15 +27,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <optional>
-#include <vector>
+#include <unistd.h>
 
 using krlc::test::Cp1251;
 
@@ -554,6 +559,98 @@ private slots:
         QCOMPARE(form->Panel3->text(), QString("500"));
         QCOMPARE(form->Memo1->verticalScrollBar()->value(), vertical);
         QCOMPARE(form->Memo1->horizontalScrollBar()->value(), horizontal);
+    }
+
+    // The wait cursor shows while a load, a recoding pass or a save runs, not
+    // while the dialog is open, and is gone before an error box shows.
+    void busyCursorDuringLongSteps()
+    {
+        const auto cursorNow = [] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            return cursor ? cursor->shape() : Qt::CustomCursor; // none held
+        };
+        std::vector<Qt::CursorShape> seen;
+        connect(form->Memo1->document(), &QTextDocument::contentsChange, form.get(),
+                [&] { seen.push_back(cursorNow()); });
+        TApplication::Instance()->SetErrorBox([&](const QString& text, const QString&) {
+            boxes.push_back({text, {}});
+            seen.push_back(cursorNow());
+        });
+
+        const QString source = Path("long.txt");
+        const QByteArray text = QByteArray("a line of text\r\n").repeated(100'000); // more than a pipe holds
+        WriteAll(source, text);
+        form->OpenDialog1->SetChooser([&](const QString&) {
+            seen.push_back(cursorNow());
+            return std::optional<QString>(source);
+        });
+        Click(form->Button3);
+        QCOMPARE(seen.front(), Qt::CustomCursor); // the dialog
+        seen.erase(seen.begin());
+        QVERIFY(!seen.empty());
+        QVERIFY(std::all_of(seen.begin(), seen.end(), [](Qt::CursorShape shape) { return shape == Qt::WaitCursor; }));
+        QCOMPARE(cursorNow(), Qt::CustomCursor);
+
+        seen.clear();
+        Click(form->Button2);
+        QVERIFY(!seen.empty());
+        QVERIFY(std::all_of(seen.begin(), seen.end(), [](Qt::CursorShape shape) { return shape == Qt::WaitCursor; }));
+        QCOMPARE(cursorNow(), Qt::CustomCursor);
+
+        // A save into a FIFO whose reader looks at the cursor before it takes
+        // any byte: the save cannot have ended then.
+        const QString output = source + "2";
+        QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        std::optional<Qt::CursorShape> whileSaving;
+        qsizetype received = 0;
+        std::thread drain([&] {
+            pollfd ready{reader, POLLIN, 0};
+            if (::poll(&ready, 1, 10'000) != 1)
+                return;
+            whileSaving = cursorNow();
+            ::fcntl(reader, F_SETFL, 0);
+            char buffer[65536];
+            for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+                received += got;
+        });
+        Click(form->Button4);
+        drain.join();
+        ::close(reader);
+        QVERIFY(boxes.empty());
+        QCOMPARE(whileSaving, std::optional(Qt::WaitCursor));
+        QCOMPARE(received, form->Memo1->Lines.Text().size());
+        QCOMPARE(cursorNow(), Qt::CustomCursor);
+
+        // Failures: the box shows the usual cursor.
+        seen.clear();
+        QVERIFY(QFile::remove(output));
+        QVERIFY(QDir().mkdir(output));
+        Click(form->Button4);
+        form->OpenDialog1->SetChooser([&](const QString&) { return std::optional<QString>(Path("missing.txt")); });
+        Click(form->Button3);
+        QCOMPARE(boxes.size(), size_t(2));
+        QCOMPARE(seen, std::vector<Qt::CursorShape>({Qt::CustomCursor, Qt::CustomCursor}));
+        QCOMPARE(cursorNow(), Qt::CustomCursor);
+    }
+
+    // A failure inside an update still puts in the lines written so far, and
+    // leaves no update open.
+    void updateLeftByAFailure()
+    {
+        TMemoLines& lines = form->Memo1->Lines;
+        lines.SetText("one\r\ntwo\r\nthree");
+        try {
+            TMemoLines::Update update(lines);
+            lines.WriteLine(0, "ONE");
+            lines.WriteLine(1, "TWO");
+            throw std::runtime_error("in the middle");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(lines.Text(), QByteArray("ONE\r\nTWO\r\nthree"));
+        lines.WriteLine(2, "THREE");
+        QCOMPARE(lines.Text(), QByteArray("ONE\r\nTWO\r\nTHREE"));
     }
 
     // The editor's line list on its own: counts, reads, writes in any order,

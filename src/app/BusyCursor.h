@@ -1,0 +1,14 @@
+// The wait cursor while a long step runs: a load, a recoding pass or a save
+// takes most of a second on 10 MB. The usual cursor is back when the step
+// ends, also by a failure, before the error box shows.
+#pragma once
+
+#include <QGuiApplication>
+
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
