@@ -319,7 +319,7 @@ CheckRun RunCheck(TextEncoding encoding, const std::vector<std::string_view>& pi
         if (!(run.ok = checker.Check(piece, run.findings)))
             break;
     if (run.ok)
-        run.ok = checker.Finish();
+        run.ok = checker.Finish(run.findings);
     run.error = checker.Error();
     return run;
 }

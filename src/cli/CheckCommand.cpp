@@ -55,7 +55,7 @@ void CheckOne(const std::string& inputName, TextEncoding encoding, const Command
             counted = true;
         }
         findings.clear();
-        const bool valid = *length == 0 ? checker.Finish() : checker.Check({piece.data(), *length}, findings);
+        const bool valid = *length == 0 ? checker.Finish(findings) : checker.Check({piece.data(), *length}, findings);
         lines.clear();
         for (const Finding& finding : findings)
             lines += FormatFinding(source, finding);

@@ -26,7 +26,18 @@ int RunCli(const std::vector<std::string>& arguments)
     case ParsedCommandLine::Action::Run:
         break;
     }
-    return parsed.options.command == Command::Check ? RunCheck(parsed.options) : RunRecode(parsed.options);
+    switch (parsed.options.command) {
+    case Command::Check:
+        return RunCheck(parsed.options);
+    case Command::Unpack:
+        return RunUnpack(parsed.options);
+    case Command::Pack:
+        return RunPack(parsed.options);
+    case Command::ToLatin:
+    case Command::ToCyrillic:
+        break;
+    }
+    return RunRecode(parsed.options);
 }
 
 } // namespace krlc::cli

@@ -53,7 +53,20 @@ struct CommandInfo {
     std::string fileHelp;    // what FILE is
     std::string epilogue;    // examples and notes after the options
     void (*addOptions)(CLI::App&);
+    // The files it takes: many FILEs, or exactly one of this name.
+    std::string single = {};
 };
+
+void AddRawOption(CLI::App& app, const std::string& help)
+{
+    app.add_flag("-r,--raw", help);
+}
+
+const std::string StringFileNote =
+    "The dump has a line \"block: 0001; 512 strings.\" for each block and one line\n"
+    "\"N: text\" for each string; inside a string \\n is a line break, \\r a CR, \\t\n"
+    "a tab and \\\\ a backslash before one of them; the game's own \\m, \\0 and @GS8\n"
+    "stay as they are and are never recoded.\n";
 
 const std::vector<CommandInfo>& Commands()
 {
@@ -105,6 +118,8 @@ const std::vector<CommandInfo>& Commands()
          "  undrawable  anything else the game does not draw (tab, « », №, ...)\n"
          "  ambiguous   a Latin letter, 0 3 4 ' ( ) * or `: the game shows it as a\n"
          "              Cyrillic letter, and to-cyrillic turns it into one\n"
+         "  markup      a letter that recoding would make part of the game's markup:\n"
+         "              \\н becomes \\m, @GS8О becomes @GS80\n"
          "A summary \"N findings in M files\" goes to standard error.",
          "Cyrillic text to check; - is standard input.",
          "Without FILE, or with -, standard input is checked (named <stdin>).\n"
@@ -116,6 +131,53 @@ const std::vector<CommandInfo>& Commands()
          "Exit status: 0 nothing found, 1 findings, 2 usage or input/output error\n"
          "or invalid UTF-8.\n",
          [](CLI::App& app) { AddEncodingOption(app, ReadEncodingHelp); }},
+        {Command::Unpack, "unpack", "Write the game's string file (STRINGS.PAK) as an editable text.",
+         "Writes every string of the game's string file (STRINGS.PAK) as one line of\n"
+         "a text, recoded from the Latin coding into Cyrillic: the markup stays as it\n"
+         "is. --raw keeps the bytes: the English original, where a translation starts.",
+         "The string file; without it, or with -, standard input.",
+         StringFileNote + "\n"
+                          "Without -o the text goes to standard output.\n"
+                          "\n"
+                          "Examples:\n"
+                          "  krlc-cli unpack --raw -e utf-8 -o english.txt STRINGS.PAK\n"
+                          "  krlc-cli unpack -e utf-8 STRINGS.PAK | less\n"
+                          "\n"
+                          "Exit status: 0 success, 2 usage, input/output error or a damaged file.\n",
+         [](CLI::App& app) {
+             app.add_option("-o,--output", "Write the text to OUT instead of standard output (- is standard output).")
+                 ->type_name("OUT");
+             AddEncodingOption(app, "Encoding of the text written: cp1251 (default) or utf-8.");
+             AddRawOption(app, "Keep the game's bytes: recode nothing.");
+         },
+         "PAK"},
+        {Command::Pack, "pack", "Build the game's string file from such a text.",
+         "Builds the game's string file from a text that unpack wrote (or another\n"
+         "dump tool's), recoding Cyrillic into the Latin coding with the markup left\n"
+         "as it is. Nothing is written when anything is wrong: every fault is\n"
+         "reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.",
+         "The text; without it, or with -, standard input.",
+         StringFileNote + "\n"
+                          "Refused: '|', a NUL or byte 0xFF in a string, a string over 511\n"
+                          "characters, a letter the Latin coding lacks (-f folds what it can), more\n"
+                          "than 128 distinct characters, a block of more than 65,535 bytes, string\n"
+                          "numbers out of order or twice, and letters that would change the markup\n"
+                          "once recoded (\\н would read as \\m). Warned: string numbers above 511,\n"
+                          "which the game cannot reach, and blocks of 32 KiB or more.\n"
+                          "\n"
+                          "Examples:\n"
+                          "  krlc-cli pack -e utf-8 -f -o DATA/STRINGS.PAK russian.txt\n"
+                          "  krlc-cli pack --raw -o STRINGS.PAK english.txt\n"
+                          "\n"
+                          "Exit status: 0 success (also with warnings), 2 usage, input/output\n"
+                          "error or a fault in the text.\n",
+         [](CLI::App& app) {
+             app.add_option("-o,--output", "The string file to write (required).")->type_name("PAK");
+             AddEncodingOption(app, ReadEncodingHelp);
+             AddRawOption(app, "Pack the text's bytes as they are: recode nothing.");
+             AddFoldOption(app);
+         },
+         "TEXT"},
     };
     return commands;
 }
@@ -314,12 +376,12 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
 {
     const std::string helpCommand = std::string(ProgramName) + ' ' + info.name;
     CLI::App app(info.description, info.name);
-    SetUp(app, helpCommand + " [options] [FILE...]");
+    SetUp(app, helpCommand + " [options] " + (info.single.empty() ? "[FILE...]" : info.single));
     info.addOptions(app);
     AddHelpFlag(app);
     // Every argument as it stands: CLI11 would split "[a,b]" for a list that
     // allows extra arguments, so FILE asks for "all of them" instead.
-    CLI::Option* const files = app.add_option("FILE", info.fileHelp)
+    CLI::Option* const files = app.add_option(info.single.empty() ? "FILE" : info.single, info.fileHelp)
                              ->expected(CLI::detail::expected_max_vector_size, CLI::detail::expected_max_vector_size)
                              ->allow_extra_args(false)
                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -359,6 +421,9 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
     CommandOptions& options = result.options;
     options.command = info.command;
     options.inputs = files->results();
+    if (!info.single.empty() && options.inputs.size() > 1)
+        return Usage(info.name + " takes exactly one " + info.single + ", not " + std::to_string(options.inputs.size()),
+                     helpCommand);
     if (options.inputs.empty())
         options.inputs.emplace_back("-");
     if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1)
@@ -380,6 +445,14 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
             return Usage("unknown encoding '" + files::ShownName(name) + "'; use cp1251 or utf-8", helpCommand);
         options.encoding = *named;
     }
+    if (const CLI::Option* raw = app.get_option_no_throw("--raw"); raw && raw->count() > 0) {
+        try {
+            options.raw = raw->as<bool>();
+        } catch (const CLI::ConversionError&) {
+            return Usage("unknown value '" + files::ShownName(raw->results().back()) + "' for --raw; use yes or no",
+                         helpCommand);
+        }
+    }
     if (const CLI::Option* output = app.get_option_no_throw("--output"); output && output->count() > 0) {
         if (options.inputs.size() != 1)
             return Usage("--output takes exactly one FILE, not " + std::to_string(options.inputs.size()),
@@ -388,6 +461,8 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
         if (options.output->empty())
             return Usage("--output needs a file name", helpCommand);
     }
+    if (info.command == Command::Pack && !options.output)
+        return Usage("pack needs -o PAK, the string file to write", helpCommand);
     return result;
 }
 

@@ -9,14 +9,16 @@
 
 namespace krlc::cli {
 
-enum class Command { ToLatin, ToCyrillic, Check };
+enum class Command { ToLatin, ToCyrillic, Check, Unpack, Pack };
 
 struct CommandOptions {
     Command command = Command::ToLatin;
     TextEncoding encoding = TextEncoding::Cp1251;
     bool fold = false;
+    bool raw = false; // unpack, pack: the game's bytes as they are, nothing recoded
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
+                                       // (unpack: one PAK; pack: one TEXT)
 };
 
 struct ParsedCommandLine {

@@ -17,6 +17,13 @@ int RunRecode(const CommandOptions& options);
 // standard error. Returns Success, FindingsReported or Failure.
 int RunCheck(const CommandOptions& options);
 
+// unpack: the game's string file as a text, to standard output or -o.
+int RunUnpack(const CommandOptions& options);
+
+// pack: the game's string file from such a text, written only when the text
+// has no fault.
+int RunPack(const CommandOptions& options);
+
 // The whole program: parses `arguments` (the program's name first) and runs.
 int RunCli(const std::vector<std::string>& arguments);
 

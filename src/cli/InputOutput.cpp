@@ -43,6 +43,25 @@ std::optional<std::size_t> InputStream::ReadPiece(std::span<char> buffer, std::s
     return result.bytes;
 }
 
+std::optional<std::string> InputStream::ReadAll(std::size_t limit, std::string& error)
+{
+    std::string all;
+    for (;;) {
+        const std::size_t at = all.size();
+        all.resize(at + ChunkSize);
+        const std::optional<std::size_t> length = ReadPiece({all.data() + at, ChunkSize}, error);
+        if (!length)
+            return std::nullopt;
+        all.resize(at + *length);
+        if (*length == 0)
+            return all;
+        if (all.size() > limit) {
+            error = "cannot read " + Label() + ": larger than " + std::to_string(limit >> 20) + " MiB";
+            return std::nullopt;
+        }
+    }
+}
+
 std::string InputStream::Label() const
 {
     return IsStandardInput() ? "standard input" : Quoted(name_);

@@ -34,6 +34,10 @@ public:
     // the end, or nothing with `error` set.
     std::optional<std::size_t> ReadPiece(std::span<char> buffer, std::string& error);
 
+    // The whole input, when it holds at most `limit` bytes; otherwise nothing,
+    // with `error` set.
+    std::optional<std::string> ReadAll(std::size_t limit, std::string& error);
+
     // How messages name it: "'x.txt'" or "standard input".
     std::string Label() const;
     // How positions name it: "x.txt" or "<stdin>", as compilers do.

@@ -112,7 +112,7 @@ PackResult PackStringFile(std::string_view dump, bool recode)
                                              finding.problem == LatinCodingProblem::BrokenMarkup
                                                  ? TripProblem::BrokenMarkup
                                                  : TripProblem::NoCode,
-                                             std::move(finding.message), finding.byte});
+                                             std::move(finding.message), finding.byte, std::move(finding.markup)});
                 RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s]);
             }
         }

@@ -36,6 +36,7 @@ struct TripFinding {
     TripProblem problem;
     std::string message; // ASCII, without the place
     std::optional<std::uint8_t> byte; // the byte at fault, where one is
+    std::string code = {}; // BrokenMarkup: the code as the game would read it once recoded ("\\m", "@GS80")
 };
 
 struct UnpackResult {

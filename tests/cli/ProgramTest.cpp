@@ -796,6 +796,112 @@ const ProgramCase Faults[] = {
 INSTANTIATE_TEST_SUITE_P(KrlcCliFaults, ProgramRun, testing::ValuesIn(Faults),
                          [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
+// The game's string file: unpack and pack. The dumps are written by hand;
+// the string files are made by pack (the game module's tests check its
+// bytes against files assembled by hand).
+const ProgramCase StringFileCases[] = {
+    {.name = "PackRefusesEveryFaultAndKeepsTheEarlierFile",
+     .arguments = {"pack", "-e", "utf-8", "-o", "STRINGS.PAK", "strings-faults-utf8.dump"},
+     .placed = {"strings-faults-utf8.dump", "earlier.pak:STRINGS.PAK"},
+     .status = 2,
+     .standardError =
+         "krlc-cli: strings-faults-utf8.dump:2:4: 'Ё' (byte 0xA8) has no code in the Latin coding; the game "
+         "shows '?'; --fold writes 'Е'\n"
+         "krlc-cli: strings-faults-utf8.dump:2:8: '…' (byte 0x85) is not drawn by the game; --fold writes '...'\n"
+         "krlc-cli: strings-faults-utf8.dump:2:13: 'н' (byte 0xED) would change the game's markup: recoded, the "
+         "game reads the code '\\m'\n"
+         "krlc-cli: strings-faults-utf8.dump:3:8: 'О' (byte 0xCE) would change the game's markup: recoded, the "
+         "game reads the code '@GS80'\n"
+         "krlc-cli: strings-faults-utf8.dump:3:13: '|' inside a string: the game ends the string there\n"
+         "krlc-cli: strings-faults-utf8.dump:4:1: string 1 comes after string 1 (out of order or twice)\n"
+         "krlc-cli: nothing was written to 'STRINGS.PAK' (6 faults)\n",
+     .files = {{"STRINGS.PAK", "@earlier.pak"}}},
+    // Folding mends the letters without a code and the ellipsis; the columns
+    // after the ellipsis are still those of the text as written.
+    {.name = "PackFoldsAndNamesColumnsAsWritten",
+     .arguments = {"pack", "-e", "utf-8", "-f", "-o", "STRINGS.PAK", "strings-faults-utf8.dump"},
+     .placed = {"strings-faults-utf8.dump"},
+     .status = 2,
+     .standardError =
+         "krlc-cli: strings-faults-utf8.dump:2:13: 'н' (byte 0xED) would change the game's markup: recoded, the "
+         "game reads the code '\\m'\n"
+         "krlc-cli: strings-faults-utf8.dump:3:8: 'О' (byte 0xCE) would change the game's markup: recoded, the "
+         "game reads the code '@GS80'\n"
+         "krlc-cli: strings-faults-utf8.dump:3:13: '|' inside a string: the game ends the string there\n"
+         "krlc-cli: strings-faults-utf8.dump:4:1: string 1 comes after string 1 (out of order or twice)\n"
+         "krlc-cli: nothing was written to 'STRINGS.PAK' (4 faults)\n",
+     .files = {{"STRINGS.PAK", nullptr}}},
+    {.name = "PackOfTextThatIsNotInWindows1251",
+     .arguments = {"pack", "-e", "utf-8", "-o", "STRINGS.PAK"},
+     .standardInput = "block: 0001; 1 strings.\n0: \u2713\n",
+     .status = 2,
+     .standardError = "krlc-cli: <stdin>:2:4: '\u2713' (U+2713) is not in Windows-1251; nothing was written\n",
+     .files = {{"STRINGS.PAK", nullptr}}},
+    {.name = "UnpackOfADamagedFile",
+     .arguments = {"unpack", "damaged.pak"},
+     .placed = {"damaged.pak"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot read 'damaged.pak' as the game's string file: byte 0: 32767 nodes and the "
+                      "block count need 131072 bytes, the file has 4\n"},
+    {.name = "UnpackNeverWritesItsInput",
+     .arguments = {"unpack", "-o", "damaged.pak", "damaged.pak"},
+     .placed = {"damaged.pak"},
+     .status = 2,
+     .standardError = "krlc-cli: cannot read 'damaged.pak' as the game's string file: byte 0: 32767 nodes and the "
+                      "block count need 131072 bytes, the file has 4\n",
+     .files = {{"damaged.pak", "@damaged.pak"}}},
+    {.name = "PackNeedsItsOutput",
+     .arguments = {"pack", "strings-en.dump"},
+     .status = 2,
+     .standardError = "krlc-cli: pack needs -o PAK, the string file to write (see 'krlc-cli pack --help')\n"},
+    {.name = "UnpackTakesOneFile",
+     .arguments = {"unpack", "a.pak", "b.pak"},
+     .status = 2,
+     .standardError = "krlc-cli: unpack takes exactly one PAK, not 2 (see 'krlc-cli unpack --help')\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KrlcCliStringFile, ProgramRun, testing::ValuesIn(StringFileCases),
+                         [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+// Unpack gives back the text that was packed, byte for byte: raw (the English
+// original: spaces at the ends, markup, a backslash before n, an empty
+// string) and recoded from UTF-8 (a Russian translation).
+TEST(KrlcCliStringFile, PackThenUnpackGivesTheTextBack)
+{
+    Folder folder;
+    folder.Place("strings-en.dump");
+    folder.Place("strings-ru-utf8.dump");
+
+    const Result packedEnglish = folder.Run({"pack", "--raw", "-o", "EN.PAK", "strings-en.dump"});
+    ASSERT_EQ(packedEnglish.status, 0) << packedEnglish.Describe();
+    const Result english = folder.Run({"unpack", "--raw", "EN.PAK"});
+    EXPECT_EQ(english.status, 0) << english.Describe();
+    EXPECT_EQ(english.output, Fixture("strings-en.dump"));
+
+    const Result packedRussian = folder.Run({"pack", "-e", "utf-8", "-o", "RU.PAK", "strings-ru-utf8.dump"});
+    ASSERT_EQ(packedRussian.status, 0) << packedRussian.Describe();
+    const Result russian = folder.Run({"unpack", "-e", "utf-8", "-o", "ru.txt", "RU.PAK"});
+    EXPECT_EQ(russian.status, 0) << russian.Describe();
+    EXPECT_EQ(folder.Read("ru.txt"), Fixture("strings-ru-utf8.dump"));
+
+    // The Russian file holds the Latin coding, markup untouched: its raw dump says so.
+    const Result latin = folder.Run({"unpack", "--raw", "RU.PAK"});
+    EXPECT_NE(latin.output.find("1: \\mObhrnj @GS8 ckZqhr:\\nBepechq(!"), std::string::npos) << latin.output;
+}
+
+TEST(KrlcCliStringFile, StringsTheGameCannotReachAreAWarning)
+{
+    std::string dump = "block: 0002; 513 strings.\n";
+    for (int i = 0; i < 513; ++i)
+        dump += std::to_string(i) + ": s\n";
+    Folder folder;
+    folder.Write("many.txt", dump);
+    const Result packed = folder.Run({"pack", "--raw", "-o", "MANY.PAK", "many.txt"});
+    EXPECT_EQ(packed.status, 0) << packed.Describe();
+    EXPECT_NE(packed.errors.find("warning:"), std::string::npos) << packed.errors;
+    EXPECT_TRUE(folder.Exists("MANY.PAK"));
+}
+
 // ---------------------------------------------------------------------------
 // Runs that need more than the table
 
@@ -907,9 +1013,11 @@ TEST(KrlcCli, FullStandardOutputIsAnError)
     EXPECT_EQ(recoded.status, 2) << recoded.Describe();
     ExpectText(recoded.errors, "krlc-cli: cannot write standard output: {ENOSPC}\n", "to-latin");
 
+    // The first write fails, with the findings of all but the last line (which
+    // wait for its end); the second file is not checked.
     const Result checked = folder.Run({"check", "check-kinds.txt", "check-kinds.txt"}, toFull());
     EXPECT_EQ(checked.status, 2) << checked.Describe();
-    ExpectText(checked.errors, "krlc-cli: cannot write standard output: {ENOSPC}\n28 findings in 1 file\n", "check");
+    ExpectText(checked.errors, "krlc-cli: cannot write standard output: {ENOSPC}\n22 findings in 1 file\n", "check");
 }
 
 TEST(KrlcCli, NamedPipeIsReadAsAStream)

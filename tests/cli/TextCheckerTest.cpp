@@ -24,7 +24,7 @@ std::string CheckPieces(TextEncoding encoding, const std::vector<std::string_vie
         if (!(ok = checker.Check(piece, findings)))
             break;
     if (ok)
-        ok = checker.Finish();
+        ok = checker.Finish(findings);
     std::string printed;
     for (const Finding& finding : findings)
         printed += FormatFinding("t", finding);
@@ -69,6 +69,7 @@ TEST(CheckCharacter, EveryByteOfWindows1251GetsItsKind)
         std::vector<Finding> findings;
         const char c = char(byte);
         checker.Check({&c, 1}, findings);
+        checker.Finish(findings);
         const std::optional<FindingKind> kind =
             findings.empty() ? std::nullopt : std::optional(findings.front().kind);
         EXPECT_EQ(kind, ExpectedKind(std::uint8_t(byte))) << "byte " << byte;
@@ -145,6 +146,45 @@ TEST(TextChecker, InvalidUtf8StopsTheCheckWhereItStands)
     ExpectInEveryPiecing(TextEncoding::Utf8, "\t\nяя\xED\xA0\x80\t",
                          "t:1:1: undrawable: tab (byte 0x09) is not drawn by the game\n"
                          "fault 2:3: invalid UTF-8: sequence 0xED 0xA0 encodes a surrogate\n");
+}
+
+TEST(TextChecker, MarkupThatRecodingWouldChangeInColumnOrder)
+{
+    // \н would read as \m; @GS8 followed by О would read as @GS80, the player's
+    // name cut off; @@ is a literal '@', so "АБ" after it is plain text.
+    const std::string text = Cp1251("\\н\tи @GS8Ответ @@АБ\r\nя @GS8 Ответ\n");
+    const std::string expected =
+        "t:1:2: markup: 'н' (byte 0xED) would change the game's markup: recoded, the game reads the code '\\m'\n"
+        "t:1:3: undrawable: tab (byte 0x09) is not drawn by the game\n"
+        "t:1:7: ambiguous: 'G' (byte 0x47) reads as 'Ж' in the game; to-cyrillic makes it 'Ж'\n"
+        "t:1:8: ambiguous: 'S' (byte 0x53) reads as 'Х' in the game; to-cyrillic makes it 'Х'\n"
+        "t:1:10: markup: 'О' (byte 0xCE) would change the game's markup: recoded, the game reads the code '@GS80'\n"
+        "t:2:4: ambiguous: 'G' (byte 0x47) reads as 'Ж' in the game; to-cyrillic makes it 'Ж'\n"
+        "t:2:5: ambiguous: 'S' (byte 0x53) reads as 'Х' in the game; to-cyrillic makes it 'Х'\n";
+    ExpectInEveryPiecing(TextEncoding::Cp1251, text, expected);
+    ExpectInEveryPiecing(TextEncoding::Utf8, test::Utf8(text), expected);
+}
+
+TEST(TextChecker, MarkupInALineLongerThanOnePartIsFound)
+{
+    // The line is checked in parts that end after a space; a code right at
+    // such an end is still seen whole.
+    std::string line(200 * 1024, 'x');
+    for (std::size_t at = 0; at < line.size(); at += 1000)
+        line[at] = ' ';
+    const std::size_t code = 64 * 1024 - 3;
+    line.replace(code, 5, Cp1251("\\н @@"));
+    TextChecker checker(TextEncoding::Cp1251);
+    std::vector<Finding> findings;
+    ASSERT_TRUE(checker.Check(line, findings));
+    ASSERT_TRUE(checker.Finish(findings));
+    std::size_t markup = 0;
+    for (const Finding& finding : findings)
+        if (finding.kind == FindingKind::Markup) {
+            ++markup;
+            EXPECT_EQ(finding.where, (TextPosition{1, code + 2}));
+        }
+    EXPECT_EQ(markup, 1u);
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 #include "CharacterNames.h"
 #include "Fold.h"
 
+#include "game/Markup.h"
 #include "recoding/RecodeRules.h"
+#include "recoding/Windows1251.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace krlc::cli {
 namespace {
@@ -36,6 +41,9 @@ std::string FoldNote(std::uint8_t byte)
     return folded.empty() ? std::string() : "; --fold writes " + QuoteWindows1251(folded);
 }
 
+// How much of one line waits for its end before it is checked.
+constexpr std::size_t MaxLinePart = 64 * 1024;
+
 } // namespace
 
 std::string_view KindName(FindingKind kind) noexcept
@@ -44,6 +52,7 @@ std::string_view KindName(FindingKind kind) noexcept
     case FindingKind::NoCode: return "no-code";
     case FindingKind::Undrawable: return "undrawable";
     case FindingKind::Ambiguous: return "ambiguous";
+    case FindingKind::Markup: return "markup";
     }
     return "finding";
 }
@@ -77,16 +86,64 @@ std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std:
 
 bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
 {
-    return reader_.Read(piece, [&](const TextCharacter& character) {
+    const bool valid = reader_.Read(piece, [&](const TextCharacter& character) {
+        if (character.code == U'\r' || character.code == U'\n') {
+            CheckLine(lineBytes_.size(), findings);
+            return true;
+        }
         if (auto finding = CheckCharacter(character.code, character.byte))
-            findings.push_back({character.where, finding->kind, std::move(finding->message)});
+            lineFindings_.push_back({character.where, finding->kind, std::move(finding->message)});
+        AddToLine(character);
+        // A line of megabytes is no string of the game's, but is checked all
+        // the same, in parts that end after a space: no code spans a space.
+        if (lineBytes_.size() >= MaxLinePart) {
+            const std::size_t space = lineBytes_.rfind(' ');
+            CheckLine(space == std::string::npos ? lineBytes_.size() : space + 1, findings);
+        }
         return true;
     });
+    if (!valid) // what came before the fault is reported
+        CheckLine(lineBytes_.size(), findings);
+    return valid;
 }
 
-bool TextChecker::Finish()
+bool TextChecker::Finish(std::vector<Finding>& findings)
 {
-    return reader_.Finish();
+    const bool valid = reader_.Finish();
+    CheckLine(lineBytes_.size(), findings);
+    return valid;
+}
+
+void TextChecker::AddToLine(const TextCharacter& character)
+{
+    lineBytes_ += character.byte ? char(*character.byte) : ' ';
+    linePositions_.push_back(character.where);
+}
+
+void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings)
+{
+    const std::string_view part = std::string_view(lineBytes_).substr(0, end);
+    for (const game::LatinCodingFinding& found : game::CheckLatinCoding(part)) {
+        if (found.problem != game::LatinCodingProblem::BrokenMarkup)
+            continue; // letters without a code are no-code findings already
+        const char32_t code = windows1251::ToUnicode(found.byte);
+        lineFindings_.push_back({linePositions_[found.index], FindingKind::Markup,
+                                 NameCharacter(code, found.byte) +
+                                     " would change the game's markup: recoded, the game reads the code " +
+                                     QuoteWindows1251(found.markup)});
+    }
+    const TextPosition limit = end < linePositions_.size() ? linePositions_[end] : TextPosition{~0ull, ~0ull};
+    const auto before = [](const TextPosition& a, const TextPosition& b) {
+        return a.line < b.line || (a.line == b.line && a.column < b.column);
+    };
+    std::stable_sort(lineFindings_.begin(), lineFindings_.end(),
+                     [&](const Finding& a, const Finding& b) { return before(a.where, b.where); });
+    auto kept = std::stable_partition(lineFindings_.begin(), lineFindings_.end(),
+                                      [&](const Finding& f) { return before(f.where, limit); });
+    findings.insert(findings.end(), std::make_move_iterator(lineFindings_.begin()), std::make_move_iterator(kept));
+    lineFindings_.erase(lineFindings_.begin(), kept);
+    lineBytes_.erase(0, end);
+    linePositions_.erase(linePositions_.begin(), linePositions_.begin() + std::ptrdiff_t(end));
 }
 
 std::string FormatFinding(std::string_view source, const Finding& finding)

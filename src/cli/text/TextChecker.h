@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CharacterReader.h"
+#include "TextPosition.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@ enum class FindingKind : std::uint8_t {
     NoCode,     // a Russian letter the Latin coding lacks; the game shows '?'
     Undrawable, // anything else outside the game's drawable bytes 0x20-0x7A
     Ambiguous,  // a Latin-coding character already in the Cyrillic text
+    Markup,     // a letter that recoding would make part of the game's markup (\н reads as \m)
 };
 
 std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
@@ -41,13 +43,22 @@ public:
     // false at invalid UTF-8 (Error() tells what and where).
     bool Check(std::string_view piece, std::vector<Finding>& findings);
 
-    // After the last piece: false when the text ended inside a UTF-8 sequence.
-    bool Finish();
+    // After the last piece: the findings of the last line; false when the
+    // text ended inside a UTF-8 sequence.
+    bool Finish(std::vector<Finding>& findings);
 
     const TextError& Error() const noexcept { return reader_.Error(); }
 
 private:
+    // The markup of the game's strings is checked line by line: the findings
+    // of a line wait until it ends, so that they come out in column order.
+    void AddToLine(const TextCharacter& character);
+    void CheckLine(std::size_t end, std::vector<Finding>& findings);
+
     CharacterReader reader_;
+    std::string lineBytes_;                 // Windows-1251; a space for a character it lacks
+    std::vector<TextPosition> linePositions_;
+    std::vector<Finding> lineFindings_;
 };
 
 // "FILE:LINE:COLUMN: KIND: message\n", as compilers and linters write them.

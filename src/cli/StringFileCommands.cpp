@@ -1,0 +1,235 @@
+// unpack and pack: the game's string file to an editable text and back.
+#include "Commands.h"
+
+#include "InputOutput.h"
+#include "files/ShownName.h"
+#include "game/StringFileTrip.h"
+#include "recoding/Windows1251.h"
+#include "text/CharacterNames.h"
+#include "text/CharacterReader.h"
+#include "text/Fold.h"
+#include "text/TextChecker.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
+
+namespace krlc::cli {
+namespace {
+
+// The shipped string file is 300 kB; this keeps a wrong file from filling memory.
+constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
+
+std::optional<std::string> ReadInput(InputStream& input)
+{
+    std::string error;
+    if (!input.Open(error)) {
+        Report(error);
+        return std::nullopt;
+    }
+    std::optional<std::string> all = input.ReadAll(MaxInputSize, error);
+    if (!all)
+        Report(error);
+    return all;
+}
+
+// Writes `bytes` whole to the output named on the command line (or standard
+// output), never over the input.
+bool WriteOutput(const std::optional<std::string>& name, const std::string& inputName, std::string_view bytes)
+{
+    const CommandInputs inputs({inputName});
+    const bool toStandardOutput = !name || *name == StandardStreamName;
+    const std::string label = toStandardOutput ? "standard output" : Quoted(*name);
+    files::OutputFile output;
+    const files::OutputProblem problem =
+        toStandardOutput ? output.OpenStandardOutput(inputs.Identities()) : output.Open(*name, inputs.Identities());
+    if (problem) {
+        std::string where = label;
+        if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
+            where += " (a link to " + Quoted(*problem.linkTarget) + ")";
+        Report("cannot write " + where + ": " + inputs.Refusal(problem, toStandardOutput ? "" : inputName));
+        return false;
+    }
+    files::SystemError failure = output.Write(bytes);
+    if (!failure)
+        failure = output.Commit();
+    if (failure) {
+        Report("cannot write " + label + ": " + SystemErrorText(failure));
+        return false;
+    }
+    return true;
+}
+
+std::string Place(const std::string& source, std::uint64_t line, std::uint64_t column)
+{
+    return source + ':' + std::to_string(line) + ':' + std::to_string(column);
+}
+
+// The dump as UTF-8: every Windows-1251 byte as its character.
+std::string DumpToUtf8(std::string_view dump)
+{
+    std::string utf8;
+    utf8.reserve(dump.size() * 2);
+    char character[4];
+    for (const char c : dump)
+        utf8.append(character, EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character));
+    return utf8;
+}
+
+// A text in `encoding` as Windows-1251, or nothing after reporting where it
+// cannot be (invalid UTF-8, a character Windows-1251 lacks).
+std::optional<std::string> TextToWindows1251(std::string_view text, TextEncoding encoding, const InputStream& input)
+{
+    if (encoding == TextEncoding::Cp1251)
+        return std::string(text);
+    CharacterReader reader(encoding);
+    std::string bytes;
+    bytes.reserve(text.size());
+    std::string fault;
+    const bool read = reader.Read(text, [&](const TextCharacter& character) {
+        if (!character.byte) {
+            fault = input.Where(character.where) + ": " + NameCharacter(character.code, std::nullopt) +
+                    " is not in Windows-1251";
+            return false;
+        }
+        bytes += char(*character.byte);
+        return true;
+    });
+    if (!fault.empty()) {
+        Report(fault + "; nothing was written");
+        return std::nullopt;
+    }
+    if (!read || !reader.Finish()) {
+        Report(input.Where(reader.Error().where) + ": " + reader.Error().message + "; nothing was written");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Folding in place of each character that has a folded form; an ellipsis
+// becomes three characters, so the places where a line grew are kept to
+// name the columns of the text as the user wrote it.
+class FoldedText {
+public:
+    explicit FoldedText(std::string_view text)
+    {
+        std::uint64_t line = 1, column = 1;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto byte = std::uint8_t(text[i]);
+            const std::string_view folded = FoldedForm(byte);
+            if (folded.empty()) {
+                text_ += char(byte);
+            } else {
+                text_ += folded;
+                if (folded.size() > 1)
+                    growths_.push_back({line, column, folded.size() - 1});
+            }
+            column += folded.empty() ? 1 : folded.size();
+            if (byte == '\n' || (byte == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+                ++line;
+                column = 1;
+            }
+        }
+    }
+
+    const std::string& Text() const { return text_; }
+
+    // The column of the unfolded text for a column of the folded one.
+    std::uint64_t OriginalColumn(std::uint64_t line, std::uint64_t column) const
+    {
+        std::uint64_t shift = 0;
+        for (const Growth& growth : growths_) {
+            if (growth.line != line || growth.column >= column)
+                continue;
+            shift += std::min<std::uint64_t>(growth.extra, column - growth.column - 1);
+        }
+        return column - shift;
+    }
+
+private:
+    struct Growth {
+        std::uint64_t line, column; // where the folded form starts, in the folded text
+        std::size_t extra;
+    };
+    std::string text_;
+    std::vector<Growth> growths_;
+};
+
+// A fault of the text in the words `check` uses, the character named as the
+// user wrote it; the string file's own faults as the game module words them.
+std::string Described(const game::TripFinding& finding)
+{
+    if (!finding.byte)
+        return finding.message;
+    const char32_t character = windows1251::ToUnicode(*finding.byte);
+    switch (finding.problem) {
+    case game::TripProblem::BrokenMarkup:
+        return NameCharacter(character, finding.byte) +
+               " would change the game's markup: recoded, the game reads the code " + QuoteWindows1251(finding.code);
+    case game::TripProblem::NoCode:
+        if (const auto found = CheckCharacter(character, finding.byte))
+            return found->message;
+        break;
+    default:
+        break;
+    }
+    return finding.message;
+}
+
+} // namespace
+
+int RunUnpack(const CommandOptions& options)
+{
+    const std::string& inputName = options.inputs.front();
+    InputStream input(inputName);
+    const std::optional<std::string> pak = ReadInput(input);
+    if (!pak)
+        return Failure;
+
+    const game::UnpackResult unpacked = game::UnpackStringFile(*pak, !options.raw);
+    if (unpacked.error) {
+        Report("cannot read " + input.Label() + " as the game's string file: " + unpacked.error->message);
+        return Failure;
+    }
+    const std::string outputSource = options.output && *options.output != StandardStreamName
+                                         ? files::ShownName(*options.output)
+                                         : std::string("<stdout>");
+    for (const game::TripFinding& warning : unpacked.warnings)
+        Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + warning.message);
+
+    const std::string text =
+        options.encoding == TextEncoding::Utf8 ? DumpToUtf8(unpacked.dump) : unpacked.dump;
+    return WriteOutput(options.output, inputName, text) ? Success : Failure;
+}
+
+int RunPack(const CommandOptions& options)
+{
+    const std::string& inputName = options.inputs.front();
+    InputStream input(inputName);
+    const std::optional<std::string> text = ReadInput(input);
+    if (!text)
+        return Failure;
+    std::optional<std::string> dump = TextToWindows1251(*text, options.encoding, input);
+    if (!dump)
+        return Failure;
+
+    const FoldedText folded(options.fold ? *dump : std::string_view());
+    const std::string_view packed = options.fold ? std::string_view(folded.Text()) : std::string_view(*dump);
+    const game::PackResult result = game::PackStringFile(packed, !options.raw);
+    const auto where = [&](const game::TripFinding& finding) {
+        const std::uint64_t column = options.fold ? folded.OriginalColumn(finding.where.line, finding.where.column)
+                                                  : finding.where.column;
+        return Place(input.SourceName(), finding.where.line, column);
+    };
+    for (const game::TripFinding& warning : result.warnings)
+        Report(where(warning) + ": warning: " + warning.message);
+    for (const game::TripFinding& fault : result.faults)
+        Report(where(fault) + ": " + Described(fault));
+    if (!result.faults.empty()) {
+        Report("nothing was written to " + Quoted(*options.output) + " (" + std::to_string(result.faults.size()) +
+               (result.faults.size() == 1 ? " fault)" : " faults)"));
+        return Failure;
+    }
+    return WriteOutput(options.output, inputName, result.pak) ? Success : Failure;
+}
+
+} // namespace krlc::cli
