@@ -1,0 +1,182 @@
+#include "PreviewPng.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace krlc::game {
+namespace {
+
+constexpr int BitsPerPixel = 2;
+constexpr std::size_t OutputPiece = 64 * 1024; // one IDAT chunk each
+constexpr std::uint8_t FilterNone = 0;
+constexpr std::uint8_t FilterUp = 2; // a row equal to the one above is all zeros
+
+void PutU32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(value >> shift & 0xFF));
+}
+
+class PngStream {
+public:
+    explicit PngStream(const PngSink& sink) : sink_(sink) {}
+
+    bool Stopped() const { return stopped_; }
+
+    void Raw(std::string_view bytes)
+    {
+        if (!stopped_)
+            stopped_ = !sink_(bytes);
+    }
+
+    void Chunk(const char (&type)[5], std::string_view data)
+    {
+        std::string chunk;
+        chunk.reserve(12 + data.size());
+        PutU32(chunk, std::uint32_t(data.size()));
+        chunk.append(type, 4);
+        chunk.append(data);
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(chunk.data() + 4);
+        PutU32(chunk, std::uint32_t(crc32(crc32(0, nullptr, 0), typeAndData, uInt(4 + data.size()))));
+        Raw(chunk);
+    }
+
+private:
+    const PngSink& sink_;
+    bool stopped_ = false;
+};
+
+// zlib's stream, fed rows and giving IDAT chunks.
+class ImageData {
+public:
+    explicit ImageData(PngStream& png) : png_(png), out_(OutputPiece) {}
+    ~ImageData()
+    {
+        if (ready_)
+            deflateEnd(&zlib_);
+    }
+    ImageData(const ImageData&) = delete;
+    ImageData& operator=(const ImageData&) = delete;
+
+    // Speed over size: the data is mostly long runs that level 1 packs well.
+    bool Start()
+    {
+        ready_ = deflateInit(&zlib_, Z_BEST_SPEED) == Z_OK;
+        return ready_;
+    }
+
+    bool Feed(const std::uint8_t* bytes, std::size_t size, int flush)
+    {
+        zlib_.next_in = const_cast<Bytef*>(bytes);
+        zlib_.avail_in = uInt(size);
+        do {
+            zlib_.next_out = out_.data();
+            zlib_.avail_out = uInt(out_.size());
+            const int status = deflate(&zlib_, flush);
+            if (status == Z_STREAM_ERROR)
+                return false;
+            const std::size_t made = out_.size() - zlib_.avail_out;
+            if (made > 0)
+                png_.Chunk("IDAT", {reinterpret_cast<const char*>(out_.data()), made});
+            if (png_.Stopped())
+                return false;
+        } while (zlib_.avail_out == 0 || (flush == Z_FINISH && zlib_.avail_in > 0));
+        return true;
+    }
+
+private:
+    PngStream& png_;
+    std::vector<Bytef> out_;
+    z_stream zlib_{};
+    bool ready_ = false;
+};
+
+// Source pixels (palette indices) to a row of the PNG: each pixel `scale`
+// times, 2 bits each, the leftmost in the high bits; the filter byte first.
+void PackRow(const std::vector<std::uint8_t>& pixels, int scale, std::vector<std::uint8_t>& packed)
+{
+    std::fill(packed.begin(), packed.end(), 0);
+    packed[0] = FilterNone;
+    std::uint8_t* out = packed.data() + 1;
+    std::size_t position = 0;
+    for (const std::uint8_t index : pixels) {
+        if (index == 0) {
+            position += std::size_t(scale);
+            continue;
+        }
+        for (int copy = 0; copy < scale; ++copy, ++position)
+            out[position / 4] |= std::uint8_t(index << (6 - 2 * (position % 4)));
+    }
+}
+
+} // namespace
+
+bool FitsPng(const PreviewPicture& picture, int scale) noexcept
+{
+    return scale >= 1 && picture.Width() <= MaxPngSide / scale && picture.Height() <= MaxPngSide / scale;
+}
+
+std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int scale, const PngSink& sink)
+{
+    if (scale < 1)
+        return "the scale " + std::to_string(scale) + " is below 1";
+    if (!FitsPng(picture, scale))
+        return "the picture would be " + std::to_string(picture.Width()) + " x " +
+               std::to_string(picture.Height()) + " pixels at scale " + std::to_string(scale) +
+               "; a PNG has at most 2147483647 a side";
+    const std::int64_t width = picture.Width() * scale;
+    const std::int64_t height = picture.Height() * scale;
+
+    PngStream png(sink);
+    png.Raw({"\x89PNG\r\n\x1a\n", 8});
+    std::string header;
+    PutU32(header, std::uint32_t(width));
+    PutU32(header, std::uint32_t(height));
+    header += char(BitsPerPixel);
+    header += char(3); // palette colour
+    header += std::string(3, '\0'); // deflate, adaptive filters, no interlace
+    png.Chunk("IHDR", header);
+    std::string palette;
+    for (const Rgb& colour : PreviewPalette)
+        palette += {char(colour.r), char(colour.g), char(colour.b)};
+    png.Chunk("PLTE", palette);
+    if (png.Stopped())
+        return "the output stopped";
+
+    ImageData data(png);
+    if (!data.Start())
+        return "zlib could not start (out of memory)";
+    const std::size_t rowBytes = 1 + (std::size_t(width) * BitsPerPixel + 7) / 8;
+    std::vector<std::uint8_t> packed(rowBytes);
+    std::vector<std::uint8_t> repeat(rowBytes, 0);
+    repeat[0] = FilterUp;
+    std::vector<std::uint8_t> pixels(std::size_t(picture.Width()));
+    std::vector<std::uint8_t> above;
+    bool fed = true;
+    for (std::int64_t y = 0; fed && y < picture.Height(); ++y) {
+        picture.DrawPixelRow(y, pixels);
+        int copies = scale;
+        if (y == 0 || pixels != above) {
+            PackRow(pixels, scale, packed);
+            fed = data.Feed(packed.data(), packed.size(), Z_NO_FLUSH);
+            --copies;
+            above.swap(pixels);
+            pixels.resize(above.size());
+        }
+        for (; fed && copies > 0; --copies)
+            fed = data.Feed(repeat.data(), repeat.size(), Z_NO_FLUSH);
+    }
+    if (fed)
+        fed = data.Feed(nullptr, 0, Z_FINISH);
+    if (!fed && !png.Stopped())
+        return "zlib failed";
+    png.Chunk("IEND", {});
+    if (png.Stopped())
+        return "the output stopped";
+    return std::nullopt;
+}
+
+} // namespace krlc::game
