@@ -183,3 +183,24 @@ for label, result in zip(["cat FILE", "krlc-cli to-latin FILE -o -"], results):
     print(f"| `{label}` | {result['median'] * 1000:.2f} ms | {result['median'] / cat:.2f} |")
 PYTHON
 rm -f "$json"
+
+# The game's string file at its shipped size: unpack to standard output, and
+# pack into a file (flushed to the disk, as every output is).
+strings_dump=$work/strings.txt
+strings_pak=$work/STRINGS.PAK
+"$data_tool" strings >"$strings_dump"
+"$cli" pack -o "$strings_pak" "$strings_dump"
+hyperfine -N --style none --warmup 10 --runs 200 --export-json "$json" \
+    "$cli unpack $strings_pak" "$cli pack -o $work/packed.pak $strings_dump" >/dev/null
+echo
+echo "The game's string file, $(stat -c %s "$strings_pak") bytes ($(grep -c '^[0-9]*:' "$strings_dump") strings), median of 200 runs (hyperfine -N)"
+echo
+echo "| command | median |"
+echo "|---|---|"
+python3 - "$json" <<'PYTHON'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+for label, result in zip(["krlc-cli unpack STRINGS.PAK", "krlc-cli pack -o STRINGS.PAK TEXT"], results):
+    print(f"| `{label}` | {result['median'] * 1000:.1f} ms |")
+PYTHON
+rm -f "$json" "$work/packed.pak"

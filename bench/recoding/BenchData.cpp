@@ -3,6 +3,9 @@
 //   krlc-bench-data tr-sets to-latin|to-cyrillic
 //        the two sets for `tr` (octal escapes) that make the same mapping as
 //        the table: every byte the table changes, and what it becomes
+//   krlc-bench-data strings
+//        a Russian dump of a string file of the shipped size (122 blocks,
+//        about 7,000 strings, 300 kB once packed), with the game's markup
 #include "RussianText.h"
 
 #include "recoding/RecodeRules.h"
@@ -17,7 +20,8 @@ namespace {
 int Usage()
 {
     std::fputs("usage: krlc-bench-data text BYTES [SEED]\n"
-               "       krlc-bench-data tr-sets to-latin|to-cyrillic\n",
+               "       krlc-bench-data tr-sets to-latin|to-cyrillic\n"
+               "       krlc-bench-data strings\n",
                stderr);
     return 2;
 }
@@ -56,6 +60,41 @@ int WriteTrSets(std::string_view command)
     return 0;
 }
 
+// Strings cut from the prose at word ends, as long as the game's (10 to 120
+// characters), every fourth with markup; what the Latin coding cannot hold
+// (Ё, «», dashes) made a space, so that the dump packs.
+int WriteStrings()
+{
+    const std::string prose = krlc::bench::RussianText(600'000, 7);
+    const krlc::RecodeTable& toLatin = krlc::TableFor(krlc::RecodeDirection::CyrillicToLatin);
+    std::size_t at = 0;
+    std::string dump = "strings.pak: 122 string blocks.\n";
+    for (int block = 0; block < 122; ++block) {
+        const int count = 40 + (block * 37) % 35; // 40 to 74 strings
+        char id[8];
+        std::snprintf(id, sizeof id, "%04x", unsigned(block + 1));
+        dump += "\nblock: " + std::string(id) + "; " + std::to_string(count) + " strings.\n";
+        for (int n = 0; n < count; ++n) {
+            const std::size_t length = 10 + (at * 7 + std::size_t(n)) % 110;
+            std::size_t end = prose.find(' ', at + length);
+            if (end == std::string::npos)
+                at = 0, end = prose.find(' ', length);
+            std::string text = prose.substr(at, end - at);
+            at = end + 1;
+            for (char& c : text) {
+                const auto byte = std::uint8_t(c);
+                if (toLatin[byte] >= 0x80 || c == '|' || c == '\r' || c == '\n' || c == '\\' || c == '@')
+                    c = ' ';
+            }
+            if (n % 4 == 1)
+                text = "@GS8, " + text + " \\m";
+            dump += std::to_string(n) + ": " + text + "\n";
+        }
+    }
+    const bool written = std::fwrite(dump.data(), 1, dump.size(), stdout) == dump.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,5 +104,7 @@ int main(int argc, char** argv)
         return WriteText(argv[2], argc == 4 ? argv[3] : nullptr);
     if (command == "tr-sets" && argc == 3)
         return WriteTrSets(argv[2]);
+    if (command == "strings" && argc == 2)
+        return WriteStrings();
     return Usage();
 }
