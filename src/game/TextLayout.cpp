@@ -37,6 +37,8 @@ public:
                 i += 2;
                 continue;
             } else if (c == ' ') {
+                if (!pendingSpaces_)
+                    pendingBegin_ = i;
                 pendingSpace_ += font_.Advance(' ');
                 pendingSpaces_ = true;
             } else {
@@ -108,13 +110,17 @@ private:
             FinishLine();
             StartLine(begin, false);
         }
-        PlaceSpaces(begin);
-        if (x_ + width < shape_.limit) {
+        if (x_ + pendingSpace_ + width < shape_.limit) {
+            PlaceSpaces(begin);
             Place(begin, end, width);
             return;
         }
-        // Too long for a line: cut before the character that reaches the edge.
-        for (std::size_t at = begin; at < end;) {
+        // Too long for a line: cut before the character that reaches the
+        // edge. Spaces still pending here start a line, and are cut alike.
+        std::size_t at = pendingSpaces_ ? pendingBegin_ : begin;
+        pendingSpace_ = 0;
+        pendingSpaces_ = false;
+        while (at < end) {
             const std::size_t length = UnitLength(at);
             const int advance = UnitAdvance(at);
             if (hasContent_ && advance > 0 && x_ + advance >= shape_.limit) {
@@ -225,6 +231,7 @@ private:
     bool hasContent_ = false;
     std::int64_t pendingSpace_ = 0;       // the advance of the spaces before the next word
     bool pendingSpaces_ = false; // there are such spaces (a space may be 0 wide)
+    std::size_t pendingBegin_ = 0;
 };
 
 } // namespace

@@ -20,7 +20,8 @@
 // - A word reaches the edge when the line's width with the spaces before the
 //   word and the word itself would be at or past the limit (290, 160). Then it
 //   starts a new line, and the spaces at the break are dropped; spaces at the
-//   start of the text or after a line break are kept.
+//   start of the text or after a line break are kept (and cut like a word's
+//   characters when they reach the edge).
 // - A word too long for a line starts a line of its own like any other and is
 //   cut before the character that would reach the edge; a line always takes at
 //   least one character, so a glyph wider than the area still moves on.

@@ -75,6 +75,8 @@ TEST(TextLayoutTest, LaysOutAsTheGame)
         {"spaces at a break are dropped", TextArea::Scroll, Times(28, 'a') + "   bb",
          {{Times(28, 'a'), 280}, {"bb", 20}}},
         {"spaces at the start are kept", TextArea::Scroll, "  ab", {{"  ab", 30}}},
+        {"spaces at the start are cut at the edge", TextArea::Scroll, Times(60, ' ') + "ab",
+         {{Times(57, ' '), 285}, {"   ab", 35}}},
         {"a long word goes to a line of its own, then is cut", TextArea::Scroll, "ab " + Times(30, 'c'),
          {{"ab", 20}, {Times(28, 'c'), 280}, {"cc", 20}}},
         {"a line break ends a line, its spaces dropped", TextArea::Scroll, "ab  \n  cd\n",
