@@ -95,6 +95,8 @@ std::vector<std::uint8_t> PreviewPicture::Pixels() const
 
 std::vector<std::uint8_t> ScaledRgb(const PreviewPicture& picture, int scale)
 {
+    if (scale < 1)
+        return {};
     const std::size_t width = std::size_t(picture.Width());
     const std::size_t step = std::size_t(scale);
     const std::size_t outRow = width * step * 3;

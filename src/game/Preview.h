@@ -86,7 +86,8 @@ private:
 
 // The picture enlarged, each pixel a scale x scale square of its palette
 // colour: Width() * scale x Height() * scale pixels of 3 bytes (R, G, B),
-// row by row. For pictures that fit in memory (the window's few lines).
+// row by row; empty for a scale below 1. For pictures that fit in memory
+// (the window's few lines).
 std::vector<std::uint8_t> ScaledRgb(const PreviewPicture& picture, int scale);
 
 } // namespace krlc::game
