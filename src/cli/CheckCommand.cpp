@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "GameInputs.h"
 #include "InputOutput.h"
 #include "text/TextChecker.h"
 
@@ -17,8 +18,8 @@ struct CheckTally {
     bool outputBroken = false; // standard output failed: no use going on
 };
 
-void CheckOne(const std::string& inputName, TextEncoding encoding, const CommandInputs& inputs,
-              std::span<char> piece, CheckTally& tally)
+void CheckOne(const std::string& inputName, const CommandOptions& options, const game::GameFont* font,
+              const CommandInputs& inputs, std::span<char> piece, CheckTally& tally)
 {
     // The findings go to standard output, which may not be the file being read.
     files::OutputFile output;
@@ -38,7 +39,9 @@ void CheckOne(const std::string& inputName, TextEncoding encoding, const Command
     }
 
     const std::string source = input.SourceName();
-    TextChecker checker(encoding);
+    TextChecker checker(options.encoding);
+    if (font)
+        checker.UseFont(*font, TextAreaOf(options.area), options.raw);
     std::vector<Finding> findings;
     std::string lines;
     bool counted = false;
@@ -85,11 +88,14 @@ std::string Counted(std::uint64_t count, std::string_view singular, std::string_
 
 int RunCheck(const CommandOptions& options)
 {
+    std::optional<game::GameFont> font;
+    if (options.font && !(font = LoadGameFont(*options.font)))
+        return Failure;
     const CommandInputs inputs(options.inputs);
     const auto piece = std::make_unique_for_overwrite<char[]>(ChunkSize);
     CheckTally tally;
     for (const std::string& input : options.inputs) {
-        CheckOne(input, options.encoding, inputs, {piece.get(), ChunkSize}, tally);
+        CheckOne(input, options, font ? &*font : nullptr, inputs, {piece.get(), ChunkSize}, tally);
         if (tally.outputBroken)
             break;
     }

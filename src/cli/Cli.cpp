@@ -33,6 +33,8 @@ int RunCli(const std::vector<std::string>& arguments)
         return RunUnpack(parsed.options);
     case Command::Pack:
         return RunPack(parsed.options);
+    case Command::Preview:
+        return RunPreview(parsed.options);
     case Command::ToLatin:
     case Command::ToCyrillic:
         break;

@@ -62,6 +62,15 @@ void AddRawOption(CLI::App& app, const std::string& help)
     app.add_flag("-r,--raw", help);
 }
 
+void AddFontOptions(CLI::App& app)
+{
+    app.add_option("--font", "The game's font file (FONT5X6P.SYS for the scroll): also find words too wide "
+                             "for a line, and what the font has no glyph for.")
+        ->type_name("FONT");
+    app.add_option("--area", "Where the game shows the text: scroll (default), conversation or none.")
+        ->type_name("AREA");
+}
+
 const std::string StringFileNote =
     "The dump has a line \"block: 0001; 512 strings.\" for each block and one line\n"
     "\"N: text\" for each string; inside a string \\n is a line break, \\r a CR, \\t\n"
@@ -120,6 +129,10 @@ const std::vector<CommandInfo>& Commands()
          "              Cyrillic letter, and to-cyrillic turns it into one\n"
          "  markup      a letter that recoding would make part of the game's markup:\n"
          "              \\н becomes \\m, @GS8О becomes @GS80\n"
+         "With --font, each line laid out as the game lays out a string:\n"
+         "  too-wide    a word longer than a line of the area: the game cuts it\n"
+         "  no-glyph    a code the font has no glyph for (or, with --raw, a byte the\n"
+         "              game draws as '?')\n"
          "A summary \"N findings in M files\" goes to standard error.",
          "Cyrillic text to check; - is standard input.",
          "Without FILE, or with -, standard input is checked (named <stdin>).\n"
@@ -130,7 +143,12 @@ const std::vector<CommandInfo>& Commands()
          "\n"
          "Exit status: 0 nothing found, 1 findings, 2 usage or input/output error\n"
          "or invalid UTF-8.\n",
-         [](CLI::App& app) { AddEncodingOption(app, ReadEncodingHelp); }},
+         [](CLI::App& app) {
+             AddEncodingOption(app, ReadEncodingHelp);
+             AddFontOptions(app);
+             AddRawOption(app, "With --font: the text is in the Latin coding already, as the game gets it; only "
+                               "what the font shows is checked.");
+         }},
         {Command::Unpack, "unpack", "Write the game's string file (STRINGS.PAK) as an editable text.",
          "Writes every string of the game's string file (STRINGS.PAK) as one line of\n"
          "a text, recoded from the Latin coding into Cyrillic: the markup stays as it\n"
@@ -178,6 +196,31 @@ const std::vector<CommandInfo>& Commands()
              AddFoldOption(app);
          },
          "TEXT"},
+        {Command::Preview, "preview", "Draw a text as the game shows it, in the game's own font (PNG).",
+         "Draws each line of FILE in the game's font as the game lays it out in the\n"
+         "area, Cyrillic recoded to the Latin coding first (--raw: the text is in it\n"
+         "already), on the scroll's parchment: the area's right edge is a red line,\n"
+         "[MORE] prompts are red ticks on the left, and lines past the area's\n"
+         "visible lines are shaded.",
+         "The text; without it, or with -, standard input.",
+         "Without -o the picture goes to FILE.png (- is standard output).\n"
+         "\n"
+         "Examples:\n"
+         "  krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png\n"
+         "  krlc-cli preview --font FONT5X6P.SYS --area conversation --scale 2 -o a.png a.txt\n"
+         "\n"
+         "Exit status: 0 success, 2 usage, input/output or text error, or a font that\n"
+         "cannot be read.\n",
+         [](CLI::App& app) {
+             AddFontOptions(app);
+             app.add_option("--scale", "Every pixel of the game as an N x N square (1 to 16; default 3).")
+                 ->type_name("N");
+             app.add_option("-o,--output", "Write the PNG to OUT instead of FILE.png (- is standard output).")
+                 ->type_name("OUT");
+             AddEncodingOption(app, ReadEncodingHelp);
+             AddRawOption(app, "The text is in the Latin coding already: recode nothing.");
+         },
+         "FILE"},
     };
     return commands;
 }
@@ -463,6 +506,35 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
     }
     if (info.command == Command::Pack && !options.output)
         return Usage("pack needs -o PAK, the string file to write", helpCommand);
+    if (const CLI::Option* font = app.get_option_no_throw("--font"); font && font->count() > 0) {
+        options.font = font->as<std::string>();
+        if (options.font->empty())
+            return Usage("--font needs a file name", helpCommand);
+    }
+    if (const CLI::Option* area = app.get_option_no_throw("--area"); area && area->count() > 0) {
+        const std::string name = area->as<std::string>();
+        if (name == "scroll")
+            options.area = GameArea::Scroll;
+        else if (name == "conversation")
+            options.area = GameArea::Conversation;
+        else if (name == "none")
+            options.area = GameArea::None;
+        else
+            return Usage("unknown area '" + files::ShownName(name) + "'; use scroll, conversation or none", helpCommand);
+    }
+    if (const CLI::Option* scale = app.get_option_no_throw("--scale"); scale && scale->count() > 0) {
+        const std::string value = scale->as<std::string>();
+        const bool digits = !value.empty() && value.size() <= 2 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        options.scale = digits ? std::stoi(value) : 0;
+        if (options.scale < 1 || options.scale > 16)
+            return Usage("--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'",
+                         helpCommand);
+    }
+    if (info.command == Command::Preview && !options.font)
+        return Usage("preview needs --font FONT, the game's font file", helpCommand);
+    if (info.command == Command::Check && (options.raw || app.get_option("--area")->count() > 0) && !options.font)
+        return Usage("--raw and --area go with --font", helpCommand);
     return result;
 }
 

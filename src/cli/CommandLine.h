@@ -9,16 +9,22 @@
 
 namespace krlc::cli {
 
-enum class Command { ToLatin, ToCyrillic, Check, Unpack, Pack };
+enum class Command { ToLatin, ToCyrillic, Check, Unpack, Pack, Preview };
+
+// Where the game shows a text (check --font, preview).
+enum class GameArea { Scroll, Conversation, None };
 
 struct CommandOptions {
     Command command = Command::ToLatin;
     TextEncoding encoding = TextEncoding::Cp1251;
     bool fold = false;
-    bool raw = false; // unpack, pack: the game's bytes as they are, nothing recoded
+    bool raw = false; // the game's bytes as they are, nothing recoded (unpack, pack, check, preview)
+    std::optional<std::string> font; // check, preview: the game's font file
+    GameArea area = GameArea::Scroll;
+    int scale = 3; // preview
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
-                                       // (unpack: one PAK; pack: one TEXT)
+                                       // (unpack: one PAK; pack: one TEXT; preview: one FILE)
 };
 
 struct ParsedCommandLine {

@@ -24,6 +24,9 @@ int RunUnpack(const CommandOptions& options);
 // has no fault.
 int RunPack(const CommandOptions& options);
 
+// preview: a text drawn in the game's font as the game lays it out, as a PNG.
+int RunPreview(const CommandOptions& options);
+
 // The whole program: parses `arguments` (the program's name first) and runs.
 int RunCli(const std::vector<std::string>& arguments);
 

@@ -2,6 +2,7 @@
 
 #include "files/Failures.h"
 #include "files/ShownName.h"
+#include "StandardStreams.h"
 
 namespace krlc::cli {
 
@@ -114,6 +115,17 @@ std::string CommandInputs::Refusal(const files::OutputProblem& problem, std::str
         break;
     }
     return SystemErrorText(problem.error);
+}
+
+std::optional<std::string> ReadWholeInput(InputStream& input, std::size_t limit)
+{
+    std::string error;
+    std::optional<std::string> all;
+    if (input.Open(error))
+        all = input.ReadAll(limit, error);
+    if (!all)
+        Report(error);
+    return all;
 }
 
 std::string Quoted(std::string_view name)

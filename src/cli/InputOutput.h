@@ -69,6 +69,10 @@ private:
     std::vector<std::string> names_; // the input behind each identity
 };
 
+// The whole of a named input ("-": standard input) when it holds at most
+// `limit` bytes; otherwise nothing, after reporting why.
+std::optional<std::string> ReadWholeInput(InputStream& input, std::size_t limit);
+
 // A file name in single quotes, as messages show it, bytes that are not
 // UTF-8 escaped.
 std::string Quoted(std::string_view name);

@@ -19,19 +19,6 @@ namespace {
 // The shipped string file is 300 kB; this keeps a wrong file from filling memory.
 constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
 
-std::optional<std::string> ReadInput(InputStream& input)
-{
-    std::string error;
-    if (!input.Open(error)) {
-        Report(error);
-        return std::nullopt;
-    }
-    std::optional<std::string> all = input.ReadAll(MaxInputSize, error);
-    if (!all)
-        Report(error);
-    return all;
-}
-
 // Writes `bytes` whole to the output named on the command line (or standard
 // output), never over the input.
 bool WriteOutput(const std::optional<std::string>& name, const std::string& inputName, std::string_view bytes)
@@ -181,7 +168,7 @@ int RunUnpack(const CommandOptions& options)
 {
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    const std::optional<std::string> pak = ReadInput(input);
+    const std::optional<std::string> pak = ReadWholeInput(input, MaxInputSize);
     if (!pak)
         return Failure;
 
@@ -205,7 +192,7 @@ int RunPack(const CommandOptions& options)
 {
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    const std::optional<std::string> text = ReadInput(input);
+    const std::optional<std::string> text = ReadWholeInput(input, MaxInputSize);
     if (!text)
         return Failure;
     std::optional<std::string> dump = TextToWindows1251(*text, options.encoding, input);

@@ -902,6 +902,101 @@ TEST(KrlcCliStringFile, StringsTheGameCannotReachAreAWarning)
     EXPECT_TRUE(folder.Exists("MANY.PAK"));
 }
 
+// A game font made here: 6 pixels high, 1 byte a row, a space of 4; every
+// code below `records` an 'A'-like glyph 5 pixels wide, except '`' (0x60),
+// which has an empty record of width 0.
+std::string TestFont(int records = 127)
+{
+    std::string font;
+    for (const int value : {1, 6, 4, 6, 1, 8}) {
+        font += char(value & 0xFF);
+        font += char(value >> 8);
+    }
+    for (int code = 0; code < records; ++code) {
+        const bool empty = code == 0x60;
+        for (const int row : {0x70, 0x88, 0xF8, 0x88, 0x88, 0x00})
+            font += char(empty ? 0 : row);
+        font += char(empty ? 0 : 5);
+    }
+    return font;
+}
+
+// The width and height in a PNG's header.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& png)
+{
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return {0, 0};
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    return {u32(16), u32(20)};
+}
+
+TEST(KrlcCliGameFont, CheckFindsWordsTooWideAndCodesWithoutGlyph)
+{
+    Folder folder;
+    // Records for the codes below '`' only: capitals and digits, no small
+    // Latin letters. 'я' is coded '`'; 34 letters of 5 pixels are 170 wide,
+    // more than the conversation's 160.
+    folder.Write("FONT.SYS", TestFont(0x60));
+    const std::string text = test::Cp1251("ТИХО, я ИДУ.\r\nДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\r\n");
+    folder.Write("cp1251.txt", text);
+    folder.Write("utf8.txt", test::Utf8(text));
+    const std::string findings =
+        ":1:7: no-glyph: 'я' (byte 0xFF), coded '`', has no glyph in the font; the game draws nothing\n"
+        ":2:1: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, more than a line of the "
+        "conversation (160); the game cuts it\n";
+
+    const Result cp1251 = folder.Run({"check", "--font", "FONT.SYS", "--area", "conversation", "cp1251.txt"});
+    EXPECT_EQ(cp1251.status, 1) << cp1251.Describe();
+    EXPECT_EQ(cp1251.output, "cp1251.txt" + findings.substr(0, findings.find('\n') + 1) + "cp1251.txt" +
+                                 findings.substr(findings.find('\n') + 1));
+    const Result utf8 =
+        folder.Run({"check", "--font", "FONT.SYS", "--area", "conversation", "-e", "utf-8", "utf8.txt"});
+    EXPECT_EQ(utf8.output, "utf8.txt" + findings.substr(0, findings.find('\n') + 1) + "utf8.txt" +
+                               findings.substr(findings.find('\n') + 1));
+
+    // The text as the game gets it: a byte outside 0x20-0x7A is drawn as '?'.
+    const Result raw = folder.Run({"check", "--font", "FONT.SYS", "--raw"}, RunOptions{.input = "OK\tOK\n"});
+    EXPECT_EQ(raw.status, 1) << raw.Describe();
+    EXPECT_EQ(raw.output, "<stdin>:1:3: no-glyph: tab (byte 0x09) is drawn as '?' by the game\n");
+}
+
+TEST(KrlcCliGameFont, PreviewDrawsEveryLineIntoAPng)
+{
+    Folder folder;
+    folder.Write("FONT.SYS", TestFont());
+    folder.Write("text.txt", test::Cp1251("Привет\r\n\\mдалее\n"));
+
+    const Result drawn = folder.Run({"preview", "--font", "FONT.SYS", "text.txt"});
+    EXPECT_EQ(drawn.status, 0) << drawn.Describe();
+    // Two rows of 6 pixels and a margin of 4 all round, at scale 3; as wide as
+    // the scroll's edge (4 + 290) and the margin after it.
+    EXPECT_EQ(PngSize(folder.Read("text.txt.png")), (std::pair<std::uint32_t, std::uint32_t>{3 * 299, 3 * 20}));
+
+    const Result piped = folder.Run({"preview", "--font", "FONT.SYS", "--scale", "1", "--area", "none", "-o", "-"},
+                                    RunOptions{.input = "one\ntwo\nthree\n"});
+    EXPECT_EQ(piped.status, 0) << piped.Describe();
+    EXPECT_EQ(PngSize(piped.output).second, 4 + 3 * 6 + 4u);
+}
+
+TEST(KrlcCliGameFont, AFontThatCannotBeReadIsRefused)
+{
+    Folder folder;
+    folder.Write("short.sys", "\x01\x00\x06");
+    folder.Write("text.txt", "text\n");
+    for (const char* command : {"check", "preview"}) {
+        const Result result = folder.Run({command, "--font", "short.sys", "text.txt"});
+        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_EQ(result.errors.rfind("krlc-cli: cannot use 'short.sys' as the game's font: ", 0), 0u)
+            << result.errors;
+        EXPECT_FALSE(folder.Exists("text.txt.png"));
+    }
+    const Result noFont = folder.Run({"preview", "text.txt"});
+    EXPECT_EQ(noFont.errors, "krlc-cli: preview needs --font FONT, the game's font file (see 'krlc-cli preview --help')\n");
+}
+
 // ---------------------------------------------------------------------------
 // Runs that need more than the table
 

@@ -4,6 +4,7 @@
 #include "Fold.h"
 
 #include "game/Markup.h"
+#include "game/TextLayout.h"
 #include "recoding/RecodeRules.h"
 #include "recoding/Windows1251.h"
 
@@ -53,6 +54,8 @@ std::string_view KindName(FindingKind kind) noexcept
     case FindingKind::Undrawable: return "undrawable";
     case FindingKind::Ambiguous: return "ambiguous";
     case FindingKind::Markup: return "markup";
+    case FindingKind::TooWide: return "too-wide";
+    case FindingKind::NoGlyph: return "no-glyph";
     }
     return "finding";
 }
@@ -91,8 +94,10 @@ bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
             CheckLine(lineBytes_.size(), findings);
             return true;
         }
-        if (auto finding = CheckCharacter(character.code, character.byte))
-            lineFindings_.push_back({character.where, finding->kind, std::move(finding->message)});
+        if (!raw_) {
+            if (auto finding = CheckCharacter(character.code, character.byte))
+                lineFindings_.push_back({character.where, finding->kind, std::move(finding->message)});
+        }
         AddToLine(character);
         // A line of megabytes is no string of the game's, but is checked all
         // the same, in parts that end after a space: no code spans a space.
@@ -120,9 +125,8 @@ void TextChecker::AddToLine(const TextCharacter& character)
     linePositions_.push_back(character.where);
 }
 
-void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings)
+void TextChecker::CheckMarkup(std::string_view part)
 {
-    const std::string_view part = std::string_view(lineBytes_).substr(0, end);
     for (const game::LatinCodingFinding& found : game::CheckLatinCoding(part)) {
         if (found.problem != game::LatinCodingProblem::BrokenMarkup)
             continue; // letters without a code are no-code findings already
@@ -132,6 +136,52 @@ void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings)
                                      " would change the game's markup: recoded, the game reads the code " +
                                      QuoteWindows1251(found.markup)});
     }
+}
+
+void TextChecker::CheckLayout(std::string_view part)
+{
+    // The game gets the Latin coding, its markup untouched.
+    const std::string latin = raw_ ? std::string(part)
+                                   : game::RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, part);
+    const std::string_view areaName = game::NameOf(area_);
+    for (const game::LayoutFinding& found : game::LayOutText(*font_, latin, area_).findings) {
+        const TextPosition where = linePositions_[found.offset];
+        const auto original = std::uint8_t(part[found.offset]);
+        const std::string character = NameCharacter(windows1251::ToUnicode(original), original);
+        const std::string coded =
+            original == found.byte ? std::string() : ", coded " + QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
+        switch (found.problem) {
+        case game::LayoutProblem::TooWide: {
+            constexpr std::size_t Shown = 24;
+            const std::string_view word = part.substr(found.offset, std::min(found.length, Shown));
+            const std::int64_t width = game::LineWidth(*font_, std::string_view(latin).substr(found.offset, found.length));
+            lineFindings_.push_back({where, FindingKind::TooWide,
+                                     "the word " + QuoteWindows1251(word) + (found.length > Shown ? "..." : "") +
+                                         " is " + std::to_string(width) + " pixels wide, more than a line of the " +
+                                         std::string(areaName) + " (" + std::to_string(game::ShapeOf(area_).limit) +
+                                         "); the game cuts it"});
+            break;
+        }
+        case game::LayoutProblem::NoGlyph:
+            lineFindings_.push_back({where, FindingKind::NoGlyph,
+                                     character + coded + " has no glyph in the font; the game draws nothing"});
+            break;
+        case game::LayoutProblem::DrawnAsQuestionMark:
+            // Without --raw the Cyrillic checks name these already.
+            if (raw_)
+                lineFindings_.push_back({where, FindingKind::NoGlyph, character + " is drawn as '?' by the game"});
+            break;
+        }
+    }
+}
+
+void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings)
+{
+    const std::string_view part = std::string_view(lineBytes_).substr(0, end);
+    if (!raw_)
+        CheckMarkup(part);
+    if (font_)
+        CheckLayout(part);
     const TextPosition limit = end < linePositions_.size() ? linePositions_[end] : TextPosition{~0ull, ~0ull};
     const auto before = [](const TextPosition& a, const TextPosition& b) {
         return a.line < b.line || (a.line == b.line && a.column < b.column);

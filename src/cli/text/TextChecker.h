@@ -4,6 +4,9 @@
 #include "CharacterReader.h"
 #include "TextPosition.h"
 
+#include "game/GameFont.h"
+#include "game/TextLayout.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +20,8 @@ enum class FindingKind : std::uint8_t {
     Undrawable, // anything else outside the game's drawable bytes 0x20-0x7A
     Ambiguous,  // a Latin-coding character already in the Cyrillic text
     Markup,     // a letter that recoding would make part of the game's markup (\н reads as \m)
+    TooWide,    // with a font: a word longer than a line of the area; the game cuts it
+    NoGlyph,    // with a font: a code it has no glyph for (raw: also a byte drawn as '?')
 };
 
 std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
@@ -39,6 +44,17 @@ class TextChecker {
 public:
     explicit TextChecker(TextEncoding encoding) noexcept : reader_(encoding) {}
 
+    // Also lays out each line as the game lays out a string in `area`, with
+    // `font` (which must outlive the checker). `raw`: the text is in the
+    // Latin coding already, as the game gets it, so only the font's findings
+    // are made.
+    void UseFont(const game::GameFont& font, game::TextArea area, bool raw) noexcept
+    {
+        font_ = &font;
+        area_ = area;
+        raw_ = raw;
+    }
+
     // Checks the next piece of the text and appends its findings. Returns
     // false at invalid UTF-8 (Error() tells what and where).
     bool Check(std::string_view piece, std::vector<Finding>& findings);
@@ -54,8 +70,13 @@ private:
     // of a line wait until it ends, so that they come out in column order.
     void AddToLine(const TextCharacter& character);
     void CheckLine(std::size_t end, std::vector<Finding>& findings);
+    void CheckMarkup(std::string_view part);
+    void CheckLayout(std::string_view part);
 
     CharacterReader reader_;
+    const game::GameFont* font_ = nullptr;
+    game::TextArea area_ = game::TextArea::Scroll;
+    bool raw_ = false;
     std::string lineBytes_;                 // Windows-1251; a space for a character it lacks
     std::vector<TextPosition> linePositions_;
     std::vector<Finding> lineFindings_;
