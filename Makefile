@@ -72,6 +72,7 @@ WHOLE_PROCESS_FLAGS ?= --runs 7
 
 bench: build
 	@$(BUILD)/bin/recoding_bench $(BENCH_FLAGS)
+	@$(BUILD)/bin/preview_bench $(BENCH_FLAGS)
 	@if [ -x $(BUILD)/bin/window_benchmark ]; then $(BUILD)/bin/window_benchmark; fi
 	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
 

@@ -204,3 +204,20 @@ for label, result in zip(["krlc-cli unpack STRINGS.PAK", "krlc-cli pack -o STRIN
     print(f"| `{label}` | {result['median'] * 1000:.1f} ms |")
 PYTHON
 rm -f "$json" "$work/packed.pak"
+
+# A preview of 300 kB of Russian text, into a PNG file.
+font=$work/FONT.SYS
+preview_text=$work/russian-text-300000.txt
+"$data_tool" font >"$font"
+"$data_tool" text 300000 >"$preview_text"
+hyperfine -N --style none --warmup 2 --runs 20 --export-json "$json" \
+    "$cli preview --font $font -o $work/preview.png $preview_text" >/dev/null
+echo
+echo "A preview of 300,000 bytes of Russian text in a 6-pixel font at scale 3, median of 20 runs (hyperfine -N)"
+echo
+python3 - "$json" "$work/preview.png" <<'PYTHON'
+import json, os, sys
+result = json.load(open(sys.argv[1]))["results"][0]
+print(f"| `krlc-cli preview --font FONT -o OUT.png TEXT` | {result['median'] * 1000:.0f} ms | PNG of {os.path.getsize(sys.argv[2]) / 1e6:.1f} MB |")
+PYTHON
+rm -f "$json" "$work/preview.png"

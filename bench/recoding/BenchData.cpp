@@ -6,6 +6,9 @@
 //   krlc-bench-data strings
 //        a Russian dump of a string file of the shipped size (122 blocks,
 //        about 7,000 strings, 300 kB once packed), with the game's markup
+//   krlc-bench-data font
+//        a font in the game's layout, 6 pixels high like the message font,
+//        glyphs of 3 to 5 pixels (made up: no game file)
 #include "RussianText.h"
 
 #include "recoding/RecodeRules.h"
@@ -21,7 +24,8 @@ int Usage()
 {
     std::fputs("usage: krlc-bench-data text BYTES [SEED]\n"
                "       krlc-bench-data tr-sets to-latin|to-cyrillic\n"
-               "       krlc-bench-data strings\n",
+               "       krlc-bench-data strings\n"
+               "       krlc-bench-data font\n",
                stderr);
     return 2;
 }
@@ -95,6 +99,26 @@ int WriteStrings()
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+int WriteFont()
+{
+    std::string font;
+    for (const unsigned value : {1u, 6u, 4u, 6u, 1u, 6u}) {
+        font += char(value & 0xFF);
+        font += char(value >> 8);
+    }
+    std::uint32_t pattern = 12345;
+    for (unsigned code = 0; code < 127; ++code) {
+        for (int row = 0; row < 5; ++row) {
+            pattern = pattern * 1103515245u + 12345u;
+            font += char(pattern >> 16 & 0xF0);
+        }
+        font += '\0';
+        font += char(3 + code % 3);
+    }
+    const bool written = std::fwrite(font.data(), 1, font.size(), stdout) == font.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,5 +130,7 @@ int main(int argc, char** argv)
         return WriteTrSets(argv[2]);
     if (command == "strings" && argc == 2)
         return WriteStrings();
+    if (command == "font" && argc == 2)
+        return WriteFont();
     return Usage();
 }
