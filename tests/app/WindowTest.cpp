@@ -653,6 +653,25 @@ private slots:
         QCOMPARE(lines.Text(), QByteArray("ONE\r\nTWO\r\nTHREE"));
     }
 
+    // Lines written in an update read back as written before they go in,
+    // a long one whole.
+    void writtenLinesReadBackInAnUpdate()
+    {
+        TMemoLines& lines = form->Memo1->Lines;
+        const std::string longLine(2 * TMemoLines::PieceLength + 7, 'w');
+        lines.SetText("one\r\n\r\nthree\r\nfour");
+        lines.BeginUpdate();
+        lines.WriteLine(0, "ONE");
+        lines.WriteLine(2, longLine);
+        QCOMPARE(lines.Text(), QByteArray("one\r\n\r\nthree\r\nfour")); // not in yet
+        QCOMPARE(lines.ReadLine(0), std::string("ONE"));
+        QCOMPARE(lines.ReadLine(1), std::string());
+        QCOMPARE(lines.ReadLine(2), longLine);
+        QCOMPARE(lines.ReadLine(3), std::string("four"));
+        lines.EndUpdate();
+        QCOMPARE(lines.Text(), "ONE\r\n\r\n" + QByteArray::fromStdString(longLine) + "\r\nfour");
+    }
+
     // The editor's line list on its own: counts, reads, writes in any order,
     // inside and outside an update.
     void lineList()
