@@ -1,6 +1,6 @@
-// The wait cursor while a long step runs: a load, a recoding pass or a save
-// takes most of a second on 10 MB. The usual cursor is back when the step
-// ends, also by a failure, before the error box shows.
+// The wait cursor while a step that can take a while runs: a load, a
+// recoding pass or a save of a large text. The usual cursor is back when the
+// step ends, also by a failure, before the error box shows.
 #pragma once
 
 #include <QGuiApplication>
