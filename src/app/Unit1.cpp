@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "BusyCursor.h"
+#include "GameView.h"
 #include "TApplication.h"
 #include "TOpenDialog.h"
 #include "FilePaths.h"
@@ -29,6 +30,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), OpenDialog1(new TOpenDialog(t
 {
     setupUi(this);
     move(property("designedPosition").toPoint());
+    GameView1 = new GameView(this, Memo1, &LinePieces::ContinuesLine);
 
     BindClick(Button3, &TForm1::Button3Click);
     BindClick(Button1, &TForm1::Button1Click);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class GameView;
 class TOpenDialog;
 
 // The full path of the file last loaded, whose text the editor holds; empty
@@ -20,6 +21,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     TOpenDialog* OpenDialog1;
+    // The editor's lines as the game shows them, a window of its own (F3).
+    GameView* GameView1;
 
     void Button3Click(QObject* sender); // Открыть файл
     void Button1Click(QObject* sender); // Выход
