@@ -1,5 +1,6 @@
 // The window's operations on large texts, offscreen: load, recoding pass,
 // save, one keystroke. Each is timed as the user meets it (wall clock).
+#include "GameView.h"
 #include "TApplication.h"
 #include "TMemo.h"
 #include "TOpenDialog.h"
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QKeyEvent>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -109,6 +111,45 @@ void Keystroke(benchmark::State& state, Shape shape)
     }
 }
 
+// A made-up font of the game's layout: 127 records of 6 rows, 5 pixels wide.
+QString WriteFont()
+{
+    QByteArray font;
+    for (const int value : {1, 6, 4, 6, 1, 8}) {
+        font += char(value & 0xFF);
+        font += char(value >> 8);
+    }
+    for (int code = 0; code < 127; ++code) {
+        for (const int row : {0x70, 0x88, 0xF8, 0x88, 0x88, 0x00})
+            font += char(row);
+        font += char(5);
+    }
+    return WriteSample(QStringLiteral("FONT.SYS"), font);
+}
+
+// The same with the game view open: it redraws the caret's line and its
+// neighbours after the keystroke.
+void KeystrokeWithGameView(benchmark::State& state, Shape shape)
+{
+    auto form = LoadedForm(shape);
+    const QString font = WriteFont();
+    GameViewSettings()->remove(QStringLiteral("GameView/font"));
+    form->GameView1->FontDialog->SetChooser([font](const QString&) { return std::optional<QString>(font); });
+    form->GameView1->Open();
+    form->Memo1->setFocus();
+    QTextCursor cursor = form->Memo1->textCursor();
+    cursor.setPosition(form->Memo1->document()->characterCount() / 2);
+    form->Memo1->setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(form->Memo1, &press);
+        QCoreApplication::processEvents(); // the view's update
+        form->Memo1->viewport()->repaint();
+        form->GameView1->repaint();
+    }
+}
+
 const Shape TenMegabytes{"10mb-200k-lines.txt", 200'000, 50};
 const Shape OneMegabyteLine{"1mb-line.txt", 1, 1'000'000};
 const Shape FiveMegabyteLine{"5mb-line.txt", 1, 5'000'000};
@@ -121,6 +162,8 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     QTemporaryDir folder;
     Folder = &folder;
+    // The view remembers its font; the user's settings stay untouched.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
 
     for (const Shape& shape : {TenMegabytes, OneMegabyteLine, FiveMegabyteLine}) {
         const std::string name = shape.name;
@@ -128,6 +171,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("RecodingPass/" + name).c_str(), RecodingPass, shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
         benchmark::RegisterBenchmark(("Save/" + name).c_str(), Save, shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
         benchmark::RegisterBenchmark(("Keystroke/" + name).c_str(), Keystroke, shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+        benchmark::RegisterBenchmark(("KeystrokeWithGameView/" + name).c_str(), KeystrokeWithGameView, shape)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
