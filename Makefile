@@ -7,6 +7,8 @@
 #   make bench  build, then run the benchmarks and the whole-process comparison
 #   make windows       krlc-cli for Windows: build-windows/bin/krlc-cli.exe (MinGW-w64)
 #   make test-windows  krlc-cli.exe through the program tests, under Wine
+#   make package          the Debian package: build/krlc_<version>_<arch>.deb
+#   make package-windows  build-windows/krlc-cli-<version>-windows-x64.zip
 PRESET   ?= default
 BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
@@ -119,3 +121,17 @@ test-windows:
 	$(WINE_ENV) KRLC_CLI=$(CURDIR)/$(WINDOWS_BUILD)/bin/krlc-cli.exe KRLC_CLI_LAUNCHER=wine \
 	  KRLC_CLI_TARGET=windows $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; exit $$status
+
+# Packages: CPack from the install rules, set up in packaging/Packaging.cmake.
+# dpkg-shlibdeps (dpkg-dev) works out the .deb's dependencies, reading the
+# programs with file. packaging/ci-check.sh checks both packages.
+PACKAGE_PACKAGES := dpkg-dev file
+
+.PHONY: package package-windows
+
+package:
+	@$(MAKE) --no-print-directory build PACKAGES="$(PACKAGES) $(PACKAGE_PACKAGES)"
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
+
+package-windows: windows
+	@cd $(WINDOWS_BUILD) && cpack --config CPackConfig.cmake
