@@ -396,7 +396,9 @@ void GameView::Redraw()
     const int top = int(drawn.RowTop(caretFirstRow)) * Scale;
     const int bottom = int(drawn.RowTop(caretEndRow)) * Scale;
     picture->SetPicture(std::move(image), top, bottom);
-    scroller->ensureVisible(0, (top + bottom) / 2, 0, std::max(0, (bottom - top) / 2));
+    // The caret's rows in sight; the sideways scroll stays where the user put it.
+    scroller->ensureVisible(scroller->horizontalScrollBar()->value(), (top + bottom) / 2, 0,
+                            std::max(0, (bottom - top) / 2));
 
     const std::int64_t width = game::LineWidth(*font, lines[caretLine]);
     const int limit = game::ShapeOf(area).limit;
