@@ -97,7 +97,8 @@ ASCII character: krlc recodes Windows-1251 text into that coding to put it
 into the game, and recodes game text back to Cyrillic to read it.
 
  * krlc, the window: open a file, recode every line with one button, edit
-   by hand, and save the text next to the file.
+   by hand, see the line as the game draws it, and save the text next to
+   the file.
  * krlc-cli, the same coding from the command line, for many files, scripts
    and build steps: UTF-8 or Windows-1251 text, a check of what the game
    cannot show, a picture of a text as the game lays it out in its own
