@@ -258,7 +258,12 @@ private slots:
     {
         QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        // A guard that ends with this test: left running, it would end the
+        // event loop of a later test's dialog.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(5000);
         QCOMPARE(QCoreApplication::exec(), 0);
     }
 
