@@ -7,6 +7,8 @@
 // then the text.
 #include "FuzzCheck.h"
 
+#include <algorithm>
+
 #include "cli/text/CharacterReader.h"
 #include "cli/text/Fold.h"
 #include "cli/text/StreamRecoder.h"
@@ -344,19 +346,38 @@ CheckRun CheckCheck(TextEncoding encoding, std::string_view text, const std::vec
     KRLC_FUZZ_CHECK(whole.ok == valid, "check: fails exactly on invalid UTF-8");
     KRLC_FUZZ_CHECK(SameFindings(whole, RunCheck(encoding, pieces)), "check: in pieces as whole");
 
-    // One finding for each character that CheckCharacter faults, in order, where it stands.
+    // One finding for each character that CheckCharacter faults, in order,
+    // where it stands; markup findings (which the game module's markup check
+    // makes) stand at a character of 0x80 or more, the Cyrillic letter that
+    // recoding would make part of a code.
+    std::vector<Finding> ofCharacters;
+    for (const Finding& finding : whole.findings) {
+        if (finding.kind != FindingKind::Markup) {
+            ofCharacters.push_back(finding);
+            continue;
+        }
+        const auto at = std::find_if(layout.characters.begin(), layout.characters.end(),
+                                     [&](const Placed& c) { return c.where == finding.where; });
+        KRLC_FUZZ_CHECK(at != layout.characters.end() && at->code >= 0x80, "check: a markup finding names a letter");
+    }
+    KRLC_FUZZ_CHECK(std::is_sorted(whole.findings.begin(), whole.findings.end(),
+                                   [](const Finding& a, const Finding& b) {
+                                       return a.where.line < b.where.line ||
+                                              (a.where.line == b.where.line && a.where.column < b.where.column);
+                                   }),
+                    "check: findings in text order");
     std::size_t f = 0;
     for (const Placed& c : layout.characters) {
         const auto expected = CheckCharacter(c.code, krlc::windows1251::FromUnicode(c.code));
         if (!expected)
             continue;
-        KRLC_FUZZ_CHECK(f < whole.findings.size(), "check: a finding for every faulty character");
-        const Finding& finding = whole.findings[f++];
+        KRLC_FUZZ_CHECK(f < ofCharacters.size(), "check: a finding for every faulty character");
+        const Finding& finding = ofCharacters[f++];
         KRLC_FUZZ_CHECK(finding.where == c.where && finding.kind == expected->kind &&
                             finding.message == expected->message,
                         "check: the finding of its character, at its place");
     }
-    KRLC_FUZZ_CHECK(f == whole.findings.size(), "check: no finding without a faulty character");
+    KRLC_FUZZ_CHECK(f == ofCharacters.size(), "check: no finding without a faulty character");
 
     for (const Finding& finding : whole.findings) {
         KRLC_FUZZ_CHECK(finding.where.line >= 1 && finding.where.line <= layout.lengths.size(),
