@@ -3,6 +3,7 @@
 #include "files/Failures.h"
 #include "files/ShownName.h"
 #include "StandardStreams.h"
+#include "text/CharacterNames.h"
 
 namespace krlc::cli {
 
@@ -126,6 +127,54 @@ std::optional<std::string> ReadWholeInput(InputStream& input, std::size_t limit)
     if (!all)
         Report(error);
     return all;
+}
+
+std::string OutputLabel(const std::string& name)
+{
+    return name == StandardStreamName ? "standard output" : Quoted(name);
+}
+
+bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
+                const std::string& own)
+{
+    const bool toStandardOutput = name == StandardStreamName;
+    const files::OutputProblem problem =
+        toStandardOutput ? output.OpenStandardOutput(inputs.Identities()) : output.Open(name, inputs.Identities());
+    if (!problem)
+        return true;
+    std::string where = OutputLabel(name);
+    if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
+        where += " (a link to " + Quoted(*problem.linkTarget) + ")";
+    // Standard output belongs to no input: a clash names the input.
+    Report("cannot write " + where + ": " + inputs.Refusal(problem, toStandardOutput ? "" : own));
+    return false;
+}
+
+std::optional<std::string> WholeTextInWindows1251(std::string_view text, TextEncoding encoding,
+                                                  const InputStream& input, std::string_view consequence)
+{
+    if (encoding == TextEncoding::Cp1251)
+        return std::string(text);
+    CharacterReader reader(encoding);
+    std::string bytes;
+    bytes.reserve(text.size());
+    std::string fault;
+    const bool read = reader.Read(text, [&](const TextCharacter& character) {
+        if (!character.byte) {
+            fault = input.Where(character.where) + ": " + NameCharacter(character.code, std::nullopt) +
+                    " is not in Windows-1251";
+            return false;
+        }
+        bytes += char(*character.byte);
+        return true;
+    });
+    if (fault.empty() && (!read || !reader.Finish()))
+        fault = input.Where(reader.Error().where) + ": " + reader.Error().message;
+    if (!fault.empty()) {
+        Report(fault + "; " + std::string(consequence));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::string Quoted(std::string_view name)

@@ -3,6 +3,7 @@
 
 #include "files/OutputFile.h"
 #include "files/SystemFile.h"
+#include "text/CharacterReader.h"
 #include "text/TextPosition.h"
 
 #include <cstddef>
@@ -72,6 +73,21 @@ private:
 // The whole of a named input ("-": standard input) when it holds at most
 // `limit` bytes; otherwise nothing, after reporting why.
 std::optional<std::string> ReadWholeInput(InputStream& input, std::size_t limit);
+
+// "standard output" for "-", else the name quoted.
+std::string OutputLabel(const std::string& name);
+
+// Opens the output named on the command line ("-": standard output) by the
+// output rule, never onto one of `inputs`; `own` is the input it belongs to.
+// Reports why it cannot and returns false.
+bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
+                const std::string& own);
+
+// A whole text in `encoding` as Windows-1251 bytes; or nothing, after
+// reporting where it cannot be (invalid UTF-8, a character Windows-1251
+// lacks) and, after "; ", `consequence` ("nothing was written").
+std::optional<std::string> WholeTextInWindows1251(std::string_view text, TextEncoding encoding,
+                                                  const InputStream& input, std::string_view consequence);
 
 // A file name in single quotes, as messages show it, bytes that are not
 // UTF-8 escaped.

@@ -18,35 +18,6 @@ namespace {
 // A text of a few MB already makes a picture of hundreds of MB at scale 3.
 constexpr std::size_t MaxTextSize = std::size_t(64) << 20;
 
-// The text in Windows-1251, or nothing after reporting where it cannot be.
-std::optional<std::string> InWindows1251(std::string_view text, TextEncoding encoding, const InputStream& input)
-{
-    if (encoding == TextEncoding::Cp1251)
-        return std::string(text);
-    CharacterReader reader(encoding);
-    std::string bytes;
-    bytes.reserve(text.size());
-    std::string fault;
-    const bool read = reader.Read(text, [&](const TextCharacter& character) {
-        if (!character.byte) {
-            fault = input.Where(character.where) + ": " + NameCharacter(character.code, std::nullopt) +
-                    " is not in Windows-1251; nothing was drawn";
-            return false;
-        }
-        bytes += char(*character.byte);
-        return true;
-    });
-    if (!fault.empty()) {
-        Report(fault);
-        return std::nullopt;
-    }
-    if (!read || !reader.Finish()) {
-        Report(input.Where(reader.Error().where) + ": " + reader.Error().message + "; nothing was drawn");
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // Says once, after a second, what takes so long: a user waiting on a large
 // text sees that something happens. Quiet for the usual few lines.
 class SlowNote {
@@ -79,7 +50,7 @@ int RunPreview(const CommandOptions& options)
     const std::optional<std::string> text = ReadWholeInput(input, MaxTextSize);
     if (!text)
         return Failure;
-    std::optional<std::string> bytes = InWindows1251(*text, options.encoding, input);
+    std::optional<std::string> bytes = WholeTextInWindows1251(*text, options.encoding, input, "nothing was drawn");
     if (!bytes)
         return Failure;
     // The game gets the Latin coding, its markup untouched.
@@ -89,7 +60,7 @@ int RunPreview(const CommandOptions& options)
     const std::string outputName = options.output ? *options.output
                                    : inputName == StandardStreamName ? std::string(StandardStreamName)
                                                                      : inputName + ".png";
-    const std::string outputLabel = outputName == StandardStreamName ? "standard output" : Quoted(outputName);
+    const std::string outputLabel = OutputLabel(outputName);
     SlowNote note("drawing " + input.Label() + " into " + outputLabel + "...");
 
     // Each line of the text is one string of the game: LF, CR LF or a CR ends it.
@@ -118,17 +89,8 @@ int RunPreview(const CommandOptions& options)
 
     const CommandInputs inputs({inputName, *options.font});
     files::OutputFile output;
-    const files::OutputProblem problem = outputName == StandardStreamName
-                                             ? output.OpenStandardOutput(inputs.Identities())
-                                             : output.Open(outputName, inputs.Identities());
-    if (problem) {
-        std::string where = outputLabel;
-        if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
-            where += " (a link to " + Quoted(*problem.linkTarget) + ")";
-        Report("cannot write " + where + ": " +
-               inputs.Refusal(problem, outputName == StandardStreamName ? "" : inputName));
+    if (!OpenOutput(output, outputName, CommandInputs({inputName, *options.font}), inputName))
         return Failure;
-    }
     files::SystemError failure;
     const std::optional<std::string> drawn = game::WritePreviewPng(picture, options.scale, [&](std::string_view png) {
         note.Check();

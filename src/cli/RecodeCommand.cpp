@@ -33,7 +33,7 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
 {
     InputStream input(inputName);
     const bool toStandardOutput = outputName == StandardStreamName;
-    const std::string outputLabel = toStandardOutput ? "standard output" : Quoted(outputName);
+    const std::string outputLabel = OutputLabel(outputName);
 
     std::string error;
     if (!input.Open(error)) {
@@ -42,16 +42,8 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
     }
 
     files::OutputFile output;
-    const files::OutputProblem problem =
-        toStandardOutput ? output.OpenStandardOutput(inputs.Identities()) : output.Open(outputName, inputs.Identities());
-    if (problem) {
-        std::string where = outputLabel;
-        if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
-            where += " (a link to " + Quoted(*problem.linkTarget) + ")";
-        // Standard output belongs to no input: a clash names the input.
-        Report("cannot write " + where + ": " + inputs.Refusal(problem, toStandardOutput ? "" : inputName));
+    if (!OpenOutput(output, outputName, inputs, inputName))
         return false;
-    }
 
     StreamRecoder recoder(settings);
     std::string recoded;

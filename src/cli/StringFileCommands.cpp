@@ -23,24 +23,15 @@ constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
 // output), never over the input.
 bool WriteOutput(const std::optional<std::string>& name, const std::string& inputName, std::string_view bytes)
 {
-    const CommandInputs inputs({inputName});
-    const bool toStandardOutput = !name || *name == StandardStreamName;
-    const std::string label = toStandardOutput ? "standard output" : Quoted(*name);
+    const std::string outputName = name.value_or(std::string(StandardStreamName));
     files::OutputFile output;
-    const files::OutputProblem problem =
-        toStandardOutput ? output.OpenStandardOutput(inputs.Identities()) : output.Open(*name, inputs.Identities());
-    if (problem) {
-        std::string where = label;
-        if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
-            where += " (a link to " + Quoted(*problem.linkTarget) + ")";
-        Report("cannot write " + where + ": " + inputs.Refusal(problem, toStandardOutput ? "" : inputName));
+    if (!OpenOutput(output, outputName, CommandInputs({inputName}), inputName))
         return false;
-    }
     files::SystemError failure = output.Write(bytes);
     if (!failure)
         failure = output.Commit();
     if (failure) {
-        Report("cannot write " + label + ": " + SystemErrorText(failure));
+        Report("cannot write " + OutputLabel(outputName) + ": " + SystemErrorText(failure));
         return false;
     }
     return true;
@@ -60,36 +51,6 @@ std::string DumpToUtf8(std::string_view dump)
     for (const char c : dump)
         utf8.append(character, EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character));
     return utf8;
-}
-
-// A text in `encoding` as Windows-1251, or nothing after reporting where it
-// cannot be (invalid UTF-8, a character Windows-1251 lacks).
-std::optional<std::string> TextToWindows1251(std::string_view text, TextEncoding encoding, const InputStream& input)
-{
-    if (encoding == TextEncoding::Cp1251)
-        return std::string(text);
-    CharacterReader reader(encoding);
-    std::string bytes;
-    bytes.reserve(text.size());
-    std::string fault;
-    const bool read = reader.Read(text, [&](const TextCharacter& character) {
-        if (!character.byte) {
-            fault = input.Where(character.where) + ": " + NameCharacter(character.code, std::nullopt) +
-                    " is not in Windows-1251";
-            return false;
-        }
-        bytes += char(*character.byte);
-        return true;
-    });
-    if (!fault.empty()) {
-        Report(fault + "; nothing was written");
-        return std::nullopt;
-    }
-    if (!read || !reader.Finish()) {
-        Report(input.Where(reader.Error().where) + ": " + reader.Error().message + "; nothing was written");
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // Folding in place of each character that has a folded form; an ellipsis
@@ -195,7 +156,7 @@ int RunPack(const CommandOptions& options)
     const std::optional<std::string> text = ReadWholeInput(input, MaxInputSize);
     if (!text)
         return Failure;
-    std::optional<std::string> dump = TextToWindows1251(*text, options.encoding, input);
+    std::optional<std::string> dump = WholeTextInWindows1251(*text, options.encoding, input, "nothing was written");
     if (!dump)
         return Failure;
 
