@@ -29,5 +29,14 @@ TEST(NameCharacter, NamesWhatCannotBeShown)
     EXPECT_EQ(NameCharacter(U'«', 0xAB), "'«' (byte 0xAB)");
 }
 
+TEST(QuoteWindows1251, ShowsWhatWouldNotShowAsItsByte)
+{
+    EXPECT_EQ(QuoteWindows1251("\xC7"), "'З'");
+    EXPECT_EQ(QuoteWindows1251(" "), "a space");
+    EXPECT_EQ(QuoteWindows1251("\\m"), "'\\m'");
+    EXPECT_EQ(QuoteWindows1251("\\\x98"), "'\\\\x98'");
+    EXPECT_EQ(QuoteWindows1251("a\tb\xA0"), "'a\\x09b\\xA0'");
+}
+
 } // namespace
 } // namespace krlc::cli

@@ -90,8 +90,15 @@ std::string QuoteWindows1251(std::string_view bytes)
     if (bytes == " ")
         return "a space";
     std::string text = "'";
-    for (const char c : bytes)
-        text += EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)));
+    for (const char c : bytes) {
+        const char32_t code = windows1251::ToUnicode(std::uint8_t(c));
+        // What would not show, or would break the line, as its byte (a code
+        // of the game's markup may hold one: a backslash and byte 0x98).
+        if (code != U' ' && !InvisibleName(code).empty())
+            text += Hex("\\x%02X", std::uint8_t(c));
+        else
+            text += EncodeUtf8(code);
+    }
     return text + "'";
 }
 

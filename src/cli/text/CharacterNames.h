@@ -18,7 +18,9 @@ UnicodeCategory CategoryOf(char32_t code) noexcept;
 // is invisible) and its Windows-1251 byte, or its code point where it has no byte.
 std::string NameCharacter(char32_t code, std::optional<std::uint8_t> byte);
 
-// Windows-1251 bytes as a quoted UTF-8 text: "'З'", "'...'", or "a space".
+// Windows-1251 bytes as a quoted UTF-8 text: "'З'", "'...'", or "a space";
+// a character that would not show (a control, an invisible one) as its byte,
+// "\x98".
 std::string QuoteWindows1251(std::string_view bytes);
 
 } // namespace krlc::cli
