@@ -1,6 +1,6 @@
 #include "PreviewPng.h"
 
-#include <zlib.h>
+#include "Zlib.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ void PutU32(std::string& out, std::uint32_t value)
 
 class PngStream {
 public:
-    explicit PngStream(const PngSink& sink) : sink_(sink) {}
+    PngStream(const PngSink& sink, const ZlibCalls& zlib) : sink_(sink), zlib_(zlib) {}
 
     bool Stopped() const { return stopped_; }
 
@@ -40,23 +40,24 @@ public:
         chunk.append(type, 4);
         chunk.append(data);
         const auto* typeAndData = reinterpret_cast<const Bytef*>(chunk.data() + 4);
-        PutU32(chunk, std::uint32_t(crc32(crc32(0, nullptr, 0), typeAndData, uInt(4 + data.size()))));
+        PutU32(chunk, std::uint32_t(zlib_.crc32(zlib_.crc32(0, nullptr, 0), typeAndData, uInt(4 + data.size()))));
         Raw(chunk);
     }
 
 private:
     const PngSink& sink_;
+    const ZlibCalls& zlib_;
     bool stopped_ = false;
 };
 
 // zlib's stream, fed rows and giving IDAT chunks.
 class ImageData {
 public:
-    explicit ImageData(PngStream& png) : png_(png), out_(OutputPiece) {}
+    ImageData(PngStream& png, const ZlibCalls& calls) : png_(png), calls_(calls), out_(OutputPiece) {}
     ~ImageData()
     {
         if (ready_)
-            deflateEnd(&zlib_);
+            calls_.deflateEnd(&zlib_);
     }
     ImageData(const ImageData&) = delete;
     ImageData& operator=(const ImageData&) = delete;
@@ -64,7 +65,7 @@ public:
     // Speed over size: the data is mostly long runs that level 1 packs well.
     bool Start()
     {
-        ready_ = deflateInit(&zlib_, Z_BEST_SPEED) == Z_OK;
+        ready_ = calls_.deflateInit_(&zlib_, Z_BEST_SPEED, ZLIB_VERSION, int(sizeof(z_stream))) == Z_OK;
         return ready_;
     }
 
@@ -75,7 +76,7 @@ public:
         do {
             zlib_.next_out = out_.data();
             zlib_.avail_out = uInt(out_.size());
-            const int status = deflate(&zlib_, flush);
+            const int status = calls_.deflate(&zlib_, flush);
             if (status == Z_STREAM_ERROR)
                 return false;
             const std::size_t made = out_.size() - zlib_.avail_out;
@@ -89,6 +90,7 @@ public:
 
 private:
     PngStream& png_;
+    const ZlibCalls& calls_;
     std::vector<Bytef> out_;
     z_stream zlib_{};
     bool ready_ = false;
@@ -130,7 +132,11 @@ std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int sc
     const std::int64_t width = picture.Width() * scale;
     const std::int64_t height = picture.Height() * scale;
 
-    PngStream png(sink);
+    std::string why;
+    const ZlibCalls* zlib = Zlib(why);
+    if (zlib == nullptr)
+        return why;
+    PngStream png(sink, *zlib);
     png.Raw({"\x89PNG\r\n\x1a\n", 8});
     std::string header;
     PutU32(header, std::uint32_t(width));
@@ -146,7 +152,7 @@ std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int sc
     if (png.Stopped())
         return "the output stopped";
 
-    ImageData data(png);
+    ImageData data(png, *zlib);
     if (!data.Start())
         return "zlib could not start (out of memory)";
     const std::size_t rowBytes = 1 + (std::size_t(width) * BitsPerPixel + 7) / 8;
