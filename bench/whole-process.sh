@@ -168,19 +168,32 @@ if [ ! -f "$small_input" ] || [ "$(stat -c %s "$small_input")" != "$small" ]; th
     "$data_tool" text "$small" >"$small_input"
 fi
 json=$work/small.json
-hyperfine -N --style none --warmup 50 --runs 1000 --export-json "$json" \
-    "cat $small_input" "$cli to-latin $small_input -o -" >/dev/null
-echo
-echo "A file of $small bytes named on the command line, to /dev/null, median of 1000 runs (hyperfine -N)"
-echo
-echo "| command | median | x cat |"
-echo "|---|---|---|"
-python3 - "$json" <<'PYTHON'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-cat = results[0]["median"]
-for label, result in zip(["cat FILE", "krlc-cli to-latin FILE -o -"], results):
-    print(f"| `{label}` | {result['median'] * 1000:.2f} ms | {result['median'] / cat:.2f} |")
+# Startups take some milliseconds and this machine's noise is of the same
+# size, so the two commands are timed in rounds, in alternating order, and
+# the table shows the median over the rounds of each round's median and ratio.
+python3 - "$small_input" "$cli" "$json" <<'PYTHON'
+import json, statistics, subprocess, sys
+small_input, cli, json_path = sys.argv[1:]
+commands = [f"cat {small_input}", f"{cli} to-latin {small_input} -o -"]
+rounds, runs = 15, 200
+medians = [[], []]
+for round_number in range(rounds):
+    order = commands if round_number % 2 == 0 else commands[::-1]
+    subprocess.run(["hyperfine", "-N", "--style", "none", "--warmup", "20", "--runs", str(runs),
+                    "--export-json", json_path, *order], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    result = {r["command"]: r["median"] for r in json.load(open(json_path))["results"]}
+    for index, command in enumerate(commands):
+        medians[index].append(result[command])
+ratios = [k / c for c, k in zip(*medians)]
+print()
+print(f"A file of {len(open(small_input, 'rb').read())} bytes named on the command line, to /dev/null:")
+print(f"{rounds} rounds of {runs} runs each (hyperfine -N), medians over the rounds")
+print()
+print("| command | median | x cat |")
+print("|---|---|---|")
+print(f"| `cat FILE` | {statistics.median(medians[0]) * 1000:.2f} ms | 1.00 |")
+print(f"| `krlc-cli to-latin FILE -o -` | {statistics.median(medians[1]) * 1000:.2f} ms | "
+      f"{statistics.median(ratios):.2f} (rounds {min(ratios):.2f}-{max(ratios):.2f}) |")
 PYTHON
 rm -f "$json"
 
