@@ -1,0 +1,87 @@
+// Translation catalogues in GNU gettext's PO format, read and written by this
+// program itself so that the Windows build has them too (gettext's library
+// is not there). Text is UTF-8 throughout.
+//
+// The reader takes what GNU gettext takes: every kind of comment, msgctxt,
+// string concatenation, every escape; obsolete entries (#~) are skipped;
+// plural forms are refused with a clear message. The writer writes what
+// gettext's own tools write, wrapped as they wrap it, so that a file goes
+// through msgmerge or msgcat unchanged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krlc::po {
+
+// Where a character stands in the PO file: line and column from 1, columns
+// counting characters (not bytes).
+struct SourcePlace {
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+
+    friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
+};
+
+// A string of an entry after its escapes and pieces were put together.
+struct PoString {
+    std::string text; // UTF-8
+    // One per byte of `text`: where the character or escape that made the
+    // byte stands in the file (all bytes of one UTF-8 character share it).
+    // Filled by the reader only.
+    std::vector<SourcePlace> places;
+    SourcePlace keyword; // the keyword (msgid, msgstr, ...) that starts it; reader only
+
+    friend bool operator==(const PoString& a, const PoString& b) { return a.text == b.text; }
+};
+
+struct PoEntry {
+    std::vector<std::string> translatorComments; // "# text", without "# "
+    std::vector<std::string> extractedComments;  // "#. text", without "#. "
+    std::vector<std::string> references;         // "#: text", without "#: "
+    std::vector<std::string> flags;              // "#, fuzzy, c-format" as {"fuzzy", "c-format"}
+    std::optional<PoString> context;             // msgctxt
+    PoString id;                                 // msgid
+    PoString translation;                        // msgstr
+    std::uint32_t line = 0;                      // the entry's first line (its first comment); reader only
+
+    bool HasFlag(std::string_view flag) const;
+    bool Fuzzy() const { return HasFlag("fuzzy"); }
+    // The header is the entry with an empty msgid and no msgctxt.
+    bool IsHeader() const { return !context && id.text.empty(); }
+};
+
+struct PoFile {
+    std::vector<PoEntry> entries; // in file order, the header (if any) among them
+};
+
+struct PoError {
+    SourcePlace where;
+    std::string message; // ASCII, without the place
+};
+
+struct PoReadResult {
+    PoFile file;                  // empty when there is an error
+    std::optional<PoError> error; // the first thing gettext would also reject
+};
+
+// Reads a whole PO file. Refuses (with the line and column): bad syntax,
+// unknown escapes, text that is not UTF-8 or a header whose charset is not
+// UTF-8 (or ASCII, or a template's "CHARSET"), plural forms (msgid_plural),
+// and two entries with the same msgctxt and msgid.
+PoReadResult ReadPo(std::string_view bytes);
+
+// The whole file as gettext writes it: comments in the order
+// translator, extracted, references, flags; strings escaped (\\ \" \n \t and
+// the other C escapes gettext writes) and wrapped at 79 columns as gettext
+// wraps them, a string with line breaks split after each "\n"; entries
+// separated by an empty line.
+std::string WritePo(const PoFile& file);
+
+// A header field's value ("Content-Type"), or nothing.
+std::optional<std::string> HeaderField(const PoFile& file, std::string_view name);
+
+} // namespace krlc::po

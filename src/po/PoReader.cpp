@@ -1,0 +1,516 @@
+// Reads a PO file the way gettext's own reader does: a stream of tokens
+// (comments to the end of their line, keywords, quoted strings) that makes
+// entries of comments, msgctxt, msgid and msgstr. Where gettext would take
+// something this program could not write back faithfully (plural forms, NUL
+// bytes, text that is not UTF-8, another charset), the reader refuses it.
+#include "po/Po.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace krlc::po {
+
+bool PoEntry::HasFlag(std::string_view flag) const
+{
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+namespace {
+
+// Bytes in a UTF-8 sequence starting at text[at], or 0 when none starts there.
+std::size_t Utf8Length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
+    const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    const std::uint8_t lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continuation(at + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continuation(at + 1) || !continuation(at + 2))
+            return 0;
+        const std::uint8_t second = byte(at + 1);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0))
+            return 0; // overlong, or a surrogate
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continuation(at + 1) || !continuation(at + 2) || !continuation(at + 3))
+            return 0;
+        const std::uint8_t second = byte(at + 1);
+        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+            return 0; // overlong, or beyond U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int HexValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+std::string ToLowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
+}
+
+struct Failure {
+    PoError error;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    PoFile Read()
+    {
+        if (bytes_.substr(0, 3) == "\xEF\xBB\xBF")
+            Fail(Here(), "the file starts with a byte order mark, which gettext's tools refuse");
+        while (true) {
+            SkipSpace();
+            if (AtEnd())
+                break;
+            const char c = Peek();
+            if (c == '#')
+                ReadComment();
+            else if (c == '"')
+                ReadStringPiece();
+            else if (IsAsciiLetter(c) || c == '_')
+                ReadKeyword();
+            else
+                Fail(Here(), "unexpected character: a keyword, a string or a comment was expected");
+        }
+        if (state_ == State::AfterContext || state_ == State::AfterId)
+            Fail(MissingPlace(), "msgstr is missing after msgid");
+        FinishEntry();
+        CheckCharset();
+        return std::move(file_);
+    }
+
+private:
+    enum class State { Idle, AfterContext, AfterId, AfterTranslation };
+
+    // --- Characters -------------------------------------------------------
+
+    bool AtEnd() const { return at_ >= bytes_.size(); }
+    char Peek(std::size_t ahead = 0) const
+    {
+        return at_ + ahead < bytes_.size() ? bytes_[at_ + ahead] : '\0';
+    }
+    SourcePlace Here() const { return {line_, column_}; }
+
+    [[noreturn]] static void Fail(SourcePlace where, std::string message)
+    {
+        throw Failure{PoError{where, std::move(message)}};
+    }
+
+    // Steps over one character (validated as UTF-8); returns its bytes.
+    std::string_view Advance()
+    {
+        const char c = bytes_[at_];
+        if (c == '\n') {
+            ++at_;
+            ++line_;
+            column_ = 1;
+            return bytes_.substr(at_ - 1, 1);
+        }
+        const std::size_t length = Utf8Length(bytes_, at_);
+        if (length == 0)
+            Fail(Here(), "the text is not UTF-8");
+        if (c == '\0')
+            Fail(Here(), "a NUL byte in the file");
+        at_ += length;
+        ++column_;
+        return bytes_.substr(at_ - length, length);
+    }
+
+    // gettext joins a line ending in a backslash with the next one.
+    bool AtContinuation() const { return Peek() == '\\' && Peek(1) == '\n'; }
+    void SkipContinuation()
+    {
+        at_ += 2;
+        ++line_;
+        column_ = 1;
+    }
+
+    void SkipSpace()
+    {
+        while (!AtEnd()) {
+            const char c = Peek();
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v' || c == '\n')
+                Advance();
+            else if (AtContinuation())
+                SkipContinuation();
+            else
+                break;
+        }
+    }
+
+    // The rest of the line, without its line end; the line end is consumed.
+    std::string_view RestOfLine()
+    {
+        const std::size_t start = at_;
+        while (!AtEnd() && Peek() != '\n')
+            Advance();
+        std::string_view text = bytes_.substr(start, at_ - start);
+        if (!AtEnd())
+            Advance();
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        return text;
+    }
+
+    // --- Tokens -------------------------------------------------------------
+
+    void ReadComment()
+    {
+        const SourcePlace place = Here();
+        const char kind = Peek(1);
+        if (kind == '~') {
+            // An obsolete entry: none of the game's strings. The comments
+            // above it are its own.
+            RestOfLine();
+            if (state_ == State::AfterContext || state_ == State::AfterId)
+                Fail(place, "a comment inside an entry: msgstr was expected");
+            FinishEntry();
+            pending_ = PoEntry{};
+            return;
+        }
+        if (state_ == State::AfterContext || state_ == State::AfterId)
+            Fail(place, "a comment inside an entry: msgstr was expected");
+        FinishEntry();
+        if (pending_.line == 0)
+            pending_.line = place.line;
+        Advance(); // '#'
+        const bool marked = kind == '.' || kind == ':' || kind == ',' || kind == '|';
+        if (marked)
+            Advance();
+        std::string_view text = RestOfLine();
+        if (kind == ':' || kind == ',' || kind == '|') {
+            while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+                text.remove_prefix(1);
+        } else if (!text.empty() && text.front() == ' ') {
+            text.remove_prefix(1);
+        }
+        switch (kind) {
+        case '.':
+            pending_.extractedComments.emplace_back(text);
+            break;
+        case ':':
+            pending_.references.emplace_back(text);
+            break;
+        case ',':
+            // As in gettext, each flags line replaces the ones before it.
+            pending_.flags.clear();
+            while (!text.empty()) {
+                const std::size_t start = text.find_first_not_of(", \t");
+                if (start == std::string_view::npos)
+                    break;
+                text.remove_prefix(start);
+                const std::size_t end = std::min(text.find_first_of(", \t"), text.size());
+                pending_.flags.emplace_back(text.substr(0, end));
+                text.remove_prefix(end);
+            }
+            break;
+        case '|':
+            break; // the previous msgid: of no use here
+        default:
+            pending_.translatorComments.emplace_back(text);
+            break;
+        }
+    }
+
+    void ReadKeyword()
+    {
+        const SourcePlace place = Here();
+        const std::size_t start = at_;
+        while (!AtEnd() && (IsAsciiLetter(Peek()) || IsDigit(Peek()) || Peek() == '_'))
+            Advance();
+        const std::string_view word = bytes_.substr(start, at_ - start);
+        if (word == "msgid_plural" || (word == "msgstr" && Peek() == '['))
+            Fail(place, "plural forms are not supported: the game's strings have none");
+        if (word == "msgctxt") {
+            if (state_ == State::AfterContext)
+                Fail(place, "a second msgctxt in one entry");
+            if (state_ == State::AfterId)
+                Fail(place, "msgctxt after msgid: msgstr was expected");
+            FinishEntry();
+            StartEntry(place);
+            pending_.context.emplace();
+            Begin(*pending_.context, place);
+            state_ = State::AfterContext;
+        } else if (word == "msgid") {
+            if (state_ == State::AfterId)
+                Fail(place, "msgstr is missing before this msgid");
+            if (state_ != State::AfterContext) {
+                FinishEntry();
+                StartEntry(place);
+            }
+            Begin(pending_.id, place);
+            state_ = State::AfterId;
+        } else if (word == "msgstr") {
+            if (state_ != State::AfterId)
+                Fail(place, "msgstr without msgid");
+            Begin(pending_.translation, place);
+            state_ = State::AfterTranslation;
+        } else {
+            Fail(place, "unknown keyword \"" + std::string(word) + "\"");
+        }
+        SkipSpace();
+        if (AtEnd() || Peek() != '"')
+            Fail(Here(), "a string in quotes was expected after " + std::string(word));
+    }
+
+    void StartEntry(SourcePlace place)
+    {
+        if (pending_.line == 0)
+            pending_.line = place.line;
+    }
+
+    void Begin(PoString& string, SourcePlace keyword)
+    {
+        string.keyword = keyword;
+        current_ = &string;
+    }
+
+    void ReadStringPiece()
+    {
+        if (state_ == State::Idle)
+            Fail(Here(), "a string without a keyword (msgid, msgstr, msgctxt) before it");
+        PoString& string = *current_;
+        Advance(); // the opening quote
+        while (true) {
+            if (AtContinuation()) {
+                SkipContinuation();
+                continue;
+            }
+            if (AtEnd())
+                Fail(Here(), "the file ends inside a string");
+            const char c = Peek();
+            if (c == '\n')
+                Fail(Here(), "the line ends inside a string");
+            const SourcePlace place = Here();
+            if (c == '"') {
+                Advance();
+                return;
+            }
+            if (c != '\\') {
+                const std::string_view character = Advance();
+                string.text.append(character);
+                string.places.insert(string.places.end(), character.size(), place);
+                continue;
+            }
+            Advance(); // the backslash
+            while (AtContinuation())
+                SkipContinuation();
+            Append(string, ReadEscape(place), place);
+        }
+    }
+
+    void Append(PoString& string, char byte, SourcePlace place)
+    {
+        if (byte == '\0')
+            Fail(place, "an escape that makes a NUL byte, which would cut the string short");
+        string.text.push_back(byte);
+        string.places.push_back(place);
+    }
+
+    // The escape after a backslash, as gettext knows them.
+    char ReadEscape(SourcePlace place)
+    {
+        if (AtEnd() || Peek() == '\n')
+            Fail(place, "a backslash at the end of a line inside a string");
+        const char c = Peek();
+        static constexpr std::string_view named = "ntbrfva\\\"";
+        static constexpr std::string_view values = "\n\t\b\r\f\v\a\\\"";
+        if (const std::size_t i = named.find(c); i != std::string_view::npos) {
+            Advance();
+            return values[i];
+        }
+        if (IsOctal(c)) {
+            unsigned value = 0;
+            for (int digits = 0; digits < 3 && IsOctal(Peek()); ++digits) {
+                value = value * 8 + unsigned(Peek() - '0');
+                Advance();
+            }
+            return char(value & 0xFF);
+        }
+        if (c == 'x') {
+            Advance();
+            if (!IsHex(Peek()))
+                Fail(place, "\\x without hexadecimal digits after it");
+            // gettext takes every hexadecimal digit that follows and keeps
+            // the low byte.
+            unsigned value = 0;
+            while (IsHex(Peek())) {
+                value = (value * 16 + unsigned(HexValue(Peek()))) & 0xFF;
+                Advance();
+            }
+            return char(value);
+        }
+        Fail(place, "unknown escape: \\" + (std::uint8_t(c) < 0x80 && c >= ' ' ? std::string(1, c) : std::string()) +
+                        " (a backslash itself is written \\\\)");
+    }
+
+    // --- Entries ------------------------------------------------------------
+
+    SourcePlace MissingPlace() const { return pending_.id.keyword.line ? pending_.id.keyword : pending_.context->keyword; }
+
+    void CheckText(const PoString& string)
+    {
+        for (std::size_t i = 0; i < string.text.size();) {
+            const std::size_t length = Utf8Length(string.text, i);
+            if (length == 0)
+                Fail(string.places[i], "the escapes here make bytes that are not UTF-8");
+            i += length;
+        }
+    }
+
+    void FinishEntry()
+    {
+        if (state_ != State::AfterTranslation) {
+            if (state_ == State::Idle)
+                return;
+            Fail(MissingPlace(), "msgstr is missing after msgid");
+        }
+        if (pending_.context)
+            CheckText(*pending_.context);
+        CheckText(pending_.id);
+        CheckText(pending_.translation);
+        std::string key;
+        key.reserve(2 + (pending_.context ? pending_.context->text.size() : 0) + pending_.id.text.size());
+        key.push_back(pending_.context ? '1' : '0');
+        if (pending_.context)
+            key += pending_.context->text;
+        key.push_back('\0'); // no NUL gets into a string
+        key += pending_.id.text;
+        if (!keys_.insert(std::move(key)).second)
+            Fail(pending_.id.keyword, "this msgctxt and msgid are already in the file");
+        if (pending_.IsHeader() && !header_) {
+            header_ = file_.entries.size();
+            headerEnd_ = {at_, line_, column_};
+        }
+        file_.entries.push_back(std::move(pending_));
+        pending_ = PoEntry{};
+        state_ = State::Idle;
+    }
+
+    // The header's charset: the text is taken as UTF-8 throughout.
+    void CheckCharset()
+    {
+        if (!header_)
+            return;
+        const PoString& header = file_.entries[*header_].translation;
+        const std::string lower = ToLowerAscii(header.text);
+        std::size_t field = lower.find("content-type:");
+        if (field != 0)
+            field = lower.find("\ncontent-type:");
+        if (field == std::string::npos)
+            return;
+        const std::size_t lineEnd = std::min(lower.find('\n', field + 1), lower.size());
+        const std::size_t at = lower.find("charset=", field);
+        if (at == std::string::npos || at > lineEnd)
+            return;
+        const std::size_t start = at + 8;
+        std::size_t end = start;
+        while (end < lineEnd && lower[end] != ' ' && lower[end] != '\t' && lower[end] != ';' && lower[end] != '\r')
+            ++end;
+        const std::string charset = lower.substr(start, end - start);
+        if (charset == "utf-8" || charset == "utf8" || header.text.compare(start, end - start, "CHARSET") == 0)
+            return;
+        if (charset == "ascii" || charset == "us-ascii" || charset == "ansi_x3.4-1968") {
+            CheckAsciiAfterHeader();
+            return;
+        }
+        Fail(start < header.places.size() ? header.places[start] : header.keyword,
+             "the header's charset is \"" + header.text.substr(start, end - start) +
+                 "\"; this program reads and writes UTF-8 only");
+    }
+
+    // After a header that says ASCII, gettext refuses any other character.
+    void CheckAsciiAfterHeader()
+    {
+        at_ = headerEnd_.at;
+        line_ = headerEnd_.line;
+        column_ = headerEnd_.column;
+        while (!AtEnd()) {
+            if (std::uint8_t(Peek()) >= 0x80)
+                Fail(Here(), "a character that is not ASCII, in a file whose header says charset=ASCII");
+            Advance();
+        }
+    }
+
+    struct Mark {
+        std::size_t at = 0;
+        std::uint32_t line = 1;
+        std::uint32_t column = 1;
+    };
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+    std::uint32_t line_ = 1;
+    std::uint32_t column_ = 1;
+
+    PoFile file_;
+    PoEntry pending_;
+    PoString* current_ = nullptr;
+    State state_ = State::Idle;
+    std::unordered_set<std::string> keys_;
+    std::optional<std::size_t> header_;
+    Mark headerEnd_;
+};
+
+} // namespace
+
+PoReadResult ReadPo(std::string_view bytes)
+{
+    PoReadResult result;
+    try {
+        result.file = Reader(bytes).Read();
+    } catch (const Failure& failure) {
+        result.error = failure.error;
+    }
+    return result;
+}
+
+std::optional<std::string> HeaderField(const PoFile& file, std::string_view name)
+{
+    const auto header = std::find_if(file.entries.begin(), file.entries.end(),
+                                     [](const PoEntry& entry) { return entry.IsHeader(); });
+    if (header == file.entries.end())
+        return std::nullopt;
+    const std::string_view text = header->translation.text;
+    const std::string wanted = ToLowerAscii(name);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && ToLowerAscii(line.substr(0, colon)) == wanted) {
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+                value.remove_suffix(1);
+            return std::string(value);
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace krlc::po
