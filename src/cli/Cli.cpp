@@ -28,11 +28,15 @@ int RunCli(const std::vector<std::string>& arguments)
     }
     switch (parsed.options.command) {
     case Command::Check:
-        return RunCheck(parsed.options);
+        return parsed.options.po ? RunCheckPo(parsed.options) : RunCheck(parsed.options);
     case Command::Unpack:
         return RunUnpack(parsed.options);
     case Command::Pack:
-        return RunPack(parsed.options);
+        return parsed.options.po ? RunPackPo(parsed.options) : RunPack(parsed.options);
+    case Command::PoTemplate:
+        return RunPoTemplate(parsed.options);
+    case Command::PoImport:
+        return RunPoImport(parsed.options);
     case Command::Preview:
         return RunPreview(parsed.options);
     case Command::ToLatin:

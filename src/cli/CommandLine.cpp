@@ -53,8 +53,9 @@ struct CommandInfo {
     std::string fileHelp;    // what FILE is
     std::string epilogue;    // examples and notes after the options
     void (*addOptions)(CLI::App&);
-    // The files it takes: many FILEs, or exactly one of this name.
+    // The files it takes: many FILEs, or exactly `count` named so in the usage.
     std::string single = {};
+    std::size_t count = 1;
 };
 
 void AddRawOption(CLI::App& app, const std::string& help)
@@ -133,13 +134,17 @@ const std::vector<CommandInfo>& Commands()
          "  too-wide    a word longer than a line of the area: the game cuts it\n"
          "  no-glyph    a code the font has no glyph for (or, with --raw, a byte the\n"
          "              game draws as '?')\n"
-         "A summary \"N findings in M files\" goes to standard error.",
+         "A summary \"N findings in M files\" goes to standard error.\n"
+         "With --po, each translation (msgstr) of a catalogue is checked, and also its\n"
+         "markup against its English: a code (\\m, @GS8) missing, added or changed, or\n"
+         "a line break at the start or end that one has and the other lacks.",
          "Cyrillic text to check; - is standard input.",
          "Without FILE, or with -, standard input is checked (named <stdin>).\n"
          "\n"
          "Examples:\n"
          "  krlc-cli check dialog.txt\n"
          "  krlc-cli check -e utf-8 texts/*.txt\n"
+         "  krlc-cli check --po ru.po --font FONT5X6P.SYS\n"
          "\n"
          "Exit status: 0 nothing found, 1 findings, 2 usage or input/output error\n"
          "or invalid UTF-8.\n",
@@ -148,6 +153,8 @@ const std::vector<CommandInfo>& Commands()
              AddFontOptions(app);
              AddRawOption(app, "With --font: the text is in the Latin coding already, as the game gets it; only "
                                "what the font shows is checked.");
+             app.add_option("--po", "Check the translations of this catalogue (UTF-8) instead of FILE.")
+                 ->type_name("PO");
          }},
         {Command::Unpack, "unpack", "Write the game's string file (STRINGS.PAK) as an editable text.",
          "Writes every string of the game's string file (STRINGS.PAK) as one line of\n"
@@ -173,7 +180,10 @@ const std::vector<CommandInfo>& Commands()
          "Builds the game's string file from a text that unpack wrote (or another\n"
          "dump tool's), recoding Cyrillic into the Latin coding with the markup left\n"
          "as it is. Nothing is written when anything is wrong: every fault is\n"
-         "reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.",
+         "reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.\n"
+         "With --po, from a translation catalogue instead: each string of the\n"
+         "English file takes its translation when there is one and it is not fuzzy,\n"
+         "recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.",
          "The text; without it, or with -, standard input.",
          StringFileNote + "\n"
                           "Refused: '|', a NUL or byte 0xFF in a string, a string over 511\n"
@@ -186,6 +196,7 @@ const std::vector<CommandInfo>& Commands()
                           "Examples:\n"
                           "  krlc-cli pack -e utf-8 -f -o DATA/STRINGS.PAK russian.txt\n"
                           "  krlc-cli pack --raw -o STRINGS.PAK english.txt\n"
+                          "  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK\n"
                           "\n"
                           "Exit status: 0 success (also with warnings), 2 usage, input/output\n"
                           "error or a fault in the text.\n",
@@ -194,6 +205,10 @@ const std::vector<CommandInfo>& Commands()
              AddEncodingOption(app, ReadEncodingHelp);
              AddRawOption(app, "Pack the text's bytes as they are: recode nothing.");
              AddFoldOption(app);
+             app.add_option("--po", "Take the translations from this catalogue (UTF-8) instead of TEXT.")
+                 ->type_name("PO");
+             app.add_option("--source", "With --po: the English string file whose strings are translated.")
+                 ->type_name("PAK");
          },
          "TEXT"},
         {Command::Preview, "preview", "Draw a text as the game shows it, in the game's own font (PNG).",
@@ -221,6 +236,43 @@ const std::vector<CommandInfo>& Commands()
              AddRawOption(app, "The text is in the Latin coding already: recode nothing.");
          },
          "FILE"},
+        {Command::PoTemplate, "po-template", "Write a translation template (POT) of the game's string file.",
+         "Writes a gettext translation template of the English string file: one\n"
+         "entry per string that is not empty, named by msgctxt BBBB:N (block, string\n"
+         "number), the English as msgid, where the game shows it as a comment.\n"
+         "Translate it in any PO editor (Poedit, Lokalize, Weblate), then build the\n"
+         "game's file with 'pack --po'.",
+         "The English string file; without it, or with -, standard input.",
+         "Without -o the template goes to standard output.\n"
+         "\n"
+         "Examples:\n"
+         "  krlc-cli po-template -o strings.pot english/STRINGS.PAK\n"
+         "  msgmerge --update ru.po strings.pot      when the English changes\n"
+         "\n"
+         "Exit status: 0 success, 2 usage, input/output error or a damaged file.\n",
+         [](CLI::App& app) {
+             app.add_option("-o,--output", "Write the template to OUT instead of standard output.")->type_name("OUT");
+         },
+         "PAK"},
+        {Command::PoImport, "po-import", "Make a translation catalogue (PO) of an existing Russian string file.",
+         "Makes a gettext translation catalogue from the English string file and a\n"
+         "Russian one, string by string: the Russian recoded from the Latin coding\n"
+         "into Cyrillic (the markup untouched) as msgstr. A Russian string equal to\n"
+         "its English is left untranslated. Blocks and strings that only one of the\n"
+         "files has are reported and left out.",
+         "The English and the Russian string file.",
+         "Without -o the catalogue goes to standard output.\n"
+         "\n"
+         "Examples:\n"
+         "  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK\n"
+         "\n"
+         "Exit status: 0 success, 1 strings that only one file has, 2 usage,\n"
+         "input/output error or a damaged file.\n",
+         [](CLI::App& app) {
+             app.add_option("-o,--output", "Write the catalogue to OUT instead of standard output.")
+                 ->type_name("OUT");
+         },
+         "PAK", 2},
     };
     return commands;
 }
@@ -419,7 +471,10 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
 {
     const std::string helpCommand = std::string(ProgramName) + ' ' + info.name;
     CLI::App app(info.description, info.name);
-    SetUp(app, helpCommand + " [options] " + (info.single.empty() ? "[FILE...]" : info.single));
+    SetUp(app, helpCommand + " [options] " +
+                   (info.single.empty() ? "[FILE...]"
+                    : info.count == 2   ? "ENGLISH.PAK RUSSIAN.PAK"
+                                        : info.single));
     info.addOptions(app);
     AddHelpFlag(app);
     // Every argument as it stands: CLI11 would split "[a,b]" for a list that
@@ -464,7 +519,29 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
     CommandOptions& options = result.options;
     options.command = info.command;
     options.inputs = files->results();
-    if (!info.single.empty() && options.inputs.size() > 1)
+    if (const CLI::Option* po = app.get_option_no_throw("--po"); po && po->count() > 0) {
+        options.po = po->as<std::string>();
+        if (options.po->empty())
+            return Usage("--po needs a file name", helpCommand);
+        if (!options.inputs.empty())
+            return Usage("with --po, " + info.name + " takes no " + (info.single.empty() ? "FILE" : info.single),
+                         helpCommand);
+        options.inputs.push_back(*options.po);
+    }
+    if (const CLI::Option* source = app.get_option_no_throw("--source"); source && source->count() > 0) {
+        if (!options.po)
+            return Usage("--source goes with --po", helpCommand);
+        options.source = source->as<std::string>();
+        if (options.source->empty())
+            return Usage("--source needs a file name", helpCommand);
+    }
+    if (info.command == Command::Pack && options.po && !options.source)
+        return Usage("pack --po needs --source PAK, the English string file", helpCommand);
+    if (info.count == 2 && options.inputs.size() != 2)
+        return Usage(info.name + " takes two files, ENGLISH.PAK and RUSSIAN.PAK, not " +
+                         std::to_string(options.inputs.size()),
+                     helpCommand);
+    if (!info.single.empty() && info.count == 1 && options.inputs.size() > 1)
         return Usage(info.name + " takes exactly one " + info.single + ", not " + std::to_string(options.inputs.size()),
                      helpCommand);
     if (options.inputs.empty())
@@ -497,7 +574,7 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
         }
     }
     if (const CLI::Option* output = app.get_option_no_throw("--output"); output && output->count() > 0) {
-        if (options.inputs.size() != 1)
+        if (options.inputs.size() != 1 && info.count != 2)
             return Usage("--output takes exactly one FILE, not " + std::to_string(options.inputs.size()),
                          helpCommand);
         options.output = output->as<std::string>();
@@ -531,6 +608,8 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
             return Usage("--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'",
                          helpCommand);
     }
+    if (options.po && (options.raw || app.get_option("--encoding")->count() > 0))
+        return Usage("a PO file is UTF-8 and in Cyrillic: --encoding and --raw do not go with --po", helpCommand);
     if (info.command == Command::Preview && !options.font)
         return Usage("preview needs --font FONT, the game's font file", helpCommand);
     if (info.command == Command::Check && (options.raw || app.get_option("--area")->count() > 0) && !options.font)

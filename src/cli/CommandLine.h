@@ -9,7 +9,7 @@
 
 namespace krlc::cli {
 
-enum class Command { ToLatin, ToCyrillic, Check, Unpack, Pack, Preview };
+enum class Command { ToLatin, ToCyrillic, Check, Unpack, Pack, Preview, PoTemplate, PoImport };
 
 // Where the game shows a text (check --font, preview).
 enum class GameArea { Scroll, Conversation, None };
@@ -22,9 +22,12 @@ struct CommandOptions {
     std::optional<std::string> font; // check, preview: the game's font file
     GameArea area = GameArea::Scroll;
     int scale = 3; // preview
+    std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE
+    std::optional<std::string> source; // pack --po: the English string file
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
-                                       // (unpack: one PAK; pack: one TEXT; preview: one FILE)
+                                       // (unpack, po-template: one PAK; pack: one TEXT; preview: one FILE;
+                                       // po-import: two PAKs; none with --po)
 };
 
 struct ParsedCommandLine {

@@ -24,6 +24,19 @@ int RunUnpack(const CommandOptions& options);
 // has no fault.
 int RunPack(const CommandOptions& options);
 
+// po-template: a translation catalogue of every string of the English file.
+int RunPoTemplate(const CommandOptions& options);
+
+// po-import: a catalogue from the English file and a Russian one; strings
+// that only one file has are reported (FindingsReported) and left out.
+int RunPoImport(const CommandOptions& options);
+
+// pack --po: the game's string file from a catalogue and the English file.
+int RunPackPo(const CommandOptions& options);
+
+// check --po: what the game will get wrong in each translation of a catalogue.
+int RunCheckPo(const CommandOptions& options);
+
 // preview: a text drawn in the game's font as the game lays it out, as a PNG.
 int RunPreview(const CommandOptions& options);
 

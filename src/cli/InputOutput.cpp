@@ -150,6 +150,23 @@ bool OpenOutput(files::OutputFile& output, const std::string& name, const Comman
     return false;
 }
 
+bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
+                      const std::string& own, std::string_view bytes)
+{
+    const std::string outputName = name.value_or(std::string(StandardStreamName));
+    files::OutputFile output;
+    if (!OpenOutput(output, outputName, CommandInputs(inputs), own))
+        return false;
+    files::SystemError failure = output.Write(bytes);
+    if (!failure)
+        failure = output.Commit();
+    if (failure) {
+        Report("cannot write " + OutputLabel(outputName) + ": " + SystemErrorText(failure));
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> WholeTextInWindows1251(std::string_view text, TextEncoding encoding,
                                                   const InputStream& input, std::string_view consequence)
 {

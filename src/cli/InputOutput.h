@@ -83,6 +83,11 @@ std::string OutputLabel(const std::string& name);
 bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
                 const std::string& own);
 
+// Writes `bytes` whole to the output named on the command line (nothing or
+// "-": standard output), never over one of `inputs`; reports a failure.
+bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
+                      const std::string& own, std::string_view bytes);
+
 // A whole text in `encoding` as Windows-1251 bytes; or nothing, after
 // reporting where it cannot be (invalid UTF-8, a character Windows-1251
 // lacks) and, after "; ", `consequence` ("nothing was written").

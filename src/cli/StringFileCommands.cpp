@@ -1,6 +1,7 @@
 // unpack and pack: the game's string file to an editable text and back.
 #include "Commands.h"
 
+#include "GameTranslation.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
 #include "game/StringFileTrip.h"
@@ -18,24 +19,6 @@ namespace {
 
 // The shipped string file is 300 kB; this keeps a wrong file from filling memory.
 constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
-
-// Writes `bytes` whole to the output named on the command line (or standard
-// output), never over the input.
-bool WriteOutput(const std::optional<std::string>& name, const std::string& inputName, std::string_view bytes)
-{
-    const std::string outputName = name.value_or(std::string(StandardStreamName));
-    files::OutputFile output;
-    if (!OpenOutput(output, outputName, CommandInputs({inputName}), inputName))
-        return false;
-    files::SystemError failure = output.Write(bytes);
-    if (!failure)
-        failure = output.Commit();
-    if (failure) {
-        Report("cannot write " + OutputLabel(outputName) + ": " + SystemErrorText(failure));
-        return false;
-    }
-    return true;
-}
 
 std::string Place(const std::string& source, std::uint64_t line, std::uint64_t column)
 {
@@ -108,19 +91,15 @@ std::string Described(const game::TripFinding& finding)
 {
     if (!finding.byte)
         return finding.message;
-    const char32_t character = windows1251::ToUnicode(*finding.byte);
     switch (finding.problem) {
     case game::TripProblem::BrokenMarkup:
-        return NameCharacter(character, finding.byte) +
-               " would change the game's markup: recoded, the game reads the code " + QuoteWindows1251(finding.code);
+        return DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte, finding.code,
+                                     finding.message);
     case game::TripProblem::NoCode:
-        if (const auto found = CheckCharacter(character, finding.byte))
-            return found->message;
-        break;
+        return DescribeCodingProblem(game::LatinCodingProblem::NoCode, *finding.byte, finding.code, finding.message);
     default:
-        break;
+        return finding.message;
     }
-    return finding.message;
 }
 
 } // namespace
@@ -146,7 +125,7 @@ int RunUnpack(const CommandOptions& options)
 
     const std::string text =
         options.encoding == TextEncoding::Utf8 ? DumpToUtf8(unpacked.dump) : unpacked.dump;
-    return WriteOutput(options.output, inputName, text) ? Success : Failure;
+    return WriteWholeOutput(options.output, {inputName}, inputName, text) ? Success : Failure;
 }
 
 int RunPack(const CommandOptions& options)
@@ -177,7 +156,7 @@ int RunPack(const CommandOptions& options)
                (result.faults.size() == 1 ? " fault)" : " faults)"));
         return Failure;
     }
-    return WriteOutput(options.output, inputName, result.pak) ? Success : Failure;
+    return WriteWholeOutput(options.output, {inputName}, inputName, result.pak) ? Success : Failure;
 }
 
 } // namespace krlc::cli

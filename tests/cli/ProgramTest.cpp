@@ -12,6 +12,7 @@
 //                            are skipped, and the system's own error texts in
 //                            expected messages ({ENOENT} and so on) match any
 //                            text on one line.
+#include "po/Po.h"
 #include "recoding/BulkRecode.h"
 
 #include "Cp1251Literal.h"
@@ -37,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -95,6 +97,7 @@ std::vector<std::pair<std::string, std::optional<std::string>>> RunEnvironment()
         {"LC_ALL", "C.UTF-8"}, // the system's messages in English; Wine reads arguments as UTF-8
         {"LANGUAGE", std::nullopt},
         {"WINEDEBUG", "-all"},
+        {"SOURCE_DATE_EPOCH", "1797465600"}, // the dates in catalogues: 2026-12-17 00:00 UTC
     };
 }
 
@@ -901,6 +904,192 @@ TEST(KrlcCliStringFile, StringsTheGameCannotReachAreAWarning)
     EXPECT_NE(packed.errors.find("warning:"), std::string::npos) << packed.errors;
     EXPECT_TRUE(folder.Exists("MANY.PAK"));
 }
+
+// ---------------------------------------------------------------------------
+// Translation catalogues (gettext PO files) of the string file
+
+// Packs the English and the Russian dumps of the fixtures into EN.PAK and RU.PAK.
+void PackCatalogueFixtures(const Folder& folder)
+{
+    folder.Place("po-en.dump");
+    folder.Place("po-ru-utf8.dump");
+    const Result english = folder.Run({"pack", "--raw", "-o", "EN.PAK", "po-en.dump"});
+    ASSERT_EQ(english.status, 0) << english.Describe() << english.errors;
+    const Result russian = folder.Run({"pack", "-e", "utf-8", "-o", "RU.PAK", "po-ru-utf8.dump"});
+    ASSERT_EQ(russian.status, 0) << russian.Describe() << russian.errors;
+}
+
+// GNU gettext's own check of a file we wrote, header included; nothing when
+// gettext is not installed.
+std::optional<Result> GettextCheck(const Folder& folder, std::string_view name)
+{
+    if (std::system("command -v msgfmt >/dev/null 2>&1") != 0)
+        return std::nullopt;
+    test::SubprocessOptions options;
+    options.arguments = {"msgfmt", "--check", "-o", folder.Path("checked.mo").string(), folder.Path(name).string()};
+    return test::RunSubprocess(std::move(options));
+}
+
+TEST(KrlcCliCatalogue, TemplateAndImportOfTheGameFiles)
+{
+    Folder folder;
+    ASSERT_NO_FATAL_FAILURE(PackCatalogueFixtures(folder));
+
+    const Result pot = folder.Run({"po-template", "-o", "strings.pot", "EN.PAK"});
+    EXPECT_EQ(pot.status, 0) << pot.Describe() << pot.errors;
+    EXPECT_EQ(pot.errors, "");
+    ExpectBytes(folder.Read("strings.pot"), Fixture("po-en.pot"), "the template");
+
+    // Block 0003 is not in the Russian file, string 0E01:2 not in the English:
+    // both are left out, and the run says so.
+    const Result imported = folder.Run({"po-import", "-o", "ru.po", "EN.PAK", "RU.PAK"});
+    EXPECT_EQ(imported.status, 1) << imported.Describe();
+    EXPECT_EQ(imported.errors, "krlc-cli: block 0003 is only in 'EN.PAK'; left out\n"
+                               "krlc-cli: string 0E01:2 is only in 'RU.PAK'; left out\n");
+    ExpectBytes(folder.Read("ru.po"), Fixture("po-ru.po"), "the imported catalogue");
+
+    for (const char* name : {"strings.pot", "ru.po"})
+        if (const std::optional<Result> checked = GettextCheck(folder, name)) {
+            EXPECT_EQ(checked->status, 0) << name << ": " << checked->errors;
+            EXPECT_EQ(checked->errors, "") << name;
+        }
+}
+
+// For a random English file: po-template, every msgstr filled in, pack --po;
+// the game file holds the translations recoded (unpack gives them back), and
+// po-import of it gives the same translations again.
+TEST(KrlcCliCatalogue, TranslationsGoIntoTheGameFileAndComeBack)
+{
+    std::mt19937 random(20261216);
+    const auto pick = [&](std::initializer_list<const char*> words) {
+        return std::string(words.begin()[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random)]);
+    };
+    const auto sentence = [&](std::initializer_list<const char*> words) {
+        std::string text;
+        const int count = std::uniform_int_distribution<int>(1, 12)(random);
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? " " : "") + pick(words);
+        return text;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string dump;
+        for (const char* block : {"0001", "0003", "0C02", "0E10"}) {
+            const int strings = std::uniform_int_distribution<int>(1, 30)(random);
+            dump += "block: " + std::string(block) + "; " + std::to_string(strings) + " strings.\n";
+            for (int i = 0; i < strings; ++i)
+                dump += std::to_string(i) + ": " +
+                        sentence({"the", "rune", "\\m", "@GS8", "of", "Avatar", "\\n", "you", "see", "@@", "a",
+                                  "sword,", "\\\"", "\\\\n"}) +
+                        "\n";
+        }
+        Folder folder;
+        folder.Write("en.dump", dump);
+        const Result packed = folder.Run({"pack", "--raw", "-o", "EN.PAK", "en.dump"});
+        ASSERT_EQ(packed.status, 0) << packed.Describe() << packed.errors;
+        const Result made = folder.Run({"po-template", "EN.PAK"});
+        ASSERT_EQ(made.status, 0) << made.Describe() << made.errors;
+        po::PoReadResult catalogue = po::ReadPo(made.output);
+        ASSERT_FALSE(catalogue.error) << catalogue.error->message;
+
+        // Russian words and the English string's markup, each between spaces so
+        // that no letter touches a code.
+        std::map<std::string, std::string> translations;
+        for (po::PoEntry& entry : catalogue.file.entries) {
+            if (entry.IsHeader())
+                continue;
+            std::string russian = sentence({"руна", "меч", "ты", "видишь", "Аватар", "щит", "\n", "и"});
+            for (const std::string_view code : {"\\m", "@GS8"})
+                for (std::size_t at = entry.id.text.find(code); at != std::string::npos;
+                     at = entry.id.text.find(code, at + 1))
+                    russian += " " + std::string(code) + " ";
+            entry.translation.text = russian;
+            translations[entry.context->text] = russian;
+        }
+        folder.Write("ru.po", po::WritePo(catalogue.file));
+        const Result built = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"});
+        ASSERT_EQ(built.status, 0) << built.Describe() << built.errors;
+        EXPECT_EQ(built.errors, "ru.po: " + std::to_string(translations.size()) +
+                                    " translated, 0 fuzzy, 0 untranslated strings\n");
+
+        const Result back = folder.Run({"po-import", "EN.PAK", "RU.PAK"});
+        ASSERT_EQ(back.status, 0) << back.Describe() << back.errors;
+        const po::PoReadResult again = po::ReadPo(back.output);
+        ASSERT_FALSE(again.error) << again.error->message;
+        std::map<std::string, std::string> imported;
+        for (const po::PoEntry& entry : again.file.entries)
+            if (!entry.IsHeader())
+                imported[entry.context->text] = entry.translation.text;
+        EXPECT_EQ(imported, translations);
+    }
+}
+
+// Fuzzy and untranslated entries keep the English string, as it is.
+TEST(KrlcCliCatalogue, PackTakesOnlyFinishedTranslations)
+{
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    std::string catalogue = Fixture("po-ru.po");
+    const std::size_t goodbye = catalogue.find("msgctxt \"0E01:1\"");
+    ASSERT_NE(goodbye, std::string::npos);
+    catalogue.insert(goodbye, "#, fuzzy\n");
+    folder.Write("ru.po", catalogue);
+
+    const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"});
+    EXPECT_EQ(packed.status, 0) << packed.Describe();
+    EXPECT_EQ(packed.errors, "ru.po: 4 translated, 1 fuzzy, 2 untranslated strings\n");
+
+    const std::string raw = folder.Run({"unpack", "--raw", "RU.PAK"}).output;
+    for (const char* english : {"1:  and \n", "0: The book is blank.\n", "1: Goodbye.\n"})
+        EXPECT_NE(raw.find(english), std::string::npos) << english << " in\n" << raw;
+    const std::string russian = folder.Run({"unpack", "-e", "utf-8", "RU.PAK"}).output;
+    for (const char* translated : {"0: Ты видишь \n", "2: \\mСвиток @GS8 гласит:\\nБерегись!\n", "0: Привет, @GS8.\n"})
+        EXPECT_NE(russian.find(translated), std::string::npos) << translated << " in\n" << russian;
+}
+
+const ProgramCase CatalogueCases[] = {
+    // Every fault of every entry, placed in the PO file; the earlier PAK stays.
+    {.name = "PackRefusesTheFaultsOfTheTranslations",
+     .arguments = {"pack", "--po", "faults.po", "--source", "EN.PAK", "-o", "RU.PAK"},
+     .placed = {"po-faults.po:faults.po", "po-en.pak:EN.PAK", "earlier.pak:RU.PAK"},
+     .status = 2,
+     .standardError =
+         "krlc-cli: faults.po:6:19: 'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; "
+         "--fold writes 'Е'\n"
+         "krlc-cli: faults.po:10:21: 'н' (byte 0xED) would change the game's markup: recoded, the game reads the "
+         "code '\\m'\n"
+         "krlc-cli: faults.po:14:17: '\u2713' (U+2713) is not in Windows-1251\n"
+         "krlc-cli: faults.po:16:1: the English file has no string 0001:9\n"
+         "krlc-cli: faults.po:21:1: an entry without msgctxt: it names no string of the game\n"
+         "krlc-cli: nothing was written to 'RU.PAK' (5 faults)\n",
+     .files = {{"RU.PAK", "@earlier.pak"}}},
+    {.name = "CheckFindsWhatTheGameGetsWrong",
+     .arguments = {"check", "--po", "check.po"},
+     .placed = {"po-check.po:check.po"},
+     .status = 1,
+     // A code's letters are markup, not text (no "ambiguous" for @GS8); a
+     // finding about the whole entry stands at its msgstr.
+     .standardOutput =
+         "check.po:6:1: markup: the translation lacks the code '@GS8' of its English\n"
+         "check.po:6:17: no-code: 'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; "
+         "--fold writes 'Е'\n"
+         "check.po:12:1: markup: the English begins with a line break and the translation does not\n"
+         "check.po:12:26: markup: the translation has the code '\\m', which its English lacks\n",
+     .standardError = "4 findings in 1 file\n"},
+    {.name = "PackWithACatalogueNeedsTheEnglishFile",
+     .arguments = {"pack", "--po", "ru.po", "-o", "RU.PAK"},
+     .status = 2,
+     .standardError =
+         "krlc-cli: pack --po needs --source PAK, the English string file (see 'krlc-cli pack --help')\n"},
+    {.name = "ImportTakesTwoFiles",
+     .arguments = {"po-import", "EN.PAK"},
+     .status = 2,
+     .standardError = "krlc-cli: po-import takes two files, ENGLISH.PAK and RUSSIAN.PAK, not 1 (see 'krlc-cli "
+                      "po-import --help')\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KrlcCliCatalogue, ProgramRun, testing::ValuesIn(CatalogueCases),
+                         [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
 // A game font made here: 6 pixels high, 1 byte a row, a space of 4; every
 // code below `records` an 'A'-like glyph 5 pixels wide, except '`' (0x60),

@@ -1,0 +1,389 @@
+#include "GameTranslation.h"
+
+#include "recoding/Windows1251.h"
+#include "text/CharacterNames.h"
+#include "text/Fold.h"
+#include "text/TextChecker.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace krlc::cli {
+namespace {
+
+constexpr std::string_view PluralFormsOfRussian =
+    "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
+
+// A translation in Windows-1251, and for each of its bytes the byte of the
+// UTF-8 text it came from.
+struct Cp1251Text {
+    std::string bytes;
+    std::vector<std::size_t> utf8Offsets;
+};
+
+// Characters that Windows-1251 lacks become '?', each reported through `lacking`.
+template <class OnLacking>
+Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking)
+{
+    Cp1251Text text;
+    text.bytes.reserve(utf8.size());
+    text.utf8Offsets.reserve(utf8.size());
+    Utf8Decoder decoder;
+    std::size_t offset = 0;
+    decoder.Decode(utf8, [&](char32_t character) {
+        const std::size_t start = offset;
+        offset += character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+        const std::optional<std::uint8_t> byte = windows1251::FromUnicode(character);
+        if (!byte)
+            lacking(character, start);
+        text.bytes += byte ? char(*byte) : '?';
+        text.utf8Offsets.push_back(start);
+        return true;
+    });
+    return text;
+}
+
+// The folded text, and for each of its bytes the byte it was folded from.
+Cp1251Text Folded(const Cp1251Text& text)
+{
+    Cp1251Text folded;
+    for (std::size_t i = 0; i < text.bytes.size(); ++i) {
+        const std::string_view form = FoldedForm(std::uint8_t(text.bytes[i]));
+        const std::string_view added = form.empty() ? std::string_view(&text.bytes[i], 1) : form;
+        folded.bytes += added;
+        folded.utf8Offsets.insert(folded.utf8Offsets.end(), added.size(), text.utf8Offsets[i]);
+    }
+    return folded;
+}
+
+po::SourcePlace PlaceOf(const po::PoString& string, std::size_t offset)
+{
+    if (offset < string.places.size())
+        return string.places[offset];
+    return string.keyword;
+}
+
+po::PoEntry StringEntry(std::uint16_t block, std::size_t number, std::string_view english)
+{
+    po::PoEntry entry;
+    if (const std::string where = WhereShown(block); !where.empty())
+        entry.extractedComments.push_back(where);
+    entry.context = po::PoString{KeyText({block, number}), {}, {}};
+    entry.id.text = GameBytesToUtf8(english);
+    return entry;
+}
+
+// The game's codes in a Windows-1251 text: the scroll escapes and substitutions.
+std::vector<game::MarkupPiece> Codes(std::string_view text)
+{
+    std::vector<game::MarkupPiece> codes = game::FindMarkup(text);
+    std::erase_if(codes, [](const game::MarkupPiece& piece) {
+        return piece.kind != game::MarkupKind::ScrollEscape && piece.kind != game::MarkupKind::Substitution;
+    });
+    return codes;
+}
+
+} // namespace
+
+std::string KeyText(StringKey key)
+{
+    char block[5];
+    std::snprintf(block, sizeof block, "%04X", unsigned(key.block));
+    return std::string(block) + ':' + std::to_string(key.number);
+}
+
+std::optional<StringKey> ParseKey(std::string_view text)
+{
+    if (text.size() < 6 || text[4] != ':')
+        return std::nullopt;
+    StringKey key;
+    for (const char c : text.substr(0, 4)) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        key.block = std::uint16_t(key.block * 16 + digit);
+    }
+    const std::string_view number = text.substr(5);
+    if (number.size() > 9 || (number.size() > 1 && number[0] == '0'))
+        return std::nullopt;
+    for (const char c : number) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        key.number = key.number * 10 + std::size_t(c - '0');
+    }
+    return key;
+}
+
+std::string WhereShown(std::uint16_t block)
+{
+    switch (block) {
+    case 0x0001:
+        return "general messages";
+    case 0x0003:
+        return "books and scrolls";
+    case 0x0004:
+        return "item names";
+    default:
+        break;
+    }
+    if (block >= 0x0C00 && block <= 0x0CFF)
+        return "cutscene " + std::to_string(block - 0x0C00);
+    if (block >= 0x0E00 && block <= 0x0FFF)
+        return "conversation " + std::to_string(block - 0x0E00);
+    return {};
+}
+
+std::string GameBytesToUtf8(std::string_view bytes)
+{
+    std::string utf8;
+    utf8.reserve(bytes.size() * 2);
+    char character[4];
+    for (const char c : bytes)
+        utf8.append(character, EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character));
+    return utf8;
+}
+
+po::PoEntry HeaderEntry(const CatalogueHeader& header)
+{
+    po::PoEntry entry;
+    entry.translation.text = "Project-Id-Version: " + header.project + "\n" +
+                             "POT-Creation-Date: " + header.date + "\n" +
+                             "PO-Revision-Date: " + header.date + "\n" +
+                             "Last-Translator: \n"
+                             "Language-Team: \n"
+                             "Language: ru\n"
+                             "MIME-Version: 1.0\n"
+                             "Content-Type: text/plain; charset=UTF-8\n"
+                             "Content-Transfer-Encoding: 8bit\n"
+                             "Plural-Forms: " + std::string(PluralFormsOfRussian) + "\n" +
+                             "X-Generator: " + header.generator + "\n";
+    return entry;
+}
+
+po::PoFile MakeTemplate(const game::StringFile& english, const CatalogueHeader& header)
+{
+    po::PoFile catalogue;
+    catalogue.entries.push_back(HeaderEntry(header));
+    for (const game::StringBlock& block : english.blocks)
+        for (std::size_t number = 0; number < block.strings.size(); ++number)
+            if (!block.strings[number].empty())
+                catalogue.entries.push_back(StringEntry(block.id, number, block.strings[number]));
+    return catalogue;
+}
+
+ImportResult ImportTranslation(const game::StringFile& english, const game::StringFile& russian,
+                               const CatalogueHeader& header)
+{
+    ImportResult result;
+    result.catalogue.entries.push_back(HeaderEntry(header));
+    std::map<std::uint16_t, const game::StringBlock*> russianBlocks;
+    for (const game::StringBlock& block : russian.blocks)
+        russianBlocks.emplace(block.id, &block);
+    for (const game::StringBlock& block : english.blocks) {
+        const auto found = russianBlocks.find(block.id);
+        if (found == russianBlocks.end()) {
+            result.mismatches.push_back({{block.id, 0}, true, true});
+            continue;
+        }
+        const std::vector<std::string>& translated = found->second->strings;
+        russianBlocks.erase(found);
+        for (std::size_t number = 0; number < block.strings.size(); ++number) {
+            if (number >= translated.size()) {
+                result.mismatches.push_back({{block.id, number}, false, true});
+                continue;
+            }
+            if (block.strings[number].empty())
+                continue;
+            po::PoEntry entry = StringEntry(block.id, number, block.strings[number]);
+            if (translated[number] != block.strings[number])
+                entry.translation.text = GameBytesToUtf8(
+                    game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, translated[number]));
+            result.catalogue.entries.push_back(std::move(entry));
+        }
+        for (std::size_t number = block.strings.size(); number < translated.size(); ++number)
+            result.mismatches.push_back({{block.id, number}, false, false});
+    }
+    for (const game::StringBlock& block : russian.blocks)
+        if (russianBlocks.contains(block.id))
+            result.mismatches.push_back({{block.id, 0}, true, false});
+    return result;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8)
+{
+    const Cp1251Text text = ToCp1251(utf8, [](char32_t, std::size_t) {});
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const game::MarkupPiece& piece : game::FindMarkup(text.bytes)) {
+        if (piece.kind == game::MarkupKind::LineBreak)
+            continue;
+        const std::size_t end = piece.offset + piece.length;
+        ranges.emplace_back(text.utf8Offsets[piece.offset],
+                            end < text.utf8Offsets.size() ? text.utf8Offsets[end] : utf8.size());
+    }
+    return ranges;
+}
+
+std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t byte, std::string_view code,
+                                  std::string_view fallback)
+{
+    const char32_t character = windows1251::ToUnicode(byte);
+    if (problem == game::LatinCodingProblem::BrokenMarkup)
+        return NameCharacter(character, byte) +
+               " would change the game's markup: recoded, the game reads the code " + QuoteWindows1251(code);
+    if (const auto found = CheckCharacter(character, byte))
+        return found->message;
+    return std::string(fallback);
+}
+
+PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold)
+{
+    PackedTranslation result;
+    const auto fault = [&](po::SourcePlace where, std::string message) {
+        result.faults.push_back({where, std::move(message)});
+    };
+
+    std::map<StringKey, const po::PoEntry*> entries;
+    for (const po::PoEntry& entry : catalogue.entries) {
+        if (entry.IsHeader())
+            continue;
+        if (!entry.context) {
+            fault(entry.id.keyword, "an entry without msgctxt: it names no string of the game");
+            continue;
+        }
+        const std::optional<StringKey> key = ParseKey(entry.context->text);
+        if (!key) {
+            fault(entry.context->keyword, "msgctxt \"" + entry.context->text +
+                                              "\" names no string: it should be a block and a number, as 0001:5");
+            continue;
+        }
+        const auto [at, added] = entries.emplace(*key, &entry);
+        if (!added)
+            fault(entry.context->keyword, "a second entry for " + KeyText(*key) + " (the first on line " +
+                                              std::to_string(at->second->line) + ")");
+    }
+
+    // Each translated string's bytes, and where each came from in the PO file.
+    struct Source {
+        const po::PoEntry* entry;
+        std::vector<std::size_t> utf8Offsets; // per byte of the packed string
+    };
+    std::map<std::pair<std::size_t, std::size_t>, Source> sources; // (block index, number)
+
+    game::StringFile built;
+    for (std::size_t b = 0; b < english.blocks.size(); ++b) {
+        const game::StringBlock& block = english.blocks[b];
+        game::StringBlock& out = built.blocks.emplace_back(game::StringBlock{block.id, block.strings});
+        for (std::size_t number = 0; number < block.strings.size(); ++number) {
+            const auto found = entries.find({block.id, number});
+            const po::PoEntry* entry = found == entries.end() ? nullptr : found->second;
+            if (found != entries.end())
+                entries.erase(found);
+            if (block.strings[number].empty()) {
+                continue;
+            }
+            if (!entry || entry->translation.text.empty()) {
+                ++result.untranslated;
+                continue;
+            }
+            if (entry->Fuzzy()) {
+                ++result.fuzzy;
+                continue;
+            }
+            ++result.translated;
+            if (entry->id.text != GameBytesToUtf8(block.strings[number]))
+                result.warnings.push_back(
+                    {entry->id.keyword, "the English of " + KeyText({block.id, number}) +
+                                            " is no longer this msgid; msgmerge would mark the entry fuzzy"});
+            const po::PoString& translation = entry->translation;
+            Cp1251Text text = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
+                fault(PlaceOf(translation, offset), NameCharacter(character, std::nullopt) + " is not in Windows-1251");
+            });
+            if (fold)
+                text = Folded(text);
+            for (const game::LatinCodingFinding& finding : game::CheckLatinCoding(text.bytes))
+                fault(PlaceOf(translation, text.utf8Offsets[finding.index]),
+                      DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
+            game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
+            out.strings[number] = std::move(text.bytes);
+            sources.emplace(std::pair{b, number}, Source{entry, std::move(text.utf8Offsets)});
+        }
+    }
+    for (const auto& [key, entry] : entries)
+        fault(entry->context->keyword, "the English file has no string " + KeyText(key));
+
+    // Where the writer's findings lie: in a translation, or in an English string.
+    const auto placed = [&](const game::StringFileLocation& where, const std::string& message) -> CatalogueFinding {
+        if (where.stringNumber) {
+            const auto source = sources.find({where.blockIndex, *where.stringNumber});
+            if (source != sources.end()) {
+                const po::PoString& translation = source->second.entry->translation;
+                const std::vector<std::size_t>& offsets = source->second.utf8Offsets;
+                const po::SourcePlace place = where.byteIndex && *where.byteIndex < offsets.size()
+                                                  ? PlaceOf(translation, offsets[*where.byteIndex])
+                                                  : translation.keyword;
+                return {place, message};
+            }
+            return {{}, "string " + KeyText({where.blockId, *where.stringNumber}) + " (English): " + message};
+        }
+        return {{}, "block " + KeyText({where.blockId, 0}).substr(0, 4) + ": " + message};
+    };
+    if (!result.faults.empty()) {
+        std::stable_sort(result.faults.begin(), result.faults.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.where.line, a.where.column) < std::pair(b.where.line, b.where.column);
+        });
+        return result;
+    }
+    game::StringFileWriteResult written = game::WriteStringFile(built);
+    for (const game::StringFileWarningFinding& warning : written.warnings)
+        result.warnings.push_back(placed(warning.where, warning.message));
+    for (const game::StringFileRefusalFinding& refusal : written.refusals)
+        result.faults.push_back(placed(refusal.where, refusal.message));
+    if (result.faults.empty())
+        result.pak = std::move(written.bytes);
+    return result;
+}
+
+std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::string_view translation)
+{
+    std::vector<MarkupDifference> differences;
+    const auto ignore = [](char32_t, std::size_t) {};
+    const Cp1251Text original = ToCp1251(english, ignore);
+    const Cp1251Text translated = ToCp1251(translation, ignore);
+
+    std::map<std::string, std::size_t> unmatched; // the English codes not yet found in the translation
+    for (const game::MarkupPiece& code : Codes(original.bytes))
+        ++unmatched[original.bytes.substr(code.offset, code.length)];
+    for (const game::MarkupPiece& code : Codes(translated.bytes)) {
+        const std::string text = translated.bytes.substr(code.offset, code.length);
+        // A letter after a backslash (\н) is the checker's finding already.
+        if (std::any_of(text.begin(), text.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
+            continue;
+        const auto found = unmatched.find(text);
+        if (found != unmatched.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        differences.push_back({translated.utf8Offsets[code.offset],
+                               "the translation has the code " + QuoteWindows1251(text) + ", which its English " +
+                                   (found == unmatched.end() ? "lacks" : "has fewer times")});
+    }
+    for (const auto& [code, count] : unmatched)
+        for (std::size_t i = 0; i < count; ++i)
+            differences.push_back({std::nullopt, "the translation lacks the code " + QuoteWindows1251(code) +
+                                                     " of its English"});
+
+    const auto ends = [](std::string_view text, bool atStart) {
+        return !text.empty() && (atStart ? text.front() : text.back()) == '\n';
+    };
+    for (const bool atStart : {true, false})
+        if (ends(english, atStart) != ends(translation, atStart))
+            differences.push_back({std::nullopt, std::string(ends(english, atStart) ? "the English" : "the translation") +
+                                                     (atStart ? " begins" : " ends") + " with a line break and " +
+                                                     (ends(english, atStart) ? "the translation" : "the English") +
+                                                     " does not"});
+    return differences;
+}
+
+} // namespace krlc::cli

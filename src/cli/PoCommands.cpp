@@ -1,0 +1,243 @@
+// po-template, po-import, pack --po and check --po: the game's string file
+// through gettext translation catalogues.
+#include "Commands.h"
+
+#include "GameInputs.h"
+#include "GameTranslation.h"
+#include "InputOutput.h"
+#include "files/ShownName.h"
+#include "game/StringFileReader.h"
+#include "po/Po.h"
+#include "text/TextChecker.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace krlc::cli {
+namespace {
+
+// The shipped string file is 300 kB and its catalogue about 1 MB; this keeps
+// a wrong file from filling memory.
+constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
+
+std::optional<game::StringFile> ReadPak(const std::string& name)
+{
+    InputStream input(name);
+    const std::optional<std::string> bytes = ReadWholeInput(input, MaxInputSize);
+    if (!bytes)
+        return std::nullopt;
+    game::StringFileReadResult read = game::ReadStringFile(*bytes);
+    if (read.error) {
+        Report("cannot read " + input.Label() + " as the game's string file: " + read.error->message);
+        return std::nullopt;
+    }
+    return std::move(read.file);
+}
+
+std::string PlaceText(const std::string& source, po::SourcePlace place)
+{
+    return source + ':' + std::to_string(place.line) + ':' + std::to_string(place.column);
+}
+
+std::optional<po::PoFile> ReadCatalogue(const std::string& name, std::string& source)
+{
+    InputStream input(name);
+    source = input.SourceName();
+    const std::optional<std::string> bytes = ReadWholeInput(input, MaxInputSize);
+    if (!bytes)
+        return std::nullopt;
+    po::PoReadResult read = po::ReadPo(*bytes);
+    if (read.error) {
+        Report(PlaceText(source, read.error->where) + ": " + read.error->message);
+        return std::nullopt;
+    }
+    return std::move(read.file);
+}
+
+// "2026-12-16 07:55+0000": now, or SOURCE_DATE_EPOCH when it is set, so that
+// builds that want the same bytes every time get them.
+std::string CatalogueDate()
+{
+    using namespace std::chrono;
+    sys_seconds when = floor<seconds>(system_clock::now());
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (end != epoch && *end == '\0')
+            when = sys_seconds(std::chrono::seconds(seconds));
+    }
+    const sys_days day = floor<days>(when);
+    const year_month_day date(day);
+    const hh_mm_ss time(when - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d+0000", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()), int(time.hours().count()), int(time.minutes().count()));
+    return text;
+}
+
+CatalogueHeader HeaderFor(const std::string& englishName)
+{
+    std::string project = englishName == StandardStreamName ? std::string("STRINGS.PAK") : englishName;
+    if (const std::size_t slash = project.find_last_of("/\\"); slash != std::string::npos)
+        project.erase(0, slash + 1);
+    return {files::ShownName(project), CatalogueDate(), "krlc-cli " KRLC_CLI_VERSION};
+}
+
+std::string Counted(std::size_t count, std::string_view singular, std::string_view plural)
+{
+    return std::to_string(count) + ' ' + std::string(count == 1 ? singular : plural);
+}
+
+// The byte of `text` (UTF-8) at a position that the checker gave.
+std::size_t OffsetOf(std::string_view text, const TextPosition& position)
+{
+    PositionTracker tracker;
+    std::size_t offset = 0;
+    Utf8Decoder decoder;
+    std::size_t found = text.size();
+    decoder.Decode(text, [&](char32_t character) {
+        if (tracker.Next() == position) {
+            found = offset;
+            return false;
+        }
+        tracker.Advance(character);
+        offset += character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+        return true;
+    });
+    return found;
+}
+
+po::SourcePlace PlaceIn(const po::PoString& string, std::size_t offset)
+{
+    return offset < string.places.size() ? string.places[offset] : string.keyword;
+}
+
+} // namespace
+
+int RunPoTemplate(const CommandOptions& options)
+{
+    const std::string& englishName = options.inputs.front();
+    const std::optional<game::StringFile> english = ReadPak(englishName);
+    if (!english)
+        return Failure;
+    const po::PoFile catalogue = MakeTemplate(*english, HeaderFor(englishName));
+    return WriteWholeOutput(options.output, options.inputs, englishName, po::WritePo(catalogue)) ? Success : Failure;
+}
+
+int RunPoImport(const CommandOptions& options)
+{
+    const std::string& englishName = options.inputs[0];
+    const std::string& russianName = options.inputs[1];
+    const std::optional<game::StringFile> english = ReadPak(englishName);
+    if (!english)
+        return Failure;
+    const std::optional<game::StringFile> russian = ReadPak(russianName);
+    if (!russian)
+        return Failure;
+    const ImportResult imported = ImportTranslation(*english, *russian, HeaderFor(englishName));
+    for (const ImportMismatch& mismatch : imported.mismatches) {
+        const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
+        const std::string what = mismatch.wholeBlock && mismatch.key.number == 0
+                                     ? "block " + KeyText(mismatch.key).substr(0, 4)
+                                     : "string " + KeyText(mismatch.key);
+        Report(what + " is only in " + Quoted(where) + "; left out");
+    }
+    if (!WriteWholeOutput(options.output, options.inputs, englishName, po::WritePo(imported.catalogue)))
+        return Failure;
+    return imported.mismatches.empty() ? Success : FindingsReported;
+}
+
+int RunPackPo(const CommandOptions& options)
+{
+    std::string source;
+    const std::optional<po::PoFile> catalogue = ReadCatalogue(*options.po, source);
+    if (!catalogue)
+        return Failure;
+    const std::optional<game::StringFile> english = ReadPak(*options.source);
+    if (!english)
+        return Failure;
+    const PackedTranslation packed = PackTranslation(*english, *catalogue, options.fold);
+    const auto where = [&](const CatalogueFinding& finding) {
+        return finding.where.line == 0 ? source : PlaceText(source, finding.where);
+    };
+    for (const CatalogueFinding& warning : packed.warnings)
+        Report(where(warning) + ": warning: " + warning.message);
+    for (const CatalogueFinding& fault : packed.faults)
+        Report(where(fault) + ": " + fault.message);
+    if (!packed.faults.empty()) {
+        Report("nothing was written to " + Quoted(*options.output) + " (" +
+               Counted(packed.faults.size(), "fault)", "faults)"));
+        return Failure;
+    }
+    if (!WriteWholeOutput(options.output, {*options.po, *options.source}, *options.po, packed.pak))
+        return Failure;
+    Note(source + ": " + std::to_string(packed.translated) + " translated, " + std::to_string(packed.fuzzy) +
+         " fuzzy, " + Counted(packed.untranslated, "untranslated string", "untranslated strings") + '\n');
+    return Success;
+}
+
+int RunCheckPo(const CommandOptions& options)
+{
+    std::optional<game::GameFont> font;
+    if (options.font && !(font = LoadGameFont(*options.font)))
+        return Failure;
+    std::string source;
+    const std::optional<po::PoFile> catalogue = ReadCatalogue(*options.po, source);
+    if (!catalogue)
+        return Failure;
+
+    std::string lines;
+    std::uint64_t count = 0;
+    std::vector<Finding> findings;
+    for (const po::PoEntry& entry : catalogue->entries) {
+        const po::PoString& translation = entry.translation;
+        if (entry.IsHeader() || translation.text.empty())
+            continue;
+        findings.clear();
+        TextChecker checker(TextEncoding::Utf8);
+        if (font)
+            checker.UseFont(*font, TextAreaOf(options.area), false);
+        checker.Check(translation.text, findings);
+        checker.Finish(findings);
+        // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
+        const auto ranges = MarkupRanges(translation.text);
+        std::vector<std::pair<po::SourcePlace, Finding>> placed;
+        for (Finding& finding : findings) {
+            const std::size_t offset = OffsetOf(translation.text, finding.where);
+            const bool inCode = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+                return offset >= range.first && offset < range.second;
+            });
+            if (inCode && finding.kind != FindingKind::Markup)
+                continue;
+            placed.emplace_back(PlaceIn(translation, offset), std::move(finding));
+        }
+        for (MarkupDifference& difference : CompareMarkup(entry.id.text, translation.text))
+            placed.emplace_back(difference.offset ? PlaceIn(translation, *difference.offset) : translation.keyword,
+                                Finding{{}, FindingKind::Markup, std::move(difference.message)});
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
+        });
+        for (auto& [place, finding] : placed) {
+            finding.where = {place.line, place.column};
+            lines += FormatFinding(source, finding);
+        }
+        count += placed.size();
+    }
+    files::OutputFile output;
+    const CommandInputs inputs({*options.po});
+    if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {
+        Report("cannot write standard output: " + inputs.Refusal(problem, ""));
+        return Failure;
+    }
+    if (const files::SystemError failure = output.Write(lines)) {
+        Report("cannot write standard output: " + SystemErrorText(failure));
+        return Failure;
+    }
+    Note(Counted(count, "finding", "findings") + " in 1 file\n");
+    return count > 0 ? FindingsReported : Success;
+}
+
+} // namespace krlc::cli
