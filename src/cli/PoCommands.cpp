@@ -91,23 +91,31 @@ std::string Counted(std::size_t count, std::string_view singular, std::string_vi
     return std::to_string(count) + ' ' + std::string(count == 1 ? singular : plural);
 }
 
-// The byte of `text` (UTF-8) at a position that the checker gave.
-std::size_t OffsetOf(std::string_view text, const TextPosition& position)
+// The byte of `text` (UTF-8) at each finding's position, in one pass.
+std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Finding>& findings)
 {
+    std::vector<std::size_t> order(findings.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto key = [&](std::size_t i) { return std::pair(findings[i].where.line, findings[i].where.column); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+
+    std::vector<std::size_t> offsets(findings.size(), text.size());
+    std::size_t next = 0;
     PositionTracker tracker;
     std::size_t offset = 0;
     Utf8Decoder decoder;
-    std::size_t found = text.size();
     decoder.Decode(text, [&](char32_t character) {
-        if (tracker.Next() == position) {
-            found = offset;
-            return false;
+        const TextPosition here = tracker.Next();
+        while (next < order.size() && key(order[next]) <= std::pair(here.line, here.column)) {
+            offsets[order[next]] = offset;
+            ++next;
         }
         tracker.Advance(character);
         offset += character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
-        return true;
+        return next < order.size();
     });
-    return found;
+    return offsets;
 }
 
 po::SourcePlace PlaceIn(const po::PoString& string, std::size_t offset)
@@ -205,8 +213,10 @@ int RunCheckPo(const CommandOptions& options)
         // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
         const auto ranges = MarkupRanges(translation.text);
         std::vector<std::pair<po::SourcePlace, Finding>> placed;
-        for (Finding& finding : findings) {
-            const std::size_t offset = OffsetOf(translation.text, finding.where);
+        const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            Finding& finding = findings[i];
+            const std::size_t offset = offsets[i];
             const bool inCode = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
                 return offset >= range.first && offset < range.second;
             });
