@@ -14,7 +14,7 @@ BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev unicode-data zlib1g-dev libstb-dev \
             xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core \
-            clang libclang-rt-14-dev hyperfine
+            clang libclang-rt-14-dev hyperfine gettext
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

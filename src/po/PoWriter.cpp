@@ -63,7 +63,7 @@ Pair PairBreak(LineBreak before, LineBreak after)
         return Pair::Indirect;
     if (is(after, {L::BA, L::HY, L::NS}) || before == L::BB)
         return Pair::Indirect;
-    if (after == L::IN && is(before, {L::AL, L::EX, L::ID, L::IN, L::NU}))
+    if (after == L::IN)
         return Pair::Indirect;
     if ((before == L::AL && after == L::NU) || (before == L::NU && after == L::AL))
         return Pair::Indirect;
@@ -176,13 +176,19 @@ std::vector<Break> PossibleBreaks(const std::vector<Cell>& cells)
             if (last == L::ZW) {
                 breaks[i] = Break::Possible;
                 last = L::ID;
+                space = false;
                 continue;
             }
             if (!space && last != L::BK) {
                 breaks[i] = Break::Prohibited; // part of the character before it
                 continue;
             }
-            c = L::AL; // after a space, or first: taken as a letter
+            // After spaces (or first): a letter of its own, and a line may
+            // break before it whatever stands before the spaces.
+            breaks[i] = space && last != L::BK ? Break::Possible : Break::Prohibited;
+            last = L::AL;
+            space = false;
+            continue;
         }
         if (last == L::BK)
             breaks[i] = Break::Prohibited;
@@ -194,7 +200,7 @@ std::vector<Break> PossibleBreaks(const std::vector<Cell>& cells)
                 breaks[i] = Break::Possible;
                 break;
             case Pair::Indirect:
-                breaks[i] = space ? Break::Possible : Break::Prohibited;
+                breaks[i] = space && last != L::BK ? Break::Possible : Break::Prohibited;
                 break;
             case Pair::Prohibited:
                 breaks[i] = Break::Prohibited;
