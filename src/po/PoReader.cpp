@@ -169,7 +169,7 @@ private:
         std::string_view text = bytes_.substr(start, at_ - start);
         if (!AtEnd())
             Advance();
-        if (!text.empty() && text.back() == '\r')
+        while (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
         return text;
     }
@@ -247,7 +247,7 @@ private:
             if (state_ == State::AfterContext)
                 Fail(place, "a second msgctxt in one entry");
             if (state_ == State::AfterId)
-                Fail(place, "msgctxt after msgid: msgstr was expected");
+                Fail(MissingPlace(), "msgstr is missing after msgid");
             FinishEntry();
             StartEntry(place);
             pending_.context.emplace();
@@ -255,7 +255,7 @@ private:
             state_ = State::AfterContext;
         } else if (word == "msgid") {
             if (state_ == State::AfterId)
-                Fail(place, "msgstr is missing before this msgid");
+                Fail(MissingPlace(), "msgstr is missing after msgid");
             if (state_ != State::AfterContext) {
                 FinishEntry();
                 StartEntry(place);

@@ -137,7 +137,7 @@ TEST(PoReader, Refuses)
         {"a NUL byte", std::string("msgid \"a\"\nmsgstr \"b\0\"\n", 21), {2, 10}},
         {"text after a string", "msgid \"a\" x\nmsgstr \"b\"\n", {1, 11}},
         {"msgstr without msgid", "msgstr \"b\"\n", {1, 1}},
-        {"msgid without msgstr", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", {3, 1}},
+        {"msgid without msgstr", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"c\"\n", {1, 1}},
         {"msgid without msgstr at the end", "msgid \"a\"\n", {1, 1}},
         {"keyword without string", "msgid\nmsgstr \"b\"\n", {2, 1}},
         {"comment inside an entry", "msgid \"a\"\n# c\nmsgstr \"b\"\n", {2, 1}},
