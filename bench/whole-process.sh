@@ -218,6 +218,35 @@ for label, result in zip(["krlc-cli unpack STRINGS.PAK", "krlc-cli pack -o STRIN
 PYTHON
 rm -f "$json" "$work/packed.pak"
 
+# The same strings through a translation catalogue: an "English" file (the
+# Russian dump packed as it is, 'я' = 0xFF, which a string cannot hold, made
+# 'a'), its template, the catalogue po-import makes with the Russian file,
+# and the game's file packed from that catalogue (every string translated).
+english_pak=$work/ENGLISH.PAK
+catalogue=$work/ru.po
+tr '\377' 'a' <"$strings_dump" >"$work/english.txt"
+"$cli" pack --raw -o "$english_pak" "$work/english.txt"
+"$cli" po-import -o "$catalogue" "$english_pak" "$strings_pak"
+hyperfine -N --style none --warmup 5 --runs 100 --export-json "$json" \
+    "$cli po-template -o $work/strings.pot $english_pak" \
+    "$cli po-import -o $work/imported.po $english_pak $strings_pak" \
+    "$cli pack --po $catalogue --source $english_pak -o $work/packed.pak" \
+    "$cli check --po $catalogue" >/dev/null
+echo
+echo "Translation catalogues of that file ($(grep -c '^msgctxt' "$catalogue") entries, $(stat -c %s "$catalogue") bytes), median of 100 runs (hyperfine -N)"
+echo
+echo "| command | median |"
+echo "|---|---|"
+python3 - "$json" <<'PYTHON'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+labels = ["krlc-cli po-template -o strings.pot ENGLISH.PAK", "krlc-cli po-import -o ru.po ENGLISH.PAK STRINGS.PAK",
+          "krlc-cli pack --po ru.po --source ENGLISH.PAK -o STRINGS.PAK", "krlc-cli check --po ru.po"]
+for label, result in zip(labels, results):
+    print(f"| `{label}` | {result['median'] * 1000:.1f} ms |")
+PYTHON
+rm -f "$json" "$work/packed.pak" "$work/strings.pot" "$work/imported.po" "$work/english.txt"
+
 # A preview of 300 kB of Russian text, into a PNG file.
 font=$work/FONT.SYS
 preview_text=$work/russian-text-300000.txt

@@ -23,13 +23,15 @@ struct Cp1251Text {
     std::vector<std::size_t> utf8Offsets;
 };
 
-// Characters that Windows-1251 lacks become '?', each reported through `lacking`.
+// Characters that Windows-1251 lacks become '?', each reported through
+// `lacking`. The offsets only when asked: most strings never need them.
 template <class OnLacking>
-Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking)
+Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking, bool withOffsets = true)
 {
     Cp1251Text text;
     text.bytes.reserve(utf8.size());
-    text.utf8Offsets.reserve(utf8.size());
+    if (withOffsets)
+        text.utf8Offsets.reserve(utf8.size());
     Utf8Decoder decoder;
     std::size_t offset = 0;
     decoder.Decode(utf8, [&](char32_t character) {
@@ -39,7 +41,8 @@ Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking)
         if (!byte)
             lacking(character, start);
         text.bytes += byte ? char(*byte) : '?';
-        text.utf8Offsets.push_back(start);
+        if (withOffsets)
+            text.utf8Offsets.push_back(start);
         return true;
     });
     return text;
@@ -53,16 +56,35 @@ Cp1251Text Folded(const Cp1251Text& text)
         const std::string_view form = FoldedForm(std::uint8_t(text.bytes[i]));
         const std::string_view added = form.empty() ? std::string_view(&text.bytes[i], 1) : form;
         folded.bytes += added;
-        folded.utf8Offsets.insert(folded.utf8Offsets.end(), added.size(), text.utf8Offsets[i]);
+        if (!text.utf8Offsets.empty())
+            folded.utf8Offsets.insert(folded.utf8Offsets.end(), added.size(), text.utf8Offsets[i]);
     }
     return folded;
 }
 
+// Whether a UTF-8 text is the game's bytes read as Windows-1251.
+bool SameText(std::string_view utf8, std::string_view bytes)
+{
+    char character[4];
+    std::size_t at = 0;
+    for (const char c : bytes) {
+        if (std::uint8_t(c) < 0x80) { // ASCII, nearly all of the English
+            if (at == utf8.size() || utf8[at] != c)
+                return false;
+            ++at;
+            continue;
+        }
+        const std::size_t length = EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character);
+        if (utf8.substr(at, length) != std::string_view(character, length))
+            return false;
+        at += length;
+    }
+    return at == utf8.size();
+}
+
 po::SourcePlace PlaceOf(const po::PoString& string, std::size_t offset)
 {
-    if (offset < string.places.size())
-        return string.places[offset];
-    return string.keyword;
+    return string.PlaceOf(offset);
 }
 
 po::PoEntry StringEntry(std::uint16_t block, std::size_t number, std::string_view english)
@@ -83,6 +105,14 @@ std::vector<game::MarkupPiece> Codes(std::string_view text)
         return piece.kind != game::MarkupKind::ScrollEscape && piece.kind != game::MarkupKind::Substitution;
     });
     return codes;
+}
+
+std::size_t CountStrings(const game::StringFile& file)
+{
+    std::size_t count = 0;
+    for (const game::StringBlock& block : file.blocks)
+        count += block.strings.size();
+    return count;
 }
 
 } // namespace
@@ -165,6 +195,7 @@ po::PoEntry HeaderEntry(const CatalogueHeader& header)
 po::PoFile MakeTemplate(const game::StringFile& english, const CatalogueHeader& header)
 {
     po::PoFile catalogue;
+    catalogue.entries.reserve(1 + CountStrings(english));
     catalogue.entries.push_back(HeaderEntry(header));
     for (const game::StringBlock& block : english.blocks)
         for (std::size_t number = 0; number < block.strings.size(); ++number)
@@ -177,6 +208,7 @@ ImportResult ImportTranslation(const game::StringFile& english, const game::Stri
                                const CatalogueHeader& header)
 {
     ImportResult result;
+    result.catalogue.entries.reserve(1 + CountStrings(english));
     result.catalogue.entries.push_back(HeaderEntry(header));
     std::map<std::uint16_t, const game::StringBlock*> russianBlocks;
     for (const game::StringBlock& block : russian.blocks)
@@ -244,7 +276,14 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
         result.faults.push_back({where, std::move(message)});
     };
 
-    std::map<StringKey, const po::PoEntry*> entries;
+    // The entries by the string they name; a sorted list, as the English file is walked in order.
+    struct Named {
+        StringKey key;
+        const po::PoEntry* entry;
+        bool used = false;
+    };
+    std::vector<Named> entries;
+    entries.reserve(catalogue.entries.size());
     for (const po::PoEntry& entry : catalogue.entries) {
         if (entry.IsHeader())
             continue;
@@ -258,31 +297,40 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                                               "\" names no string: it should be a block and a number, as 0001:5");
             continue;
         }
-        const auto [at, added] = entries.emplace(*key, &entry);
-        if (!added)
-            fault(entry.context->keyword, "a second entry for " + KeyText(*key) + " (the first on line " +
-                                              std::to_string(at->second->line) + ")");
+        entries.push_back({*key, &entry});
     }
-
-    // Each translated string's bytes, and where each came from in the PO file.
-    struct Source {
-        const po::PoEntry* entry;
-        std::vector<std::size_t> utf8Offsets; // per byte of the packed string
+    std::stable_sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.key < b.key; });
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        if (entries[i].key == entries[i - 1].key) {
+            std::size_t first = i - 1;
+            while (first > 0 && entries[first - 1].key == entries[i].key)
+                --first;
+            fault(entries[i].entry->context->keyword, "a second entry for " + KeyText(entries[i].key) +
+                                                          " (the first on line " +
+                                                          std::to_string(entries[first].entry->line) + ")");
+            entries[i].used = true;
+        }
+    const auto find = [&](StringKey key) -> Named* {
+        const auto at = std::lower_bound(entries.begin(), entries.end(), key,
+                                         [](const Named& named, StringKey wanted) { return named.key < wanted; });
+        return at != entries.end() && at->key == key ? &*at : nullptr;
     };
-    std::map<std::pair<std::size_t, std::size_t>, Source> sources; // (block index, number)
+
+    // The entry behind each translated string, by (block index, number), in that order.
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, const po::PoEntry*>> sources;
 
     game::StringFile built;
+    built.blocks.reserve(english.blocks.size());
     for (std::size_t b = 0; b < english.blocks.size(); ++b) {
         const game::StringBlock& block = english.blocks[b];
         game::StringBlock& out = built.blocks.emplace_back(game::StringBlock{block.id, block.strings});
         for (std::size_t number = 0; number < block.strings.size(); ++number) {
-            const auto found = entries.find({block.id, number});
-            const po::PoEntry* entry = found == entries.end() ? nullptr : found->second;
-            if (found != entries.end())
-                entries.erase(found);
-            if (block.strings[number].empty()) {
+            Named* named = find({block.id, number});
+            const po::PoEntry* entry = named ? named->entry : nullptr;
+            if (named)
+                named->used = true;
+            if (block.strings[number].empty())
                 continue;
-            }
             if (!entry || entry->translation.text.empty()) {
                 ++result.untranslated;
                 continue;
@@ -292,36 +340,51 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 continue;
             }
             ++result.translated;
-            if (entry->id.text != GameBytesToUtf8(block.strings[number]))
+            if (!SameText(entry->id.text, block.strings[number]))
                 result.warnings.push_back(
                     {entry->id.keyword, "the English of " + KeyText({block.id, number}) +
                                             " is no longer this msgid; msgmerge would mark the entry fuzzy"});
             const po::PoString& translation = entry->translation;
-            Cp1251Text text = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
-                fault(PlaceOf(translation, offset), NameCharacter(character, std::nullopt) + " is not in Windows-1251");
-            });
+            bool lacking = false;
+            Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
             if (fold)
                 text = Folded(text);
-            for (const game::LatinCodingFinding& finding : game::CheckLatinCoding(text.bytes))
-                fault(PlaceOf(translation, text.utf8Offsets[finding.index]),
-                      DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
+            const std::vector<game::LatinCodingFinding> findings = game::CheckLatinCoding(text.bytes);
+            if (lacking || !findings.empty()) {
+                // Rare: once more, to place each fault in the PO file.
+                Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
+                    fault(PlaceOf(translation, offset),
+                          NameCharacter(character, std::nullopt) + " is not in Windows-1251");
+                });
+                if (fold)
+                    placed = Folded(placed);
+                for (const game::LatinCodingFinding& finding : findings)
+                    fault(PlaceOf(translation, placed.utf8Offsets[finding.index]),
+                          DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
+            }
             game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
             out.strings[number] = std::move(text.bytes);
-            sources.emplace(std::pair{b, number}, Source{entry, std::move(text.utf8Offsets)});
+            sources.push_back({{b, number}, entry});
         }
     }
-    for (const auto& [key, entry] : entries)
-        fault(entry->context->keyword, "the English file has no string " + KeyText(key));
+    for (const Named& named : entries)
+        if (!named.used)
+            fault(named.entry->context->keyword, "the English file has no string " + KeyText(named.key));
 
     // Where the writer's findings lie: in a translation, or in an English string.
     const auto placed = [&](const game::StringFileLocation& where, const std::string& message) -> CatalogueFinding {
         if (where.stringNumber) {
-            const auto source = sources.find({where.blockIndex, *where.stringNumber});
-            if (source != sources.end()) {
-                const po::PoString& translation = source->second.entry->translation;
-                const std::vector<std::size_t>& offsets = source->second.utf8Offsets;
-                const po::SourcePlace place = where.byteIndex && *where.byteIndex < offsets.size()
-                                                  ? PlaceOf(translation, offsets[*where.byteIndex])
+            const std::pair<std::size_t, std::size_t> wanted{where.blockIndex, *where.stringNumber};
+            const auto source = std::lower_bound(sources.begin(), sources.end(), wanted,
+                                                 [](const auto& s, const auto& w) { return s.first < w; });
+            if (source != sources.end() && source->first == wanted) {
+                // Rare: the way from the packed bytes back to the PO file is made again.
+                const po::PoString& translation = source->second->translation;
+                Cp1251Text text = ToCp1251(translation.text, [](char32_t, std::size_t) {});
+                if (fold)
+                    text = Folded(text);
+                const po::SourcePlace place = where.byteIndex && *where.byteIndex < text.utf8Offsets.size()
+                                                  ? PlaceOf(translation, text.utf8Offsets[*where.byteIndex])
                                                   : translation.keyword;
                 return {place, message};
             }

@@ -48,10 +48,17 @@ std::optional<std::size_t> InputStream::ReadPiece(std::span<char> buffer, std::s
 std::optional<std::string> InputStream::ReadAll(std::size_t limit, std::string& error)
 {
     std::string all;
+    // A regular file is read into room for all of it (and one more piece, to
+    // see its end): growing the text piece by piece would copy it and touch
+    // fresh memory again at every step.
+    files::FileStatus status;
+    if (!file_.Status(status) && status.kind == files::FileKind::Regular && status.size <= limit)
+        all.reserve(std::size_t(status.size) + ChunkSize);
     for (;;) {
         const std::size_t at = all.size();
-        all.resize(at + ChunkSize);
-        const std::optional<std::size_t> length = ReadPiece({all.data() + at, ChunkSize}, error);
+        const std::size_t room = std::max(ChunkSize, all.capacity() - at);
+        all.resize(at + room);
+        const std::optional<std::size_t> length = ReadPiece({all.data() + at, room}, error);
         if (!length)
             return std::nullopt;
         all.resize(at + *length);

@@ -120,7 +120,7 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Find
 
 po::SourcePlace PlaceIn(const po::PoString& string, std::size_t offset)
 {
-    return offset < string.places.size() ? string.places[offset] : string.keyword;
+    return string.PlaceOf(offset);
 }
 
 } // namespace

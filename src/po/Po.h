@@ -9,6 +9,7 @@
 // through msgmerge or msgcat unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,14 +27,27 @@ struct SourcePlace {
     friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
 };
 
+// Where some bytes of a string came from: from byte `offset` of the text on,
+// character after character, one column each, from `place` on (until the
+// next run). An escape makes a run of one byte.
+struct PlaceRun {
+    std::size_t offset = 0;
+    SourcePlace place;
+};
+
 // A string of an entry after its escapes and pieces were put together.
 struct PoString {
     std::string text; // UTF-8
-    // One per byte of `text`: where the character or escape that made the
-    // byte stands in the file (all bytes of one UTF-8 character share it).
-    // Filled by the reader only.
-    std::vector<SourcePlace> places;
+    // Where the bytes came from, in order of `offset`; filled by the reader
+    // only. Runs, not a place per byte: a catalogue of the game's 7,000
+    // strings would otherwise take some 16 MB of places.
+    std::vector<PlaceRun> runs;
     SourcePlace keyword; // the keyword (msgid, msgstr, ...) that starts it; reader only
+
+    // Where the character or escape that made byte `offset` stands in the
+    // file (all bytes of one UTF-8 character share it); the keyword when the
+    // reader did not make the string.
+    SourcePlace PlaceOf(std::size_t offset) const;
 
     friend bool operator==(const PoString& a, const PoString& b) { return a.text == b.text; }
 };

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,15 @@ struct Failure {
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    explicit Reader(std::string_view bytes) : bytes_(bytes)
+    {
+        // Room for every entry at once (one msgstr each): moving thousands of
+        // entries as the list grows costs more than counting them.
+        std::size_t entries = 1;
+        for (std::size_t at = bytes.find("msgstr"); at != std::string_view::npos; at = bytes.find("msgstr", at + 6))
+            ++entries;
+        file_.entries.reserve(entries);
+    }
 
     PoFile Read()
     {
@@ -97,6 +106,7 @@ public:
         if (state_ == State::AfterContext || state_ == State::AfterId)
             Fail(MissingPlace(), "msgstr is missing after msgid");
         FinishEntry();
+        CheckDuplicates();
         CheckCharset();
         return std::move(file_);
     }
@@ -285,6 +295,7 @@ private:
     {
         string.keyword = keyword;
         current_ = &string;
+        runGoesOn_ = false;
     }
 
     void ReadStringPiece()
@@ -309,9 +320,30 @@ private:
                 return;
             }
             if (c != '\\') {
-                const std::string_view character = Advance();
-                string.text.append(character);
-                string.places.insert(string.places.end(), character.size(), place);
+                // A run goes on while the characters follow each other on a line.
+                if (string.runs.empty() || !runGoesOn_ || place.line != runNext_.line ||
+                    place.column != runNext_.column)
+                    string.runs.push_back({string.text.size(), place});
+                // The plain characters up to the next quote, escape or line end at
+                // once; a byte that is not UTF-8 or a NUL is left to Advance to refuse.
+                const std::size_t from = at_;
+                std::uint32_t characters = 0;
+                while (at_ < bytes_.size()) {
+                    const char next = bytes_[at_];
+                    if (next == '"' || next == '\\' || next == '\n' || next == '\0')
+                        break;
+                    const std::size_t length = Utf8Length(bytes_, at_);
+                    if (length == 0)
+                        break;
+                    at_ += length;
+                    ++characters;
+                }
+                column_ += characters;
+                if (characters == 0)
+                    Advance(); // refuses
+                string.text.append(bytes_.substr(from, at_ - from));
+                runGoesOn_ = true;
+                runNext_ = {place.line, place.column + characters};
                 continue;
             }
             Advance(); // the backslash
@@ -325,8 +357,9 @@ private:
     {
         if (byte == '\0')
             Fail(place, "an escape that makes a NUL byte, which would cut the string short");
+        string.runs.push_back({string.text.size(), place});
         string.text.push_back(byte);
-        string.places.push_back(place);
+        runGoesOn_ = false;
     }
 
     // The escape after a backslash, as gettext knows them.
@@ -375,7 +408,7 @@ private:
         for (std::size_t i = 0; i < string.text.size();) {
             const std::size_t length = Utf8Length(string.text, i);
             if (length == 0)
-                Fail(string.places[i], "the escapes here make bytes that are not UTF-8");
+                Fail(string.PlaceOf(i), "the escapes here make bytes that are not UTF-8");
             i += length;
         }
     }
@@ -391,15 +424,6 @@ private:
             CheckText(*pending_.context);
         CheckText(pending_.id);
         CheckText(pending_.translation);
-        std::string key;
-        key.reserve(2 + (pending_.context ? pending_.context->text.size() : 0) + pending_.id.text.size());
-        key.push_back(pending_.context ? '1' : '0');
-        if (pending_.context)
-            key += pending_.context->text;
-        key.push_back('\0'); // no NUL gets into a string
-        key += pending_.id.text;
-        if (!keys_.insert(std::move(key)).second)
-            Fail(pending_.id.keyword, "this msgctxt and msgid are already in the file");
         if (pending_.IsHeader() && !header_) {
             header_ = file_.entries.size();
             headerEnd_ = {at_, line_, column_};
@@ -407,6 +431,32 @@ private:
         file_.entries.push_back(std::move(pending_));
         pending_ = PoEntry{};
         state_ = State::Idle;
+    }
+
+    // Two entries with the same msgctxt and msgid, which msgfmt refuses: the
+    // second of the first such pair. Checked once the file is read, on the
+    // entries themselves, so that no copy of every text is kept for it.
+    void CheckDuplicates() const
+    {
+        const std::vector<PoEntry>& entries = file_.entries;
+        const auto key = [&](std::size_t i) {
+            const PoEntry& entry = entries[i];
+            return std::tuple(entry.context.has_value(),
+                              entry.context ? std::string_view(entry.context->text) : std::string_view(),
+                              std::string_view(entry.id.text));
+        };
+        std::vector<std::size_t> order(entries.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const auto keyA = key(a), keyB = key(b);
+            return keyA != keyB ? keyA < keyB : a < b;
+        });
+        std::optional<std::size_t> second;
+        for (std::size_t i = 1; i < order.size(); ++i)
+            if (key(order[i]) == key(order[i - 1]) && (!second || order[i] < *second))
+                second = order[i];
+        if (second)
+            Fail(entries[*second].id.keyword, "this msgctxt and msgid are already in the file");
     }
 
     // The header's charset: the text is taken as UTF-8 throughout.
@@ -436,7 +486,7 @@ private:
             CheckAsciiAfterHeader();
             return;
         }
-        Fail(start < header.places.size() ? header.places[start] : header.keyword,
+        Fail(header.PlaceOf(start),
              "the header's charset is \"" + header.text.substr(start, end - start) +
                  "\"; this program reads and writes UTF-8 only");
     }
@@ -468,13 +518,27 @@ private:
     PoFile file_;
     PoEntry pending_;
     PoString* current_ = nullptr;
+    bool runGoesOn_ = false;  // the last byte of the current string was a plain character ...
+    SourcePlace runNext_;     // ... and the next one at this place would go on with its run
     State state_ = State::Idle;
-    std::unordered_set<std::string> keys_;
     std::optional<std::size_t> header_;
     Mark headerEnd_;
 };
 
 } // namespace
+
+SourcePlace PoString::PlaceOf(std::size_t offset) const
+{
+    const auto after = std::upper_bound(runs.begin(), runs.end(), offset,
+                                        [](std::size_t at, const PlaceRun& run) { return at < run.offset; });
+    if (after == runs.begin() || offset >= text.size())
+        return keyword;
+    const PlaceRun& run = *(after - 1);
+    SourcePlace place = run.place;
+    for (std::size_t i = run.offset + 1; i <= offset; ++i)
+        place.column += (std::uint8_t(text[i]) & 0xC0) != 0x80; // a character starts here
+    return place;
+}
 
 PoReadResult ReadPo(std::string_view bytes)
 {

@@ -252,6 +252,13 @@ std::vector<Break> LineBreaks(const std::vector<Cell>& cells, int width, int sta
 // `name "value"`, split after each "\n" and wrapped.
 void WriteString(std::string& out, std::string_view name, std::string_view value, bool wrap)
 {
+    // Most strings fit one line and need no escape: no character takes more
+    // columns than it has bytes, so the byte count settles it.
+    if (name.size() + 3 + value.size() <= std::size_t(PageWidth) &&
+        value.find_first_of("\a\b\f\n\r\t\v\\\"") == std::string_view::npos) {
+        out.append(name).append(" \"").append(value).append("\"\n");
+        return;
+    }
     bool firstLine = true;
     std::size_t start = 0;
     do {
@@ -367,6 +374,10 @@ void WriteEntry(std::string& out, const PoEntry& entry)
 std::string WritePo(const PoFile& file)
 {
     std::string out;
+    std::size_t text = 0;
+    for (const PoEntry& entry : file.entries)
+        text += entry.id.text.size() + entry.translation.text.size() + (entry.context ? entry.context->text.size() : 0);
+    out.reserve(text + text / 8 + 64 * file.entries.size());
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         if (i > 0)
             out.push_back('\n');

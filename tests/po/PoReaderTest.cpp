@@ -79,7 +79,6 @@ TEST(PoReader, DecodesStrings)
         const PoFile file = Read("msgid \"x\"\nmsgstr " + c.source + "\n");
         ASSERT_EQ(file.entries.size(), 1u);
         EXPECT_EQ(file.entries[0].translation.text, c.text);
-        EXPECT_EQ(file.entries[0].translation.places.size(), c.text.size());
     }
 }
 
@@ -115,8 +114,12 @@ TEST(PoReader, PlacesPointAtTheCharacterOrEscape)
     EXPECT_EQ(s.text, "a\n\xD0\xB1" "cA");
     EXPECT_EQ(s.keyword, (SourcePlace{2, 1}));
     const std::vector<SourcePlace> expected = {{2, 9}, {2, 10}, {2, 12}, {2, 12}, {3, 4}, {3, 5}};
-    EXPECT_EQ(s.places, expected);
-    EXPECT_EQ(file.entries[0].id.places, (std::vector<SourcePlace>{{1, 8}}));
+    std::vector<SourcePlace> places;
+    for (std::size_t i = 0; i < s.text.size(); ++i)
+        places.push_back(s.PlaceOf(i));
+    EXPECT_EQ(places, expected);
+    EXPECT_EQ(file.entries[0].id.PlaceOf(0), (SourcePlace{1, 8}));
+    EXPECT_EQ(s.PlaceOf(s.text.size()), s.keyword) << "past the end";
 }
 
 TEST(PoReader, Refuses)
