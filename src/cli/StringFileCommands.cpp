@@ -5,12 +5,8 @@
 #include "InputOutput.h"
 #include "files/ShownName.h"
 #include "game/StringFileTrip.h"
-#include "recoding/Windows1251.h"
-#include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"
-#include "text/TextChecker.h"
-#include "text/Utf8.h"
 
 #include <algorithm>
 
@@ -23,17 +19,6 @@ constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
 std::string Place(const std::string& source, std::uint64_t line, std::uint64_t column)
 {
     return source + ':' + std::to_string(line) + ':' + std::to_string(column);
-}
-
-// The dump as UTF-8: every Windows-1251 byte as its character.
-std::string DumpToUtf8(std::string_view dump)
-{
-    std::string utf8;
-    utf8.reserve(dump.size() * 2);
-    char character[4];
-    for (const char c : dump)
-        utf8.append(character, EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character));
-    return utf8;
 }
 
 // Folding in place of each character that has a folded form; an ellipsis
@@ -124,7 +109,7 @@ int RunUnpack(const CommandOptions& options)
         Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + warning.message);
 
     const std::string text =
-        options.encoding == TextEncoding::Utf8 ? DumpToUtf8(unpacked.dump) : unpacked.dump;
+        options.encoding == TextEncoding::Utf8 ? GameBytesToUtf8(unpacked.dump) : unpacked.dump;
     return WriteWholeOutput(options.output, {inputName}, inputName, text) ? Success : Failure;
 }
 
