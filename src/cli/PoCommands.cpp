@@ -148,9 +148,8 @@ int RunPoImport(const CommandOptions& options)
     const ImportResult imported = ImportTranslation(*english, *russian, HeaderFor(englishName));
     for (const ImportMismatch& mismatch : imported.mismatches) {
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
-        const std::string what = mismatch.wholeBlock && mismatch.key.number == 0
-                                     ? "block " + KeyText(mismatch.key).substr(0, 4)
-                                     : "string " + KeyText(mismatch.key);
+        const std::string what =
+            mismatch.wholeBlock ? "block " + KeyText(mismatch.key).substr(0, 4) : "string " + KeyText(mismatch.key);
         Report(what + " is only in " + Quoted(where) + "; left out");
     }
     if (!WriteWholeOutput(options.output, options.inputs, englishName, po::WritePo(imported.catalogue)))
