@@ -1163,6 +1163,28 @@ TEST(KrlcCliGameFont, CheckFindsWordsTooWideAndCodesWithoutGlyph)
     EXPECT_EQ(raw.output, "<stdin>:1:3: no-glyph: tab (byte 0x09) is drawn as '?' by the game\n");
 }
 
+// With the game's font, each translation is laid out as the game lays out
+// its string, and a word too wide is placed in the PO file: the second line
+// of the translation, whose first character stands on line 8 of the file.
+TEST(KrlcCliGameFont, CheckOfACatalogueLaysOutEachTranslation)
+{
+    Folder folder;
+    folder.Write("FONT.SYS", TestFont(0x60));
+    folder.Write("ru.po", "msgid \"\"\n"
+                          "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\n"
+                          "msgctxt \"0E01:0\"\n"
+                          "msgid \"Hello, @GS8.\\nA long word.\"\n"
+                          "msgstr \"\"\n"
+                          "\"ПРИВЕТ, @GS8.\\n\"\n"
+                          "\"ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\"\n");
+    const Result checked = folder.Run({"check", "--po", "ru.po", "--font", "FONT.SYS", "--area", "conversation"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe();
+    EXPECT_EQ(checked.output, "ru.po:8:2: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, "
+                              "more than a line of the conversation (160); the game cuts it\n");
+    EXPECT_EQ(checked.errors, "1 finding in 1 file\n");
+}
+
 TEST(KrlcCliGameFont, PreviewDrawsEveryLineIntoAPng)
 {
     Folder folder;
