@@ -79,11 +79,6 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
     }
 }
 
-std::string Counted(std::uint64_t count, std::string_view singular, std::string_view plural)
-{
-    return std::to_string(count) + ' ' + std::string(count == 1 ? singular : plural);
-}
-
 } // namespace
 
 int RunCheck(const CommandOptions& options)

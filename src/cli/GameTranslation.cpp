@@ -36,7 +36,7 @@ Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking, bool withOffsets
     std::size_t offset = 0;
     decoder.Decode(utf8, [&](char32_t character) {
         const std::size_t start = offset;
-        offset += character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+        offset += Utf8Length(character);
         const std::optional<std::uint8_t> byte = windows1251::FromUnicode(character);
         if (!byte)
             lacking(character, start);
@@ -80,11 +80,6 @@ bool SameText(std::string_view utf8, std::string_view bytes)
         at += length;
     }
     return at == utf8.size();
-}
-
-po::SourcePlace PlaceOf(const po::PoString& string, std::size_t offset)
-{
-    return string.PlaceOf(offset);
 }
 
 po::PoEntry StringEntry(std::uint16_t block, std::size_t number, std::string_view english)
@@ -353,13 +348,13 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
             if (lacking || !findings.empty()) {
                 // Rare: once more, to place each fault in the PO file.
                 Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
-                    fault(PlaceOf(translation, offset),
+                    fault(translation.PlaceOf(offset),
                           NameCharacter(character, std::nullopt) + " is not in Windows-1251");
                 });
                 if (fold)
                     placed = Folded(placed);
                 for (const game::LatinCodingFinding& finding : findings)
-                    fault(PlaceOf(translation, placed.utf8Offsets[finding.index]),
+                    fault(translation.PlaceOf(placed.utf8Offsets[finding.index]),
                           DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
             }
             game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
@@ -384,7 +379,7 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 if (fold)
                     text = Folded(text);
                 const po::SourcePlace place = where.byteIndex && *where.byteIndex < text.utf8Offsets.size()
-                                                  ? PlaceOf(translation, text.utf8Offsets[*where.byteIndex])
+                                                  ? translation.PlaceOf(text.utf8Offsets[*where.byteIndex])
                                                   : translation.keyword;
                 return {place, message};
             }

@@ -86,11 +86,6 @@ CatalogueHeader HeaderFor(const std::string& englishName)
     return {files::ShownName(project), CatalogueDate(), "krlc-cli " KRLC_CLI_VERSION};
 }
 
-std::string Counted(std::size_t count, std::string_view singular, std::string_view plural)
-{
-    return std::to_string(count) + ' ' + std::string(count == 1 ? singular : plural);
-}
-
 // The byte of `text` (UTF-8) at each finding's position, in one pass.
 std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Finding>& findings)
 {
@@ -112,15 +107,10 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Find
             ++next;
         }
         tracker.Advance(character);
-        offset += character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+        offset += Utf8Length(character);
         return next < order.size();
     });
     return offsets;
-}
-
-po::SourcePlace PlaceIn(const po::PoString& string, std::size_t offset)
-{
-    return string.PlaceOf(offset);
 }
 
 } // namespace
@@ -221,10 +211,10 @@ int RunCheckPo(const CommandOptions& options)
             });
             if (inCode && finding.kind != FindingKind::Markup)
                 continue;
-            placed.emplace_back(PlaceIn(translation, offset), std::move(finding));
+            placed.emplace_back(translation.PlaceOf(offset), std::move(finding));
         }
         for (MarkupDifference& difference : CompareMarkup(entry.id.text, translation.text))
-            placed.emplace_back(difference.offset ? PlaceIn(translation, *difference.offset) : translation.keyword,
+            placed.emplace_back(difference.offset ? translation.PlaceOf(*difference.offset) : translation.keyword,
                                 Finding{{}, FindingKind::Markup, std::move(difference.message)});
         std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
             return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);

@@ -1,6 +1,8 @@
 // What the program says on standard error, and its exit statuses.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace krlc::cli {
@@ -17,5 +19,8 @@ void Report(std::string_view message);
 
 // Plain text on standard error, such as a summary.
 void Note(std::string_view text);
+
+// "1 finding", "3 findings".
+std::string Counted(std::uint64_t count, std::string_view singular, std::string_view plural);
 
 } // namespace krlc::cli

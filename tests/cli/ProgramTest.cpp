@@ -923,11 +923,12 @@ void PackCatalogueFixtures(const Folder& folder)
 // gettext is not installed.
 std::optional<Result> GettextCheck(const Folder& folder, std::string_view name)
 {
-    if (std::system("command -v msgfmt >/dev/null 2>&1") != 0)
-        return std::nullopt;
     test::SubprocessOptions options;
     options.arguments = {"msgfmt", "--check", "-o", folder.Path("checked.mo").string(), folder.Path(name).string()};
-    return test::RunSubprocess(std::move(options));
+    Result result = test::RunSubprocess(std::move(options));
+    if (!result.startError.empty())
+        return std::nullopt; // msgfmt is not installed
+    return result;
 }
 
 TEST(KrlcCliCatalogue, TemplateAndImportOfTheGameFiles)

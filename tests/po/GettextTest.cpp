@@ -182,7 +182,7 @@ TEST_F(Gettext, MsgfmtCheckTakesWhatWeWrite)
     for (const auto& [name, file] : {std::pair{"translation.po", translation}, std::pair{"template.pot", template_}}) {
         SCOPED_TRACE(name);
         Write(name, WritePo(file));
-        const SubprocessResult check = Run({"msgfmt", "--check", "-o", "/dev/null", name});
+        const SubprocessResult check = Run({"msgfmt", "--check", "-o", "checked.mo", name});
         EXPECT_EQ(check.status, 0);
         EXPECT_EQ(check.errors, "");
     }

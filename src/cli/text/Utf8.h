@@ -33,6 +33,12 @@ std::string DescribeUtf8Error(const Utf8Error& error);
 // Writes the UTF-8 form of a valid character to `out` (room for 4 bytes);
 // returns its length.
 std::size_t EncodeUtf8(char32_t character, char* out) noexcept;
+
+// The length of a valid character's UTF-8 form.
+constexpr std::size_t Utf8Length(char32_t character) noexcept
+{
+    return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+}
 std::string EncodeUtf8(char32_t character);
 
 class Utf8Decoder {
