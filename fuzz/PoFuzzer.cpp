@@ -40,8 +40,8 @@ std::vector<std::string> Words(const std::vector<std::string>& lines)
     std::vector<std::string> words;
     for (const std::string& line : lines) {
         std::size_t at = 0;
-        while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
-            const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+        while ((at = line.find_first_not_of(" \t\r\f\v", at)) != std::string::npos) {
+            const std::size_t end = std::min(line.find_first_of(" \t\r\f\v", at), line.size());
             words.push_back(line.substr(at, end - at));
             at = end;
         }

@@ -223,19 +223,23 @@ private:
         case ':':
             pending_.references.emplace_back(text);
             break;
-        case ',':
+        case ',': {
             // As in gettext, each flags line replaces the ones before it.
             pending_.flags.clear();
+            // Flags are words between commas and white space, CR included, as
+            // gettext splits them: a lone CR inside the line is no part of a flag.
+            constexpr std::string_view separators = ", \t\r\f\v";
             while (!text.empty()) {
-                const std::size_t start = text.find_first_not_of(", \t");
+                const std::size_t start = text.find_first_not_of(separators);
                 if (start == std::string_view::npos)
                     break;
                 text.remove_prefix(start);
-                const std::size_t end = std::min(text.find_first_of(", \t"), text.size());
+                const std::size_t end = std::min(text.find_first_of(separators), text.size());
                 pending_.flags.emplace_back(text.substr(0, end));
                 text.remove_prefix(end);
             }
             break;
+        }
         case '|':
             break; // the previous msgid: of no use here
         default:

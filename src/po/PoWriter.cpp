@@ -312,6 +312,10 @@ void WriteComment(std::string& out, std::string_view mark, std::string_view text
     }
 }
 
+// White space between references; a CR too, which would otherwise end up
+// before a line end and be read as part of it.
+constexpr std::string_view ReferenceSeparators = " \t\r\f\v";
+
 // References as gettext writes them: the file:line words of all "#:"
 // lines, on as few lines as fit the page.
 void WriteReferences(std::string& out, const std::vector<std::string>& references)
@@ -320,11 +324,11 @@ void WriteReferences(std::string& out, const std::vector<std::string>& reference
     for (const std::string& line : references) {
         std::string_view rest = line;
         while (true) {
-            const std::size_t start = rest.find_first_not_of(" \t");
+            const std::size_t start = rest.find_first_not_of(ReferenceSeparators);
             if (start == std::string_view::npos)
                 break;
             rest.remove_prefix(start);
-            const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+            const std::size_t end = std::min(rest.find_first_of(ReferenceSeparators), rest.size());
             words.push_back(rest.substr(0, end));
             rest.remove_prefix(end);
         }

@@ -54,6 +54,18 @@ TEST(PoReader, TheLastFlagsLineCountsAsInGettext)
     EXPECT_FALSE(file.entries[0].Fuzzy());
 }
 
+// Found by po_fuzzer: a flag that kept a lone CR lost it when written and
+// read again, since a CR before the line's end belongs to the line end.
+TEST(PoReader, FlagsEndAtWhiteSpaceAndCarriageReturns)
+{
+    const PoFile file = Read("#, fuzzy\rc-format,\vno-wrap\fx \r\nmsgid \"a\"\nmsgstr \"b\"\n");
+    ASSERT_EQ(file.entries.size(), 1u);
+    EXPECT_EQ(file.entries[0].flags, (std::vector<std::string>{"fuzzy", "c-format", "no-wrap", "x"}));
+    const PoReadResult again = ReadPo(WritePo(file));
+    ASSERT_FALSE(again.error);
+    EXPECT_EQ(again.file.entries[0].flags, file.entries[0].flags);
+}
+
 TEST(PoReader, DecodesStrings)
 {
     struct Case {

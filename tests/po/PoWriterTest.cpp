@@ -88,6 +88,15 @@ TEST(PoWriter, ReferencesShareLinesUpToTheWidth)
               "msgid \"a\"\nmsgstr \"b\"\n");
 }
 
+// Found by po_fuzzer: a CR between references is white space, or one left
+// before a line end would be read as part of that line end.
+TEST(PoWriter, ACarriageReturnSeparatesReferences)
+{
+    PoEntry entry = Entry("a", "b");
+    entry.references = {"one.pak:1\rtwo.pak:2 \r"};
+    EXPECT_EQ(WritePo(PoFile{{entry}}), "#: one.pak:1 two.pak:2\nmsgid \"a\"\nmsgstr \"b\"\n");
+}
+
 TEST(PoWriter, ReadsBackTheSame)
 {
     PoEntry entry = Entry(std::string(100, 'x') + " \"quoted\" \\m @GS8\n\n",
