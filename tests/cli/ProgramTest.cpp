@@ -21,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -247,15 +250,28 @@ void LimitFileSize()
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// "nobody" on Debian: run as it, a root test sees permissions as users do.
-constexpr uid_t Unprivileged = 65534;
-
-void DropPrivileges()
+// Root writes files whatever their permissions say (CAP_DAC_OVERRIDE).
+// Without that power, for the program too, a root test sees them as users
+// do. Root stays root otherwise: another user might not reach the program
+// (a clone in a folder only root enters), and root can still search every
+// folder on the way (CAP_DAC_READ_SEARCH).
+void WithoutOverridingPermissions()
 {
-    if (getuid() != 0)
-        return;
-    if (setgroups(0, nullptr) != 0 || setgid(Unprivileged) != 0 || setuid(Unprivileged) != 0)
-        test::ReportChildFailure("dropping privileges");
+    // Out of the bounding set, or execve gives it back to root.
+    if ((getuid() == 0 || geteuid() == 0) && prctl(PR_CAPBSET_READ, CAP_DAC_OVERRIDE) == 1 &&
+        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0)
+        test::ReportChildFailure("dropping CAP_DAC_OVERRIDE from the bounding set");
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+    if (syscall(SYS_capget, &header, sets) != 0)
+        test::ReportChildFailure("capget");
+    __user_cap_data_struct& set = sets[CAP_DAC_OVERRIDE / 32];
+    const std::uint32_t bit = 1u << (CAP_DAC_OVERRIDE % 32);
+    set.effective &= ~bit;
+    set.permitted &= ~bit;
+    set.inheritable &= ~bit; // and with it the ambient set
+    if (syscall(SYS_capset, &header, sets) != 0)
+        test::ReportChildFailure("capset");
 }
 
 // ---------------------------------------------------------------------------
@@ -310,14 +326,6 @@ public:
     {
         if (mknod(Path(name).c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
             GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
-    }
-
-    // Lets the unprivileged user make files here (see DropPrivileges).
-    void OpenToUnprivilegedUser() const
-    {
-        if (getuid() == 0) {
-            ASSERT_EQ(chown(path_.c_str(), Unprivileged, Unprivileged), 0) << std::strerror(errno);
-        }
     }
 
     std::string Read(std::string_view name) const { return ReadFile(Path(name)); }
@@ -492,7 +500,7 @@ struct ProgramCase {
     const char* standardError = "";    // exact; {ENOENT} and so on for the system's texts
     std::vector<FileCheck> files{};
     Redirect input{}, output{};        // standard input and output other than pipes
-    bool unprivileged = false;         // run as an unprivileged user
+    bool unprivileged = false;         // run without root's power over permissions
     const char* posixOnly = nullptr;   // what Windows lacks for this case
 };
 
@@ -514,10 +522,6 @@ TEST_P(ProgramRun, GivesTheExpectedStatusStreamsAndFiles)
         if (HasFatalFailure() || IsSkipped())
             return;
     }
-    if (c.unprivileged) {
-        ASSERT_NO_FATAL_FAILURE(folder.OpenToUnprivilegedUser());
-    }
-
     const bool unprivileged = c.unprivileged;
     const Result result = folder.Run(c.arguments, {.input = Expected(c.standardInput),
                                                    .standardInput = StreamFor(folder, c.input),
@@ -525,7 +529,7 @@ TEST_P(ProgramRun, GivesTheExpectedStatusStreamsAndFiles)
                                                    .beforeExec = [unprivileged] {
                                                        LimitFileSize();
                                                        if (unprivileged)
-                                                           DropPrivileges();
+                                                           WithoutOverridingPermissions();
                                                    }});
 
     EXPECT_EQ(result.status, c.status) << result.Describe();
@@ -778,7 +782,7 @@ const ProgramCase Faults[] = {
      .standardError = "krlc-cli: cannot write 'russian.txt2': {EACCES}\n",
      .files = {{"russian.txt2", "@clean.txt"}},
      .unprivileged = true,
-     .posixOnly = "setuid"},
+     .posixOnly = "Linux capabilities"},
     {.name = "File2LinkedIntoAMissingFolder",
      .arguments = {"to-latin", "russian.txt"},
      .placed = {"russian.txt", Symlink("russian.txt2", "missing/x.txt")},
