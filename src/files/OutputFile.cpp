@@ -34,6 +34,28 @@ Path FinalName(const Path& name)
     return current;
 }
 
+// The start of the temporary's name: the output's folder and at most 32
+// bytes of its own name, so that with the random end it fits wherever the
+// output's name fits, however long that is; cut between characters, as a
+// file system may take only UTF-8 names.
+Path TemporaryNameStart(const Path& target)
+{
+    constexpr std::size_t Kept = 32;
+    std::size_t own = FolderOf(target).size();
+#ifdef _WIN32
+    while (own < target.size() && (target[own] == '/' || target[own] == '\\'))
+#else
+    while (own < target.size() && target[own] == '/')
+#endif
+        ++own;
+    std::size_t end = std::min(target.size(), own + Kept);
+    // Back to the lead byte of a UTF-8 sequence; other bytes are cut where they are.
+    const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(target[at]) & 0xC0) == 0x80; };
+    for (int step = 0; step < 3 && end > own && end < target.size() && continues(end); ++step)
+        --end;
+    return target.substr(0, end);
+}
+
 } // namespace
 
 std::optional<FileIdentity> IdentityOf(const Path& name)
@@ -90,7 +112,7 @@ OutputProblem OutputFile::Open(const Path& name, std::span<const FileIdentity> i
 
     const Path target = FinalName(name);
     Path temporary;
-    if (const SystemError error = CreateTemporaryBeside(target, temporary, file_))
+    if (const SystemError error = CreateTemporary(TemporaryNameStart(target), temporary, file_))
         return SystemProblem(error, link);
     temporary_ = std::move(temporary);
     target_ = target;

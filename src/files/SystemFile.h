@@ -142,9 +142,9 @@ std::optional<Path> LinkTarget(const Path& path);
 // False when an existing file may not be written (read-only); the error says why.
 SystemError CheckWritable(const Path& path);
 
-// A new, empty file in the folder of `beside`, with a name of its own that
-// starts with it and ends in a random part; `name` receives that name.
-SystemError CreateTemporaryBeside(const Path& beside, Path& name, SystemFile& file);
+// A new, empty file named `start`, a dot and a random part; `name` receives
+// that name.
+SystemError CreateTemporary(const Path& start, Path& name, SystemFile& file);
 
 // Renames `from` over `to`, atomically where the system can (rename;
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).

@@ -242,12 +242,12 @@ SystemError CheckWritable(const Path& path)
     return {};
 }
 
-SystemError CreateTemporaryBeside(const Path& beside, Path& name, SystemFile& file)
+SystemError CreateTemporary(const Path& start, Path& name, SystemFile& file)
 {
     static std::mt19937_64 random{std::random_device{}()};
     constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = beside + ".";
+        name = start + ".";
         for (int i = 0; i < 6; ++i)
             name += Letters[random() % (sizeof Letters - 1)];
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);

@@ -582,11 +582,11 @@ SystemError CheckWritable(const Path& path)
     return {};
 }
 
-SystemError CreateTemporaryBeside(const Path& beside, Path& name, SystemFile& file)
+SystemError CreateTemporary(const Path& start, Path& name, SystemFile& file)
 {
     DWORD code = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const Path candidate = beside + '.' + RandomPart();
+        const Path candidate = start + '.' + RandomPart();
         std::wstring wide;
         if (const auto error = SystemName(candidate, wide))
             return error;

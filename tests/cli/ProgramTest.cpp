@@ -1309,6 +1309,27 @@ TEST(KrlcCli, FullDiskKeepsTheEarlierOutputAndLeavesNoTemporaryFile)
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"big.txt", "big.txt2", "russian.txt", "russian.txt2"}));
 }
 
+// -o with names as long as the file system takes (255 bytes on ext4 and
+// tmpfs), also of two-byte letters: each is written, and no temporary stays.
+TEST(KrlcCli, OutputNamesAsLongAsTheFileSystemTakes)
+{
+    Folder folder;
+    folder.Place("russian.txt");
+    std::string cyrillic;
+    for (int i = 0; i < 127; ++i)
+        cyrillic += "я";
+    const std::vector<std::string> names = {std::string(254, 'n'), std::string(255, 'n'), cyrillic + "n"};
+    for (const std::string& name : names) {
+        const Result result = folder.Run({"to-latin", "-o", name, "russian.txt"});
+        EXPECT_EQ(result.status, 0) << name.size() << " bytes: " << result.Describe() << ' ' << result.errors;
+        EXPECT_EQ(folder.Read(name), Fixture("russian.latin")) << name.size() << " bytes";
+    }
+    std::vector<std::string> expected = names;
+    expected.push_back("russian.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Entries(), expected);
+}
+
 TEST(KrlcCli, TextErrorKeepsTheEarlierOutput)
 {
     Folder folder;

@@ -122,6 +122,50 @@ TEST_F(OutputRule, UncommittedReplacementLeavesTheEarlierFileAndNoTemporary)
     EXPECT_EQ(Entries(), std::vector<std::string>{"out"});
 }
 
+std::string Repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Names as long as ext4 and tmpfs take (255 bytes), of letters of one, two
+// and three bytes: the temporary beside each fits too, begins with whole
+// letters of the name, and the name is written.
+TEST_F(OutputRule, NamesAsLongAsTheFileSystemTakes)
+{
+    struct Case {
+        std::string name;
+        std::size_t letterBytes;
+    };
+    const Case cases[] = {
+        {std::string(254, 'n'), 1},
+        {std::string(255, 'n'), 1},
+        {Repeated("\xD1\x8F", 127), 2},     // я
+        {Repeated("\xE8\xAA\x9E", 85), 3}, // 語
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const std::string earlier = Write(c.name, "earlier");
+        {
+            OutputFile output;
+            ASSERT_FALSE(output.Open(earlier));
+            ASSERT_FALSE(output.Write("new"));
+            const std::vector<std::string> entries = Entries();
+            ASSERT_EQ(entries.size(), 2u);
+            const std::string& temporary = entries[0] == c.name ? entries[1] : entries[0];
+            const std::string start = temporary.substr(0, temporary.rfind('.'));
+            EXPECT_TRUE(c.name.starts_with(start)) << temporary;
+            EXPECT_EQ(start.size() % c.letterBytes, 0u) << "cut inside a letter: " << temporary;
+            ASSERT_FALSE(output.Commit());
+        }
+        EXPECT_EQ(Read(earlier), "new");
+        EXPECT_EQ(Entries(), std::vector<std::string>{c.name});
+        std::filesystem::remove(earlier);
+    }
+}
+
 TEST(ShownName, EscapesWhatIsNotUtf8AndControlCharacters)
 {
     const std::pair<std::string, std::string> cases[] = {
