@@ -116,7 +116,6 @@ OutputProblem OutputFile::Open(const Path& name, std::span<const FileIdentity> i
         return SystemProblem(error, link);
     temporary_ = std::move(temporary);
     target_ = target;
-    RemoveOnInterrupt(temporary_);
     if (status.kind == FileKind::Regular)
         file_.CopyOwnerAndPermissions(status);
     return {};
@@ -179,8 +178,9 @@ void OutputFile::Discard() noexcept
 {
     file_.Close();
     if (!temporary_.empty()) {
-        StopRemovingOnInterrupt();
+        // Watched until it is gone: a signal in between removes it too.
         RemoveFile(temporary_);
+        StopRemovingOnInterrupt();
         temporary_.clear();
     }
 }

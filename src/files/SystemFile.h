@@ -143,7 +143,8 @@ std::optional<Path> LinkTarget(const Path& path);
 SystemError CheckWritable(const Path& path);
 
 // A new, empty file named `start`, a dot and a random part; `name` receives
-// that name.
+// that name. From its making on, a signal that ends the program removes it
+// (see RemoveOnInterrupt).
 SystemError CreateTemporary(const Path& start, Path& name, SystemFile& file);
 
 // Renames `from` over `to`, atomically where the system can (rename;
@@ -152,12 +153,19 @@ SystemError ReplaceFile(const Path& from, const Path& to);
 
 SystemError RemoveFile(const Path& path);
 
-// While a temporary file is written: an interrupt (Ctrl+C, a hang-up, a
-// termination; on Windows the console's Ctrl+C and close) removes it before
-// the program ends as the signal says, so no half-written file is left. One
-// at a time; a name too long to keep is not watched.
+// While a temporary file is written: a signal whose default is to end the
+// program (Ctrl+C, a hang-up, kill, SIGQUIT, SIGUSR1, SIGALRM, ...; on
+// Windows the console's Ctrl+C and close) removes it before the program ends
+// as the signal says, so no half-written file is left. A signal ignored when
+// the program started stays ignored. One at a time; a name too long to keep
+// is not watched.
 void RemoveOnInterrupt(const Path& temporary) noexcept;
 void StopRemovingOnInterrupt() noexcept;
+
+// Run once at start: a write beyond the limit on file sizes (ulimit -f)
+// fails as other writes fail, with "File too large", instead of ending the
+// program with SIGXFSZ. Windows has no such limit: nothing.
+void FailWritesBeyondSizeLimit() noexcept;
 
 // The name made absolute against the current folder and cleaned of "." and
 // ".." parts and doubled separators; an empty name stays empty.

@@ -1,11 +1,13 @@
 // The file calls on POSIX systems.
 #include "files/SystemFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,18 +40,81 @@ void Fill(FileStatus& status, const struct stat& info) noexcept
 
 bool closedAtStart[3] = {};
 
-// The temporary file an interrupt removes; read by the signal handler.
+// The temporary file a signal removes; read by the signal handler, which may
+// run on any thread.
 char interruptedTemporary[4096];
-volatile std::sig_atomic_t removeTemporary = 0;
-constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<bool> removeTemporary{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
 extern "C" void RemoveTemporaryAndEnd(int signal)
 {
     if (removeTemporary)
         ::unlink(interruptedTemporary);
+    // Ended as the signal says, also with a core where it makes one: the
+    // signal stays blocked until the handler returns, then acts by default.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
+
+// Every signal whose default action ends the process and that can be caught.
+// SIGXFSZ is among them for a program that does not ignore it (see
+// FailWritesBeyondSizeLimit).
+sigset_t EndingSignals() noexcept
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV,
+                             SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS})
+        sigaddset(&signals, signal);
+#ifdef SIGPOLL
+    sigaddset(&signals, SIGPOLL); // SIGIO on Linux; ignored by default where there is only SIGIO
+#endif
+#ifdef __linux__
+    sigaddset(&signals, SIGSTKFLT);
+    sigaddset(&signals, SIGPWR);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        sigaddset(&signals, signal);
+#endif
+    return signals;
+}
+
+void RemoveTemporaryOnEndingSignals() noexcept
+{
+    static const bool installed = [] {
+        const sigset_t signals = EndingSignals();
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        action.sa_mask = signals; // one cleanup at a time
+        action.sa_flags = SA_RESTART;
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction current {};
+            // A signal the caller ignores (nohup) stays ignored, and one that
+            // has a handler (a sanitizer's, a profiler's) keeps it.
+            if (sigismember(&signals, signal) == 1 && ::sigaction(signal, nullptr, &current) == 0 &&
+                current.sa_handler == SIG_DFL)
+                ::sigaction(signal, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+// Holds back the signals that end the process for as long as it lives, on
+// this thread: a file is not made without its name being watched.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() noexcept
+    {
+        const sigset_t signals = EndingSignals();
+        ::pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+    }
+    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 } // namespace
 
@@ -246,13 +311,16 @@ SystemError CreateTemporary(const Path& start, Path& name, SystemFile& file)
 {
     static std::mt19937_64 random{std::random_device{}()};
     constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    RemoveTemporaryOnEndingSignals();
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = start + ".";
         for (int i = 0; i < 6; ++i)
             name += Letters[random() % (sizeof Letters - 1)];
+        const EndingSignalsHeld held;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             file = SystemFile::Own(fd);
+            RemoveOnInterrupt(name);
             return {};
         }
         if (errno != EEXIST && errno != EINTR)
@@ -277,26 +345,22 @@ SystemError RemoveFile(const Path& path)
 
 void RemoveOnInterrupt(const Path& temporary) noexcept
 {
-    static const bool installed = [] {
-        for (const int signal : InterruptSignals) {
-            struct sigaction current {};
-            // A signal the caller ignores (nohup) stays ignored.
-            if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-                ::signal(signal, RemoveTemporaryAndEnd);
-        }
-        return true;
-    }();
-    (void)installed;
-    removeTemporary = 0;
+    RemoveTemporaryOnEndingSignals();
+    removeTemporary = false;
     if (temporary.size() >= sizeof interruptedTemporary)
         return;
     std::memcpy(interruptedTemporary, temporary.c_str(), temporary.size() + 1);
-    removeTemporary = 1;
+    removeTemporary = true;
 }
 
 void StopRemovingOnInterrupt() noexcept
 {
-    removeTemporary = 0;
+    removeTemporary = false;
+}
+
+void FailWritesBeyondSizeLimit() noexcept
+{
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool IsAbsolute(const Path& path)

@@ -597,6 +597,7 @@ SystemError CreateTemporary(const Path& start, Path& name, SystemFile& file)
         if (handle != INVALID_HANDLE_VALUE) {
             name = candidate;
             file = SystemFile::Own(handle);
+            RemoveOnInterrupt(name);
             return {};
         }
         code = GetLastError();
@@ -650,6 +651,8 @@ void StopRemovingOnInterrupt() noexcept
 {
     removeTemporary = false;
 }
+
+void FailWritesBeyondSizeLimit() noexcept {}
 
 Path AbsoluteName(const Path& path)
 {

@@ -18,10 +18,11 @@ declare -A button_centre=(
     [save]="76 452" [to-cyrillic]="200 452"
 )
 
+# Starts the program: its path, or a command that runs it in the end.
 start_krlc() {
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    "$1" &
+    "$@" &
     krlc_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Конвертер Кириллица' | head -n 1)
     [ -n "$window" ] || fail "the window did not appear"

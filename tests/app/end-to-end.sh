@@ -40,4 +40,20 @@ wait_exit || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"
 [ "$(od -An -tx1 "$work/intro.txt")" = "$(printf "$source_bytes" | od -An -tx1)" ] ||
     fail "the source file changed"
+
+# Under a limit on file sizes (ulimit -f) a save fails in its box, as on a
+# full disk: the window stays, the earlier output too, and no temporary.
+head -c 65536 /dev/zero | tr '\0' 'a' > "$work/big.txt"
+printf 'earlier output' > "$work/big.txt2"
+start_krlc bash -c 'ulimit -f 16 && exec "$0"' "$2"
+open_file "$work/big.txt"
+click save
+dismiss_error_box "$(program_title "$2")"
+[ "$(cat "$work/big.txt2")" = "earlier output" ] || fail "a failed save changed the earlier output"
+leftover=$(find "$work" -maxdepth 1 -name 'big.txt2?*')
+[ -z "$leftover" ] || fail "a failed save left $leftover"
+click exit
+status=0
+wait_exit || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after a failed save"
 echo "end-to-end: passed"

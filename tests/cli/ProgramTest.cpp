@@ -1286,28 +1286,110 @@ TEST(KrlcCli, Utf8SequencesAcrossReadingPieces)
               "long.txt:1:300002: undrawable: '«' (byte 0xAB) is not drawn by the game; --fold writes '\"'\n");
 }
 
+// Beyond the limit on file sizes (ulimit -f) a write fails as on a full
+// disk, also when the caller leaves SIGXFSZ to end the program, as a shell
+// does: the earlier output stays, no temporary is left, the other files are
+// done.
 TEST(KrlcCli, FullDiskKeepsTheEarlierOutputAndLeavesNoTemporaryFile)
 {
     SKIP_ON_WINDOWS("RLIMIT_FSIZE");
-    Folder folder;
-    // Larger than the limit below, and small enough to be written in one piece.
-    folder.Write("big.txt", std::string(200 * 1024, '\xE0'));
-    folder.Write("big.txt2", "earlier");
-    folder.Place("russian.txt");
+    for (const bool ignoredByCaller : {false, true}) {
+        SCOPED_TRACE(ignoredByCaller ? "SIGXFSZ ignored by the caller" : "SIGXFSZ left as it is");
+        Folder folder;
+        // Larger than the limit below, and small enough to be written in one piece.
+        folder.Write("big.txt", std::string(200 * 1024, '\xE0'));
+        folder.Write("big.txt2", "earlier");
+        folder.Place("russian.txt");
+        // Files may grow to 64 KiB; beyond that a write fails as on a full disk.
+        const auto limited = [ignoredByCaller] {
+            const rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, ignoredByCaller ? SIG_IGN : SIG_DFL);
+        };
 
-    // Files may grow to 64 KiB; beyond that a write fails as on a full disk.
-    const Result result = folder.Run({"to-latin", "big.txt", "russian.txt"}, {.beforeExec = [] {
-                                         const rlimit limit{64 * 1024, 64 * 1024};
-                                         setrlimit(RLIMIT_FSIZE, &limit);
-                                         signal(SIGXFSZ, SIG_IGN);
-                                     }});
+        const Result result = folder.Run({"to-latin", "big.txt", "russian.txt"}, {.beforeExec = limited});
+        EXPECT_EQ(result.status, 2) << result.Describe();
+        ExpectText(result.errors, "krlc-cli: cannot write 'big.txt2': {EFBIG}\n", "standard error");
+        EXPECT_EQ(folder.Read("big.txt2"), "earlier");
+        EXPECT_EQ(folder.Read("russian.txt2"), Fixture("russian.latin"));
+        EXPECT_EQ(folder.Entries(),
+                  (std::vector<std::string>{"big.txt", "big.txt2", "russian.txt", "russian.txt2"}));
 
-    EXPECT_EQ(result.status, 2) << result.Describe();
-    ExpectText(result.errors, "krlc-cli: cannot write 'big.txt2': {EFBIG}\n", "standard error");
-    EXPECT_EQ(folder.Read("big.txt2"), "earlier");
-    EXPECT_EQ(folder.Read("russian.txt2"), Fixture("russian.latin"));
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"big.txt", "big.txt2", "russian.txt", "russian.txt2"}));
+        // Standard output into a file, as `> out.txt` gives it.
+        const Result toFile = folder.Run({"to-latin", "-o", "-", "big.txt"},
+                                         {.standardOutput = ChildStream::ToFile(folder.Path("out.txt")),
+                                          .beforeExec = limited});
+        EXPECT_EQ(toFile.status, 2) << toFile.Describe();
+        ExpectText(toFile.errors, "krlc-cli: cannot write standard output: {EFBIG}\n", "standard output to a file");
+    }
 }
+
+// Runs `to-latin -o out.txt` over an earlier out.txt, with `beforeExec` in
+// the child, and sends `signal` once the first line is in the temporary and
+// the program waits for more on its standard input; the run as it ended.
+Result SignalWhileWriting(const Folder& folder, int signal, const std::function<void()>& beforeExec = {})
+{
+    folder.Write("out.txt", "earlier");
+    test::SubprocessOptions options = folder.Options({"to-latin", "-o", "out.txt"});
+    options.beforeExec = [beforeExec] {
+        const rlimit noCore{0, 0}; // SIGQUIT and the like leave no core in the folder
+        setrlimit(RLIMIT_CORE, &noCore);
+        if (beforeExec)
+            beforeExec();
+    };
+    test::Subprocess process(std::move(options));
+    if (!process.Start())
+        return process.Finish();
+    process.Send(test::Cp1251("мир\n"));
+    const auto lineInTemporary = [&folder] {
+        for (const std::string& name : folder.Entries()) {
+            std::error_code error;
+            if (name != "out.txt" && fs::file_size(folder.Path(name), error) == 4)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(process.PumpUntil(lineInTemporary, 20s)) << "no temporary with the first line";
+    EXPECT_EQ(kill(process.Pid(), signal), 0) << std::strerror(errno);
+    // Standard input is closed only now: the signal comes mid-write.
+    return process.Finish();
+}
+
+// A signal whose default is to end the program, sent while it writes a file:
+// the temporary goes first, the earlier file stays, and the program ends by
+// that signal as it would have without the cleanup.
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, RemovesTheTemporaryAndEndsTheProgram)
+{
+    SKIP_ON_WINDOWS("POSIX signals");
+    Folder folder;
+    const Result result = SignalWhileWriting(folder, GetParam());
+    EXPECT_EQ(result.startError, "");
+    EXPECT_EQ(result.signal, GetParam()) << result.Describe() << ' ' << result.errors;
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(folder.Read("out.txt"), "earlier");
+}
+
+// Under nohup a hang-up stays ignored, also while a file is written.
+TEST(KrlcCli, HangUpIgnoredByTheCallerStaysIgnored)
+{
+    SKIP_ON_WINDOWS("POSIX signals");
+    Folder folder;
+    const Result result = SignalWhileWriting(folder, SIGHUP, [] { signal(SIGHUP, SIG_IGN); });
+    EXPECT_EQ(result.status, 0) << result.Describe() << ' ' << result.errors;
+    EXPECT_EQ(folder.Read("out.txt"), "lhp\n");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(KrlcCli, EndingSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                                         SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX),
+                         [](const testing::TestParamInfo<int>& info) {
+                             if (const char* name = sigabbrev_np(info.param))
+                                 return std::string(name);
+                             return "RT" + std::to_string(info.param);
+                         });
 
 // -o with names as long as the file system takes (255 bytes on ext4 and
 // tmpfs), also of two-byte letters: each is written, and no temporary stays.
