@@ -125,7 +125,10 @@ std::optional<StringKey> ParseKey(std::string_view text)
         return std::nullopt;
     StringKey key;
     for (const char c : text.substr(0, 4)) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
         if (digit < 0)
             return std::nullopt;
         key.block = std::uint16_t(key.block * 16 + digit);

@@ -30,7 +30,8 @@ struct StringKey {
 };
 
 std::string KeyText(StringKey key); // "0E25:12"
-// Exactly that form: four hex digits, ':', a decimal number without leading zeros.
+// Exactly that form: four hex digits (either case: hexadecimal is the same),
+// ':', a decimal number without leading zeros.
 std::optional<StringKey> ParseKey(std::string_view text);
 
 // Where the game shows the strings of a block, as far as the game's

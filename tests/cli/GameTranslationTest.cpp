@@ -13,8 +13,13 @@ TEST(StringKeys, ReadOnlyTheFormTheyAreWrittenIn)
     EXPECT_EQ(KeyText({0x0001, 0}), "0001:0");
     for (const StringKey key : {StringKey{0, 0}, StringKey{0xFFFF, 511}, StringKey{0x0C0A, 1000}})
         EXPECT_EQ(ParseKey(KeyText(key)), key) << KeyText(key);
-    for (const char* bad : {"", "0001", "0001:", "001:5", "00001:5", "0e25:1", "0001:05", "0001:-1", "0001:5 ",
-                            "0001:1x", "G001:1", "0001;1", "0001:9999999999"})
+    // Hexadecimal is the same in either case; the key is written in capitals.
+    for (const auto& [text, key] : {std::pair{"0e25:1", StringKey{0x0E25, 1}},
+                                    std::pair{"0aBc:7", StringKey{0x0ABC, 7}},
+                                    std::pair{"ffff:0", StringKey{0xFFFF, 0}}})
+        EXPECT_EQ(ParseKey(text), key) << text;
+    for (const char* bad : {"", "0001", "0001:", "001:5", "00001:5", "0001:05", "0001:-1", "0001:5 ", "0001:1x",
+                            "G001:1", "g001:1", "0001;1", "0001:9999999999"})
         EXPECT_FALSE(ParseKey(bad)) << '"' << bad << '"';
 }
 
