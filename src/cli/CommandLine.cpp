@@ -137,7 +137,11 @@ const std::vector<CommandInfo>& Commands()
          "A summary \"N findings in M files\" goes to standard error.\n"
          "With --po, each translation (msgstr) of a catalogue is checked, and also its\n"
          "markup against its English: a code (\\m, @GS8) missing, added or changed, or\n"
-         "a line break at the start or end that one has and the other lacks.",
+         "a line break at the start or end that one has and the other lacks. What\n"
+         "pack --po refuses that the catalogue alone shows is found too, in its words:\n"
+         "  too-long    a translation longer than the game shows (511 characters)\n"
+         "  msgctxt     an entry whose msgctxt names no string, or a second entry\n"
+         "              for one",
          "Cyrillic text to check; - is standard input.",
          "Without FILE, or with -, standard input is checked (named <stdin>).\n"
          "\n"

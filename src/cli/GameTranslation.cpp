@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace krlc::cli {
@@ -267,21 +268,13 @@ std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t
     return std::string(fallback);
 }
 
-PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold)
+CatalogueNames NameEntries(const po::PoFile& catalogue)
 {
-    PackedTranslation result;
+    CatalogueNames names;
     const auto fault = [&](po::SourcePlace where, std::string message) {
-        result.faults.push_back({where, std::move(message)});
+        names.faults.push_back({where, std::move(message), FindingKind::Context});
     };
-
-    // The entries by the string they name; a sorted list, as the English file is walked in order.
-    struct Named {
-        StringKey key;
-        const po::PoEntry* entry;
-        bool used = false;
-    };
-    std::vector<Named> entries;
-    entries.reserve(catalogue.entries.size());
+    names.entries.reserve(catalogue.entries.size());
     for (const po::PoEntry& entry : catalogue.entries) {
         if (entry.IsHeader())
             continue;
@@ -295,23 +288,84 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                                               "\" names no string: it should be a block and a number, as 0001:5");
             continue;
         }
-        entries.push_back({*key, &entry});
+        names.entries.push_back({*key, &entry});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.key < b.key; });
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].key == entries[i - 1].key) {
-            std::size_t first = i - 1;
-            while (first > 0 && entries[first - 1].key == entries[i].key)
-                --first;
-            fault(entries[i].entry->context->keyword, "a second entry for " + KeyText(entries[i].key) +
-                                                          " (the first on line " +
-                                                          std::to_string(entries[first].entry->line) + ")");
-            entries[i].used = true;
+    std::stable_sort(names.entries.begin(), names.entries.end(),
+                     [](const NamedEntry& a, const NamedEntry& b) { return a.key < b.key; });
+    // A second entry for a string is a fault; the first one stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < names.entries.size(); ++i) {
+        if (kept > 0 && names.entries[kept - 1].key == names.entries[i].key) {
+            fault(names.entries[i].entry->context->keyword,
+                  "a second entry for " + KeyText(names.entries[i].key) + " (the first on line " +
+                      std::to_string(names.entries[kept - 1].entry->line) + ")");
+            continue;
         }
-    const auto find = [&](StringKey key) -> Named* {
-        const auto at = std::lower_bound(entries.begin(), entries.end(), key,
-                                         [](const Named& named, StringKey wanted) { return named.key < wanted; });
-        return at != entries.end() && at->key == key ? &*at : nullptr;
+        names.entries[kept++] = names.entries[i];
+    }
+    names.entries.resize(kept);
+    return names;
+}
+
+CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
+{
+    bool lacking = false;
+    Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
+    if (fold)
+        text = Folded(text);
+    const std::vector<game::LatinCodingFinding> findings = game::CheckLatinCoding(text.bytes);
+    game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
+    // What the writer would refuse in this string alone, on the bytes it gets.
+    const std::size_t forbidden = text.bytes.find_first_of(std::string_view("|\0\xFF", 3));
+    const bool tooLong = text.bytes.size() > game::MaxStringLength;
+
+    CodedTranslation coded;
+    if (lacking || !findings.empty() || forbidden != std::string::npos || tooLong) {
+        // Rare: once more, to place each fault in the PO file.
+        const auto fault = [&](std::size_t offset, FindingKind kind, std::string message) {
+            coded.faults.push_back({translation.PlaceOf(offset), std::move(message), kind});
+        };
+        Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
+            fault(offset, FindingKind::Undrawable, CheckCharacter(character, std::nullopt)->message);
+        });
+        if (fold)
+            placed = Folded(placed);
+        for (const game::LatinCodingFinding& finding : findings) {
+            const std::optional<CharacterFinding> character =
+                CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
+            const FindingKind kind = finding.problem == game::LatinCodingProblem::BrokenMarkup
+                                         ? FindingKind::Markup
+                                         : character ? character->kind : FindingKind::Undrawable;
+            fault(placed.utf8Offsets[finding.index], kind,
+                  DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
+        }
+        if (forbidden != std::string::npos)
+            fault(placed.utf8Offsets[forbidden], FindingKind::Undrawable,
+                  std::string(game::ForbiddenCharacterMessage(std::uint8_t(text.bytes[forbidden]))));
+        if (tooLong)
+            fault(placed.utf8Offsets[game::MaxStringLength], FindingKind::TooLong,
+                  game::StringTooLongMessage(text.bytes.size()));
+        std::stable_sort(coded.faults.begin(), coded.faults.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.where.line, a.where.column) < std::pair(b.where.line, b.where.column);
+        });
+    }
+    coded.bytes = std::move(text.bytes);
+    return coded;
+}
+
+PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold)
+{
+    PackedTranslation result;
+    CatalogueNames names = NameEntries(catalogue);
+    result.faults = std::move(names.faults);
+    // The entries sorted by the string they name, as the English file is walked in order.
+    std::vector<bool> used(names.entries.size(), false);
+    const auto find = [&](StringKey key) -> std::optional<std::size_t> {
+        const auto at = std::lower_bound(names.entries.begin(), names.entries.end(), key,
+                                         [](const NamedEntry& named, StringKey wanted) { return named.key < wanted; });
+        if (at == names.entries.end() || at->key != key)
+            return std::nullopt;
+        return std::size_t(at - names.entries.begin());
     };
 
     // The entry behind each translated string, by (block index, number), in that order.
@@ -323,10 +377,10 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
         const game::StringBlock& block = english.blocks[b];
         game::StringBlock& out = built.blocks.emplace_back(game::StringBlock{block.id, block.strings});
         for (std::size_t number = 0; number < block.strings.size(); ++number) {
-            Named* named = find({block.id, number});
-            const po::PoEntry* entry = named ? named->entry : nullptr;
+            const std::optional<std::size_t> named = find({block.id, number});
+            const po::PoEntry* entry = named ? names.entries[*named].entry : nullptr;
             if (named)
-                named->used = true;
+                used[*named] = true;
             if (block.strings[number].empty())
                 continue;
             if (!entry || entry->translation.text.empty()) {
@@ -342,32 +396,17 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 result.warnings.push_back(
                     {entry->id.keyword, "the English of " + KeyText({block.id, number}) +
                                             " is no longer this msgid; msgmerge would mark the entry fuzzy"});
-            const po::PoString& translation = entry->translation;
-            bool lacking = false;
-            Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
-            if (fold)
-                text = Folded(text);
-            const std::vector<game::LatinCodingFinding> findings = game::CheckLatinCoding(text.bytes);
-            if (lacking || !findings.empty()) {
-                // Rare: once more, to place each fault in the PO file.
-                Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
-                    fault(translation.PlaceOf(offset),
-                          NameCharacter(character, std::nullopt) + " is not in Windows-1251");
-                });
-                if (fold)
-                    placed = Folded(placed);
-                for (const game::LatinCodingFinding& finding : findings)
-                    fault(translation.PlaceOf(placed.utf8Offsets[finding.index]),
-                          DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
-            }
-            game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
-            out.strings[number] = std::move(text.bytes);
+            CodedTranslation coded = CodeTranslation(entry->translation, fold);
+            result.faults.insert(result.faults.end(), std::make_move_iterator(coded.faults.begin()),
+                                 std::make_move_iterator(coded.faults.end()));
+            out.strings[number] = std::move(coded.bytes);
             sources.push_back({{b, number}, entry});
         }
     }
-    for (const Named& named : entries)
-        if (!named.used)
-            fault(named.entry->context->keyword, "the English file has no string " + KeyText(named.key));
+    for (std::size_t i = 0; i < names.entries.size(); ++i)
+        if (!used[i])
+            result.faults.push_back({names.entries[i].entry->context->keyword,
+                                     "the English file has no string " + KeyText(names.entries[i].key)});
 
     // Where the writer's findings lie: in a translation, or in an English string.
     const auto placed = [&](const game::StringFileLocation& where, const std::string& message) -> CatalogueFinding {

@@ -10,6 +10,7 @@
 #include "game/StringFile.h"
 #include "game/StringFileWriter.h"
 #include "po/Po.h"
+#include "text/TextChecker.h"
 
 #include <compare>
 #include <cstddef>
@@ -70,11 +71,38 @@ ImportResult ImportTranslation(const game::StringFile& english, const game::Stri
                                const CatalogueHeader& header);
 
 // A fault or warning in a catalogue: at a place of the PO file, or (line 0)
-// about a string that no entry translates.
+// about a string that no entry translates. `kind` is what check --po calls it.
 struct CatalogueFinding {
     po::SourcePlace where;
     std::string message;
+    FindingKind kind = FindingKind::Context;
 };
+
+// The entries of a catalogue by the string their msgctxt names, sorted by it
+// (the first of two for one string only), and what pack --po refuses in the
+// names: an entry without msgctxt, a msgctxt that names no string, a second
+// entry for a string. The header is left out.
+struct NamedEntry {
+    StringKey key;
+    const po::PoEntry* entry;
+};
+struct CatalogueNames {
+    std::vector<NamedEntry> entries;
+    std::vector<CatalogueFinding> faults;
+};
+CatalogueNames NameEntries(const po::PoFile& catalogue);
+
+// A translation as the game's file gets it: Windows-1251 (`fold` first
+// replaces what the game cannot show), recoded into the Latin coding with the
+// markup untouched; and every fault pack --po refuses it for, placed in the
+// PO file: a character Windows-1251 lacks, a letter the Latin coding has no
+// code for or that would change the markup, a byte that ends the string
+// ('|'), more than the game shows. check --po reports the same faults.
+struct CodedTranslation {
+    std::string bytes;
+    std::vector<CatalogueFinding> faults;
+};
+CodedTranslation CodeTranslation(const po::PoString& translation, bool fold);
 
 struct PackedTranslation {
     std::string pak; // empty when there is a fault
@@ -84,9 +112,8 @@ struct PackedTranslation {
 };
 
 // The game's file: for each string of the English file, its msgstr when it is
-// translated and not fuzzy, recoded into the Latin coding with the markup
-// untouched (`fold` first replaces what the game cannot show); else the
-// English string as it is.
+// translated and not fuzzy, as CodeTranslation makes it; else the English
+// string as it is.
 PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold);
 
 // The game's markup of a translation against its English: codes (\m, @GS8)

@@ -41,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1048,6 +1049,80 @@ TEST(KrlcCliCatalogue, PackTakesOnlyFinishedTranslations)
         EXPECT_NE(russian.find(translated), std::string::npos) << translated << " in\n" << russian;
 }
 
+// What pack --po refuses in a catalogue, check --po finds at the same place in
+// the same words, with a kind; with -f pack refuses less. Only that the English
+// file lacks a string is pack's alone: check reads no English file.
+TEST(KrlcCliCatalogue, CheckFindsEveryFaultPackRefuses)
+{
+    std::string tooLong;
+    for (int i = 0; i < 200; ++i)
+        tooLong += "да ";
+    const std::string catalogue = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                  "msgctxt \"0001:0\"\nmsgid \"You see \"\nmsgstr \"Ёж|да|\u2713 \"\n\n"
+                                  "msgctxt \"0001:2\"\nmsgid \"\\\\mThe @GS8 scroll reads:\\nBeware!\"\n"
+                                  "msgstr \"\\\\mСвиток \\\\нет @GS8Ответ:\\nБерегись!\"\n\n"
+                                  "msgctxt \"0e01:0\"\nmsgid \"Hello, @GS8.\"\nmsgstr \"" + tooLong + "\"\n\n"
+                                  "msgctxt \"0E01:0\"\nmsgid \"Hello, @GS8. \"\nmsgstr \"Привет, @GS8.\"\n\n"
+                                  "msgctxt \"0E01-1\"\nmsgid \"Goodbye.\"\nmsgstr \"Пока.\"\n\n"
+                                  "msgid \"No context\"\nmsgstr \"Без\"\n\n"
+                                  "msgctxt \"0001:9\"\nmsgid \"Nothing\"\nmsgstr \"Ничего\"\n\n"
+                                  "#, fuzzy\nmsgctxt \"0003:0\"\nmsgid \"The book is blank.\"\nmsgstr \"Ё|\"\n";
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    folder.Write("ru.po", catalogue);
+    const Result checked = folder.Run({"check", "--po", "ru.po"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe() << checked.errors;
+    std::set<std::string> findings; // "ru.po:L:C: message", the kind taken out
+    std::istringstream lines(checked.output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t place = line.find(": ");
+        const std::size_t kind = line.find(": ", place + 2);
+        ASSERT_NE(kind, std::string::npos) << line;
+        findings.insert(line.substr(0, place) + line.substr(kind));
+    }
+    for (const bool fold : {false, true}) {
+        SCOPED_TRACE(fold ? "-f" : "without -f");
+        std::vector<std::string> arguments = {"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"};
+        if (fold)
+            arguments.push_back("-f");
+        const Result packed = folder.Run(arguments);
+        EXPECT_EQ(packed.status, 2) << packed.Describe();
+        std::istringstream refusals(packed.errors);
+        std::size_t count = 0;
+        for (std::string line; std::getline(refusals, line);) {
+            if (line.find("nothing was written") != std::string::npos ||
+                line.find("the English file has no string 0001:9") != std::string::npos)
+                continue;
+            ASSERT_TRUE(line.starts_with("krlc-cli: ")) << line;
+            EXPECT_TRUE(findings.contains(line.substr(10))) << line << "\nnot found by check --po:\n" << checked.output;
+            ++count;
+        }
+        // Ё (not with -f), '|', '✓', \н, @GS8О, too long, a second 0E01:0, 0E01-1, no msgctxt.
+        EXPECT_EQ(count, fold ? 8u : 9u) << packed.errors;
+    }
+}
+
+// Hexadecimal in either case names the same string.
+TEST(KrlcCliCatalogue, BlockIdsInLowercaseNameTheSameStrings)
+{
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    folder.Place("po-ru.po:ru.po");
+    std::string lowercase = Fixture("po-ru.po");
+    for (const char* id : {"0E01:0", "0E01:1"}) {
+        const std::size_t at = lowercase.find(std::string("msgctxt \"") + id);
+        ASSERT_NE(at, std::string::npos) << id;
+        lowercase[at + 10] = 'e';
+    }
+    folder.Write("lowercase.po", lowercase);
+    const Result upper = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "UPPER.PAK"});
+    ASSERT_EQ(upper.status, 0) << upper.Describe() << upper.errors;
+    const Result lower = folder.Run({"pack", "--po", "lowercase.po", "--source", "EN.PAK", "-o", "LOWER.PAK"});
+    EXPECT_EQ(lower.status, 0) << lower.Describe();
+    EXPECT_EQ(lower.errors, "lowercase.po: 5 translated, 0 fuzzy, 2 untranslated strings\n");
+    EXPECT_EQ(folder.Read("LOWER.PAK"), folder.Read("UPPER.PAK"));
+}
+
 const ProgramCase CatalogueCases[] = {
     // Every fault of every entry, placed in the PO file; the earlier PAK stays.
     {.name = "PackRefusesTheFaultsOfTheTranslations",
@@ -1059,7 +1134,7 @@ const ProgramCase CatalogueCases[] = {
          "--fold writes 'Е'\n"
          "krlc-cli: faults.po:10:21: 'н' (byte 0xED) would change the game's markup: recoded, the game reads the "
          "code '\\m'\n"
-         "krlc-cli: faults.po:14:17: '\u2713' (U+2713) is not in Windows-1251\n"
+         "krlc-cli: faults.po:14:17: '\u2713' (U+2713) is not in Windows-1251 and not drawn by the game\n"
          "krlc-cli: faults.po:16:1: the English file has no string 0001:9\n"
          "krlc-cli: faults.po:21:1: an entry without msgctxt: it names no string of the game\n"
          "krlc-cli: nothing was written to 'RU.PAK' (5 faults)\n",
