@@ -17,6 +17,21 @@ namespace {
 constexpr std::string_view PluralFormsOfRussian =
     "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
 
+// gettext keeps msgctxt apart from msgid with EOT (0x04) and refuses it inside
+// a string: a catalogue shows that byte as the symbol for it, and takes the
+// symbol back as the byte.
+constexpr char32_t EndOfTransmissionSymbol = U'\u2404'; // ␄
+constexpr std::string_view EndOfTransmissionUtf8 = "\u2404";
+
+// The game's bytes as a catalogue's msgid or msgstr.
+std::string CatalogueText(std::string_view bytes)
+{
+    std::string utf8 = GameBytesToUtf8(bytes);
+    for (std::size_t at = utf8.find('\x04'); at != std::string::npos; at = utf8.find('\x04', at))
+        utf8.replace(at, 1, EndOfTransmissionUtf8);
+    return utf8;
+}
+
 // A translation in Windows-1251, and for each of its bytes the byte of the
 // UTF-8 text it came from.
 struct Cp1251Text {
@@ -38,7 +53,8 @@ Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking, bool withOffsets
     decoder.Decode(utf8, [&](char32_t character) {
         const std::size_t start = offset;
         offset += Utf8Length(character);
-        const std::optional<std::uint8_t> byte = windows1251::FromUnicode(character);
+        const std::optional<std::uint8_t> byte =
+            character == EndOfTransmissionSymbol ? std::uint8_t(0x04) : windows1251::FromUnicode(character);
         if (!byte)
             lacking(character, start);
         text.bytes += byte ? char(*byte) : '?';
@@ -63,12 +79,18 @@ Cp1251Text Folded(const Cp1251Text& text)
     return folded;
 }
 
-// Whether a UTF-8 text is the game's bytes read as Windows-1251.
+// Whether a UTF-8 text is the game's bytes as CatalogueText writes them.
 bool SameText(std::string_view utf8, std::string_view bytes)
 {
     char character[4];
     std::size_t at = 0;
     for (const char c : bytes) {
+        if (c == '\x04') {
+            if (utf8.substr(at, EndOfTransmissionUtf8.size()) != EndOfTransmissionUtf8)
+                return false;
+            at += EndOfTransmissionUtf8.size();
+            continue;
+        }
         if (std::uint8_t(c) < 0x80) { // ASCII, nearly all of the English
             if (at == utf8.size() || utf8[at] != c)
                 return false;
@@ -89,7 +111,7 @@ po::PoEntry StringEntry(std::uint16_t block, std::size_t number, std::string_vie
     if (const std::string where = WhereShown(block); !where.empty())
         entry.extractedComments.push_back(where);
     entry.context = po::PoString{KeyText({block, number}), {}, {}};
-    entry.id.text = GameBytesToUtf8(english);
+    entry.id.text = CatalogueText(english);
     return entry;
 }
 
@@ -203,6 +225,24 @@ po::PoFile MakeTemplate(const game::StringFile& english, const CatalogueHeader& 
     return catalogue;
 }
 
+std::optional<po::PoEntry> ImportEntry(StringKey key, std::string_view english, std::string_view russian)
+{
+    if (english.empty() && russian.empty())
+        return std::nullopt;
+    po::PoEntry entry = StringEntry(key.block, key.number, english);
+    if (russian == english)
+        return entry;
+    entry.translation.text =
+        CatalogueText(game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, russian));
+    std::vector<std::string> differences = LineBreakDifferences(entry.id.text, entry.translation.text);
+    if (!differences.empty() && !entry.translation.text.empty()) {
+        entry.translatorComments = std::move(differences);
+        entry.translatorComments.emplace_back("kept fuzzy: msgfmt --check refuses the entry until both ends agree");
+        entry.flags.emplace_back("fuzzy");
+    }
+    return entry;
+}
+
 ImportResult ImportTranslation(const game::StringFile& english, const game::StringFile& russian,
                                const CatalogueHeader& header)
 {
@@ -225,13 +265,11 @@ ImportResult ImportTranslation(const game::StringFile& english, const game::Stri
                 result.mismatches.push_back({{block.id, number}, false, true});
                 continue;
             }
-            if (block.strings[number].empty())
-                continue;
-            po::PoEntry entry = StringEntry(block.id, number, block.strings[number]);
-            if (translated[number] != block.strings[number])
-                entry.translation.text = GameBytesToUtf8(
-                    game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, translated[number]));
-            result.catalogue.entries.push_back(std::move(entry));
+            const StringKey key{block.id, number};
+            if (translated[number].empty() && !block.strings[number].empty())
+                result.mismatches.push_back({key, false, false, true});
+            if (std::optional<po::PoEntry> entry = ImportEntry(key, block.strings[number], translated[number]))
+                result.catalogue.entries.push_back(std::move(*entry));
         }
         for (std::size_t number = block.strings.size(); number < translated.size(); ++number)
             result.mismatches.push_back({{block.id, number}, false, false});
@@ -381,10 +419,10 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
             const po::PoEntry* entry = named ? names.entries[*named].entry : nullptr;
             if (named)
                 used[*named] = true;
-            if (block.strings[number].empty())
-                continue;
+            // An empty English string counts only when it has a translation.
             if (!entry || entry->translation.text.empty()) {
-                ++result.untranslated;
+                if (!block.strings[number].empty())
+                    ++result.untranslated;
                 continue;
             }
             if (entry->Fuzzy()) {
@@ -474,15 +512,24 @@ std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::strin
             differences.push_back({std::nullopt, "the translation lacks the code " + QuoteWindows1251(code) +
                                                      " of its English"});
 
+    for (std::string& message : LineBreakDifferences(english, translation))
+        differences.push_back({std::nullopt, std::move(message)});
+    return differences;
+}
+
+std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation)
+{
+    std::vector<std::string> differences;
+    if (english.empty())
+        return differences;
     const auto ends = [](std::string_view text, bool atStart) {
         return !text.empty() && (atStart ? text.front() : text.back()) == '\n';
     };
     for (const bool atStart : {true, false})
         if (ends(english, atStart) != ends(translation, atStart))
-            differences.push_back({std::nullopt, std::string(ends(english, atStart) ? "the English" : "the translation") +
-                                                     (atStart ? " begins" : " ends") + " with a line break and " +
-                                                     (ends(english, atStart) ? "the translation" : "the English") +
-                                                     " does not"});
+            differences.push_back(std::string(ends(english, atStart) ? "the English" : "the translation") +
+                                  (atStart ? " begins" : " ends") + " with a line break and " +
+                                  (ends(english, atStart) ? "the translation" : "the English") + " does not");
     return differences;
 }
 

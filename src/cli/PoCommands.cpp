@@ -137,6 +137,11 @@ int RunPoImport(const CommandOptions& options)
         return Failure;
     const ImportResult imported = ImportTranslation(*english, *russian, HeaderFor(englishName));
     for (const ImportMismatch& mismatch : imported.mismatches) {
+        if (mismatch.emptyTranslation) {
+            Report("string " + KeyText(mismatch.key) + " is empty in " + Quoted(russianName) +
+                   ", and a catalogue has no empty translation; left untranslated");
+            continue;
+        }
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
         const std::string what =
             mismatch.wholeBlock ? "block " + KeyText(mismatch.key).substr(0, 4) : "string " + KeyText(mismatch.key);
