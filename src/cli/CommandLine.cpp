@@ -137,7 +137,11 @@ const std::vector<CommandInfo>& Commands()
          "A summary \"N findings in M files\" goes to standard error.\n"
          "With --po, each translation (msgstr) of a catalogue is checked, and also its\n"
          "markup against its English: a code (\\m, @GS8) missing, added or changed, or\n"
-         "a line break at the start or end that one has and the other lacks.",
+         "a line break at the start or end that one has and the other lacks. What\n"
+         "pack --po refuses that the catalogue alone shows is found too, in its words:\n"
+         "  too-long    a translation longer than the game shows (511 characters)\n"
+         "  msgctxt     an entry whose msgctxt names no string, or a second entry\n"
+         "              for one",
          "Cyrillic text to check; - is standard input.",
          "Without FILE, or with -, standard input is checked (named <stdin>).\n"
          "\n"
@@ -258,16 +262,20 @@ const std::vector<CommandInfo>& Commands()
          "Makes a gettext translation catalogue from the English string file and a\n"
          "Russian one, string by string: the Russian recoded from the Latin coding\n"
          "into Cyrillic (the markup untouched) as msgstr. A Russian string equal to\n"
-         "its English is left untranslated. Blocks and strings that only one of the\n"
-         "files has are reported and left out.",
+         "its English is left untranslated; one whose English is empty keeps its\n"
+         "entry. One that begins or ends with a line break where its English does\n"
+         "not, or the other way round, is kept fuzzy, with a comment that says so:\n"
+         "gettext refuses it finished. Blocks and strings that only one of the files\n"
+         "has are reported and left out; an empty Russian string is reported and\n"
+         "left untranslated (a catalogue has no empty translation).",
          "The English and the Russian string file.",
          "Without -o the catalogue goes to standard output.\n"
          "\n"
          "Examples:\n"
          "  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK\n"
          "\n"
-         "Exit status: 0 success, 1 strings that only one file has, 2 usage,\n"
-         "input/output error or a damaged file.\n",
+         "Exit status: 0 success, 1 strings that only one file has or that are empty\n"
+         "in the Russian one, 2 usage, input/output error or a damaged file.\n",
          [](CLI::App& app) {
              app.add_option("-o,--output", "Write the catalogue to OUT instead of standard output.")
                  ->type_name("OUT");

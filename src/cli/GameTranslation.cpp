@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace krlc::cli {
@@ -15,6 +16,21 @@ namespace {
 
 constexpr std::string_view PluralFormsOfRussian =
     "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
+
+// gettext keeps msgctxt apart from msgid with EOT (0x04) and refuses it inside
+// a string: a catalogue shows that byte as the symbol for it, and takes the
+// symbol back as the byte.
+constexpr char32_t EndOfTransmissionSymbol = U'\u2404'; // ␄
+constexpr std::string_view EndOfTransmissionUtf8 = "\u2404";
+
+// The game's bytes as a catalogue's msgid or msgstr.
+std::string CatalogueText(std::string_view bytes)
+{
+    std::string utf8 = GameBytesToUtf8(bytes);
+    for (std::size_t at = utf8.find('\x04'); at != std::string::npos; at = utf8.find('\x04', at))
+        utf8.replace(at, 1, EndOfTransmissionUtf8);
+    return utf8;
+}
 
 // A translation in Windows-1251, and for each of its bytes the byte of the
 // UTF-8 text it came from.
@@ -37,7 +53,8 @@ Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking, bool withOffsets
     decoder.Decode(utf8, [&](char32_t character) {
         const std::size_t start = offset;
         offset += Utf8Length(character);
-        const std::optional<std::uint8_t> byte = windows1251::FromUnicode(character);
+        const std::optional<std::uint8_t> byte =
+            character == EndOfTransmissionSymbol ? std::uint8_t(0x04) : windows1251::FromUnicode(character);
         if (!byte)
             lacking(character, start);
         text.bytes += byte ? char(*byte) : '?';
@@ -62,12 +79,18 @@ Cp1251Text Folded(const Cp1251Text& text)
     return folded;
 }
 
-// Whether a UTF-8 text is the game's bytes read as Windows-1251.
+// Whether a UTF-8 text is the game's bytes as CatalogueText writes them.
 bool SameText(std::string_view utf8, std::string_view bytes)
 {
     char character[4];
     std::size_t at = 0;
     for (const char c : bytes) {
+        if (c == '\x04') {
+            if (utf8.substr(at, EndOfTransmissionUtf8.size()) != EndOfTransmissionUtf8)
+                return false;
+            at += EndOfTransmissionUtf8.size();
+            continue;
+        }
         if (std::uint8_t(c) < 0x80) { // ASCII, nearly all of the English
             if (at == utf8.size() || utf8[at] != c)
                 return false;
@@ -88,7 +111,7 @@ po::PoEntry StringEntry(std::uint16_t block, std::size_t number, std::string_vie
     if (const std::string where = WhereShown(block); !where.empty())
         entry.extractedComments.push_back(where);
     entry.context = po::PoString{KeyText({block, number}), {}, {}};
-    entry.id.text = GameBytesToUtf8(english);
+    entry.id.text = CatalogueText(english);
     return entry;
 }
 
@@ -125,7 +148,10 @@ std::optional<StringKey> ParseKey(std::string_view text)
         return std::nullopt;
     StringKey key;
     for (const char c : text.substr(0, 4)) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
         if (digit < 0)
             return std::nullopt;
         key.block = std::uint16_t(key.block * 16 + digit);
@@ -199,6 +225,24 @@ po::PoFile MakeTemplate(const game::StringFile& english, const CatalogueHeader& 
     return catalogue;
 }
 
+std::optional<po::PoEntry> ImportEntry(StringKey key, std::string_view english, std::string_view russian)
+{
+    if (english.empty() && russian.empty())
+        return std::nullopt;
+    po::PoEntry entry = StringEntry(key.block, key.number, english);
+    if (russian == english)
+        return entry;
+    entry.translation.text =
+        CatalogueText(game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, russian));
+    std::vector<std::string> differences = LineBreakDifferences(entry.id.text, entry.translation.text);
+    if (!differences.empty() && !entry.translation.text.empty()) {
+        entry.translatorComments = std::move(differences);
+        entry.translatorComments.emplace_back("kept fuzzy: msgfmt --check refuses the entry until both ends agree");
+        entry.flags.emplace_back("fuzzy");
+    }
+    return entry;
+}
+
 ImportResult ImportTranslation(const game::StringFile& english, const game::StringFile& russian,
                                const CatalogueHeader& header)
 {
@@ -221,13 +265,11 @@ ImportResult ImportTranslation(const game::StringFile& english, const game::Stri
                 result.mismatches.push_back({{block.id, number}, false, true});
                 continue;
             }
-            if (block.strings[number].empty())
-                continue;
-            po::PoEntry entry = StringEntry(block.id, number, block.strings[number]);
-            if (translated[number] != block.strings[number])
-                entry.translation.text = GameBytesToUtf8(
-                    game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, translated[number]));
-            result.catalogue.entries.push_back(std::move(entry));
+            const StringKey key{block.id, number};
+            if (translated[number].empty() && !block.strings[number].empty())
+                result.mismatches.push_back({key, false, false, true});
+            if (std::optional<po::PoEntry> entry = ImportEntry(key, block.strings[number], translated[number]))
+                result.catalogue.entries.push_back(std::move(*entry));
         }
         for (std::size_t number = block.strings.size(); number < translated.size(); ++number)
             result.mismatches.push_back({{block.id, number}, false, false});
@@ -264,21 +306,13 @@ std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t
     return std::string(fallback);
 }
 
-PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold)
+CatalogueNames NameEntries(const po::PoFile& catalogue)
 {
-    PackedTranslation result;
+    CatalogueNames names;
     const auto fault = [&](po::SourcePlace where, std::string message) {
-        result.faults.push_back({where, std::move(message)});
+        names.faults.push_back({where, std::move(message), FindingKind::Context});
     };
-
-    // The entries by the string they name; a sorted list, as the English file is walked in order.
-    struct Named {
-        StringKey key;
-        const po::PoEntry* entry;
-        bool used = false;
-    };
-    std::vector<Named> entries;
-    entries.reserve(catalogue.entries.size());
+    names.entries.reserve(catalogue.entries.size());
     for (const po::PoEntry& entry : catalogue.entries) {
         if (entry.IsHeader())
             continue;
@@ -292,23 +326,84 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                                               "\" names no string: it should be a block and a number, as 0001:5");
             continue;
         }
-        entries.push_back({*key, &entry});
+        names.entries.push_back({*key, &entry});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Named& a, const Named& b) { return a.key < b.key; });
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].key == entries[i - 1].key) {
-            std::size_t first = i - 1;
-            while (first > 0 && entries[first - 1].key == entries[i].key)
-                --first;
-            fault(entries[i].entry->context->keyword, "a second entry for " + KeyText(entries[i].key) +
-                                                          " (the first on line " +
-                                                          std::to_string(entries[first].entry->line) + ")");
-            entries[i].used = true;
+    std::stable_sort(names.entries.begin(), names.entries.end(),
+                     [](const NamedEntry& a, const NamedEntry& b) { return a.key < b.key; });
+    // A second entry for a string is a fault; the first one stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < names.entries.size(); ++i) {
+        if (kept > 0 && names.entries[kept - 1].key == names.entries[i].key) {
+            fault(names.entries[i].entry->context->keyword,
+                  "a second entry for " + KeyText(names.entries[i].key) + " (the first on line " +
+                      std::to_string(names.entries[kept - 1].entry->line) + ")");
+            continue;
         }
-    const auto find = [&](StringKey key) -> Named* {
-        const auto at = std::lower_bound(entries.begin(), entries.end(), key,
-                                         [](const Named& named, StringKey wanted) { return named.key < wanted; });
-        return at != entries.end() && at->key == key ? &*at : nullptr;
+        names.entries[kept++] = names.entries[i];
+    }
+    names.entries.resize(kept);
+    return names;
+}
+
+CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
+{
+    bool lacking = false;
+    Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
+    if (fold)
+        text = Folded(text);
+    const std::vector<game::LatinCodingFinding> findings = game::CheckLatinCoding(text.bytes);
+    game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
+    // What the writer would refuse in this string alone, on the bytes it gets.
+    const std::size_t forbidden = text.bytes.find_first_of(std::string_view("|\0\xFF", 3));
+    const bool tooLong = text.bytes.size() > game::MaxStringLength;
+
+    CodedTranslation coded;
+    if (lacking || !findings.empty() || forbidden != std::string::npos || tooLong) {
+        // Rare: once more, to place each fault in the PO file.
+        const auto fault = [&](std::size_t offset, FindingKind kind, std::string message) {
+            coded.faults.push_back({translation.PlaceOf(offset), std::move(message), kind});
+        };
+        Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
+            fault(offset, FindingKind::Undrawable, CheckCharacter(character, std::nullopt)->message);
+        });
+        if (fold)
+            placed = Folded(placed);
+        for (const game::LatinCodingFinding& finding : findings) {
+            const std::optional<CharacterFinding> character =
+                CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
+            const FindingKind kind = finding.problem == game::LatinCodingProblem::BrokenMarkup
+                                         ? FindingKind::Markup
+                                         : character ? character->kind : FindingKind::Undrawable;
+            fault(placed.utf8Offsets[finding.index], kind,
+                  DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
+        }
+        if (forbidden != std::string::npos)
+            fault(placed.utf8Offsets[forbidden], FindingKind::Undrawable,
+                  std::string(game::ForbiddenCharacterMessage(std::uint8_t(text.bytes[forbidden]))));
+        if (tooLong)
+            fault(placed.utf8Offsets[game::MaxStringLength], FindingKind::TooLong,
+                  game::StringTooLongMessage(text.bytes.size()));
+        std::stable_sort(coded.faults.begin(), coded.faults.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.where.line, a.where.column) < std::pair(b.where.line, b.where.column);
+        });
+    }
+    coded.bytes = std::move(text.bytes);
+    return coded;
+}
+
+PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold)
+{
+    PackedTranslation result;
+    CatalogueNames names = NameEntries(catalogue);
+    result.faults = std::move(names.faults);
+    // The entries sorted by the string they name, as the English file is walked in order.
+    std::vector<bool> used(names.entries.size(), false);
+    const auto find = [&](StringKey key) -> std::optional<std::size_t> {
+        const auto at = std::lower_bound(names.entries.begin(), names.entries.end(), key,
+                                         [](const NamedEntry& named, StringKey wanted) { return named.key < wanted; });
+        if (at == names.entries.end() || at->key != key)
+            return std::nullopt;
+        return std::size_t(at - names.entries.begin());
     };
 
     // The entry behind each translated string, by (block index, number), in that order.
@@ -320,14 +415,14 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
         const game::StringBlock& block = english.blocks[b];
         game::StringBlock& out = built.blocks.emplace_back(game::StringBlock{block.id, block.strings});
         for (std::size_t number = 0; number < block.strings.size(); ++number) {
-            Named* named = find({block.id, number});
-            const po::PoEntry* entry = named ? named->entry : nullptr;
+            const std::optional<std::size_t> named = find({block.id, number});
+            const po::PoEntry* entry = named ? names.entries[*named].entry : nullptr;
             if (named)
-                named->used = true;
-            if (block.strings[number].empty())
-                continue;
+                used[*named] = true;
+            // An empty English string counts only when it has a translation.
             if (!entry || entry->translation.text.empty()) {
-                ++result.untranslated;
+                if (!block.strings[number].empty())
+                    ++result.untranslated;
                 continue;
             }
             if (entry->Fuzzy()) {
@@ -339,32 +434,17 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 result.warnings.push_back(
                     {entry->id.keyword, "the English of " + KeyText({block.id, number}) +
                                             " is no longer this msgid; msgmerge would mark the entry fuzzy"});
-            const po::PoString& translation = entry->translation;
-            bool lacking = false;
-            Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
-            if (fold)
-                text = Folded(text);
-            const std::vector<game::LatinCodingFinding> findings = game::CheckLatinCoding(text.bytes);
-            if (lacking || !findings.empty()) {
-                // Rare: once more, to place each fault in the PO file.
-                Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
-                    fault(translation.PlaceOf(offset),
-                          NameCharacter(character, std::nullopt) + " is not in Windows-1251");
-                });
-                if (fold)
-                    placed = Folded(placed);
-                for (const game::LatinCodingFinding& finding : findings)
-                    fault(translation.PlaceOf(placed.utf8Offsets[finding.index]),
-                          DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
-            }
-            game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
-            out.strings[number] = std::move(text.bytes);
+            CodedTranslation coded = CodeTranslation(entry->translation, fold);
+            result.faults.insert(result.faults.end(), std::make_move_iterator(coded.faults.begin()),
+                                 std::make_move_iterator(coded.faults.end()));
+            out.strings[number] = std::move(coded.bytes);
             sources.push_back({{b, number}, entry});
         }
     }
-    for (const Named& named : entries)
-        if (!named.used)
-            fault(named.entry->context->keyword, "the English file has no string " + KeyText(named.key));
+    for (std::size_t i = 0; i < names.entries.size(); ++i)
+        if (!used[i])
+            result.faults.push_back({names.entries[i].entry->context->keyword,
+                                     "the English file has no string " + KeyText(names.entries[i].key)});
 
     // Where the writer's findings lie: in a translation, or in an English string.
     const auto placed = [&](const game::StringFileLocation& where, const std::string& message) -> CatalogueFinding {
@@ -432,15 +512,24 @@ std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::strin
             differences.push_back({std::nullopt, "the translation lacks the code " + QuoteWindows1251(code) +
                                                      " of its English"});
 
+    for (std::string& message : LineBreakDifferences(english, translation))
+        differences.push_back({std::nullopt, std::move(message)});
+    return differences;
+}
+
+std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation)
+{
+    std::vector<std::string> differences;
+    if (english.empty())
+        return differences;
     const auto ends = [](std::string_view text, bool atStart) {
         return !text.empty() && (atStart ? text.front() : text.back()) == '\n';
     };
     for (const bool atStart : {true, false})
         if (ends(english, atStart) != ends(translation, atStart))
-            differences.push_back({std::nullopt, std::string(ends(english, atStart) ? "the English" : "the translation") +
-                                                     (atStart ? " begins" : " ends") + " with a line break and " +
-                                                     (ends(english, atStart) ? "the translation" : "the English") +
-                                                     " does not"});
+            differences.push_back(std::string(ends(english, atStart) ? "the English" : "the translation") +
+                                  (atStart ? " begins" : " ends") + " with a line break and " +
+                                  (ends(english, atStart) ? "the translation" : "the English") + " does not");
     return differences;
 }
 

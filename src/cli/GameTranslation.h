@@ -3,13 +3,16 @@
 // number in decimal, so that the name never changes when the English does and
 // msgmerge keeps the translations), the English as msgid and the Russian as
 // msgstr, both UTF-8 and Cyrillic. The Latin coding is applied only when the
-// game's file is built. No files here: the commands read and write them.
+// game's file is built. A byte 0x04, which gettext refuses inside a string,
+// stands there as its symbol '␄' (U+2404). No files here: the commands read
+// and write them.
 #pragma once
 
 #include "game/Markup.h"
 #include "game/StringFile.h"
 #include "game/StringFileWriter.h"
 #include "po/Po.h"
+#include "text/TextChecker.h"
 
 #include <compare>
 #include <cstddef>
@@ -30,7 +33,8 @@ struct StringKey {
 };
 
 std::string KeyText(StringKey key); // "0E25:12"
-// Exactly that form: four hex digits, ':', a decimal number without leading zeros.
+// Exactly that form: four hex digits (either case: hexadecimal is the same),
+// ':', a decimal number without leading zeros.
 std::optional<StringKey> ParseKey(std::string_view text);
 
 // Where the game shows the strings of a block, as far as the game's
@@ -56,46 +60,90 @@ struct ImportMismatch {
     StringKey key;          // for a whole block, number 0
     bool wholeBlock = false;
     bool onlyInEnglish = false; // else only in the Russian file
+    // Both files have the string, but the Russian is empty and the English is
+    // not: a catalogue has no empty translation, so the entry is untranslated.
+    bool emptyTranslation = false;
 };
 
 struct ImportResult {
     po::PoFile catalogue;
-    std::vector<ImportMismatch> mismatches; // left out of the catalogue
+    std::vector<ImportMismatch> mismatches; // left out of the catalogue, or left untranslated
 };
 
-// Pairs the files string by string; the Russian recoded from the Latin coding
-// (markup untouched). A Russian string equal to its English is untranslated.
+// The entry of one string of both files, or none when both are empty. The
+// Russian is recoded from the Latin coding (markup untouched); one equal to
+// its English is untranslated. An empty English string keeps its translation
+// (msgctxt makes an empty msgid no header). Where one of the two begins or
+// ends with a line break and the other does not, which gettext refuses in a
+// translated entry, the entry is fuzzy and a translator comment says what
+// differs: the translation stays, for review.
+std::optional<po::PoEntry> ImportEntry(StringKey key, std::string_view english, std::string_view russian);
+
+// Pairs the files string by string with ImportEntry.
 ImportResult ImportTranslation(const game::StringFile& english, const game::StringFile& russian,
                                const CatalogueHeader& header);
 
 // A fault or warning in a catalogue: at a place of the PO file, or (line 0)
-// about a string that no entry translates.
+// about a string that no entry translates. `kind` is what check --po calls it.
 struct CatalogueFinding {
     po::SourcePlace where;
     std::string message;
+    FindingKind kind = FindingKind::Context;
 };
+
+// The entries of a catalogue by the string their msgctxt names, sorted by it
+// (the first of two for one string only), and what pack --po refuses in the
+// names: an entry without msgctxt, a msgctxt that names no string, a second
+// entry for a string. The header is left out.
+struct NamedEntry {
+    StringKey key;
+    const po::PoEntry* entry;
+};
+struct CatalogueNames {
+    std::vector<NamedEntry> entries;
+    std::vector<CatalogueFinding> faults;
+};
+CatalogueNames NameEntries(const po::PoFile& catalogue);
+
+// A translation as the game's file gets it: Windows-1251 (`fold` first
+// replaces what the game cannot show), recoded into the Latin coding with the
+// markup untouched; and every fault pack --po refuses it for, placed in the
+// PO file: a character Windows-1251 lacks, a letter the Latin coding has no
+// code for or that would change the markup, a byte that ends the string
+// ('|'), more than the game shows. check --po reports the same faults.
+struct CodedTranslation {
+    std::string bytes;
+    std::vector<CatalogueFinding> faults;
+};
+CodedTranslation CodeTranslation(const po::PoString& translation, bool fold);
 
 struct PackedTranslation {
     std::string pak; // empty when there is a fault
     std::vector<CatalogueFinding> faults;
     std::vector<CatalogueFinding> warnings;
-    std::size_t translated = 0, fuzzy = 0, untranslated = 0; // of the English file's non-empty strings
+    // Strings with a translation or a fuzzy one (an empty English string
+    // only then), and non-empty English strings with neither.
+    std::size_t translated = 0, fuzzy = 0, untranslated = 0;
 };
 
 // The game's file: for each string of the English file, its msgstr when it is
-// translated and not fuzzy, recoded into the Latin coding with the markup
-// untouched (`fold` first replaces what the game cannot show); else the
-// English string as it is.
+// translated and not fuzzy, as CodeTranslation makes it (an empty English
+// string too); else the English string as it is.
 PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold);
 
 // The game's markup of a translation against its English: codes (\m, @GS8)
-// missing, added or changed, in any order, and a line break at either end
-// that one has and the other lacks. `english` and `translation` are UTF-8.
+// missing, added or changed, in any order, and LineBreakDifferences.
+// `english` and `translation` are UTF-8.
 struct MarkupDifference {
     std::optional<std::size_t> offset; // the byte of `translation` at fault; none: the whole entry
     std::string message;
 };
 std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::string_view translation);
+
+// A line break at either end that one of the two has and the other lacks,
+// which msgfmt --check refuses in a translated entry; none against an empty
+// English, which has no ends to keep (gettext checks none there either).
+std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation);
 
 // Where the game's markup (\m, @GS8, @@) stands in a UTF-8 text: byte
 // ranges [first, last).

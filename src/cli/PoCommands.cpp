@@ -137,6 +137,11 @@ int RunPoImport(const CommandOptions& options)
         return Failure;
     const ImportResult imported = ImportTranslation(*english, *russian, HeaderFor(englishName));
     for (const ImportMismatch& mismatch : imported.mismatches) {
+        if (mismatch.emptyTranslation) {
+            Report("string " + KeyText(mismatch.key) + " is empty in " + Quoted(russianName) +
+                   ", and a catalogue has no empty translation; left untranslated");
+            continue;
+        }
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
         const std::string what =
             mismatch.wholeBlock ? "block " + KeyText(mismatch.key).substr(0, 4) : "string " + KeyText(mismatch.key);
@@ -186,8 +191,10 @@ int RunCheckPo(const CommandOptions& options)
     if (!catalogue)
         return Failure;
 
-    std::string lines;
-    std::uint64_t count = 0;
+    // What pack --po refuses is found by the same functions, in the same words.
+    std::vector<std::pair<po::SourcePlace, Finding>> placed;
+    for (CatalogueFinding& fault : NameEntries(*catalogue).faults)
+        placed.emplace_back(fault.where, Finding{{}, fault.kind, std::move(fault.message)});
     std::vector<Finding> findings;
     for (const po::PoEntry& entry : catalogue->entries) {
         const po::PoString& translation = entry.translation;
@@ -199,9 +206,9 @@ int RunCheckPo(const CommandOptions& options)
             checker.UseFont(*font, TextAreaOf(options.area), false);
         checker.Check(translation.text, findings);
         checker.Finish(findings);
+        std::vector<CatalogueFinding> refusals = CodeTranslation(translation, false).faults;
         // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
         const auto ranges = MarkupRanges(translation.text);
-        std::vector<std::pair<po::SourcePlace, Finding>> placed;
         const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
         for (std::size_t i = 0; i < findings.size(); ++i) {
             Finding& finding = findings[i];
@@ -211,20 +218,29 @@ int RunCheckPo(const CommandOptions& options)
             });
             if (inCode && finding.kind != FindingKind::Markup)
                 continue;
-            placed.emplace_back(translation.PlaceOf(offset), std::move(finding));
+            // pack's words for the same thing at the same place stand instead.
+            const po::SourcePlace place = translation.PlaceOf(offset);
+            if (std::any_of(refusals.begin(), refusals.end(), [&](const CatalogueFinding& refusal) {
+                    return refusal.where == place && refusal.kind == finding.kind;
+                }))
+                continue;
+            placed.emplace_back(place, std::move(finding));
         }
+        for (CatalogueFinding& refusal : refusals)
+            placed.emplace_back(refusal.where, Finding{{}, refusal.kind, std::move(refusal.message)});
         for (MarkupDifference& difference : CompareMarkup(entry.id.text, translation.text))
             placed.emplace_back(difference.offset ? translation.PlaceOf(*difference.offset) : translation.keyword,
                                 Finding{{}, FindingKind::Markup, std::move(difference.message)});
-        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-            return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
-        });
-        for (auto& [place, finding] : placed) {
-            finding.where = {place.line, place.column};
-            lines += FormatFinding(source, finding);
-        }
-        count += placed.size();
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
+    });
+    std::string lines;
+    for (auto& [place, finding] : placed) {
+        finding.where = {place.line, place.column};
+        lines += FormatFinding(source, finding);
+    }
+    const std::uint64_t count = placed.size();
     files::OutputFile output;
     const CommandInputs inputs({*options.po});
     if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {

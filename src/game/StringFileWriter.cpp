@@ -179,14 +179,6 @@ void PutU32(std::string& out, std::size_t value)
     PutU16(out, value >> 16 & 0xFFFF);
 }
 
-std::string_view ForbiddenWhy(unsigned char c)
-{
-    if (c == std::uint8_t(StringEnd))
-        return "'|' inside a string: the game ends the string there";
-    if (c == 0)
-        return "a zero byte inside a string";
-    return "byte 0xFF inside a string: the game ends the string there";
-}
 
 class Writer {
 public:
@@ -267,7 +259,8 @@ private:
                     const bool forbidden = c == std::uint8_t(StringEnd) || c == 0 || c == StopCharacter;
                     if (forbidden && !forbiddenSeen) {
                         forbiddenSeen = true;
-                        Refuse(StringFileRefusal::ForbiddenCharacter, At(b, s, i), std::string(ForbiddenWhy(c)));
+                        Refuse(StringFileRefusal::ForbiddenCharacter, At(b, s, i),
+                               std::string(ForbiddenCharacterMessage(c)));
                     }
                     if (present_[c] || forbidden)
                         continue;
@@ -300,9 +293,7 @@ private:
     {
         const std::size_t length = file_.blocks[b].strings[s].size();
         if (length > MaxStringLength)
-            Refuse(StringFileRefusal::StringTooLong, At(b, s, MaxStringLength),
-                   "the string has " + std::to_string(length) + " characters; the game shows at most " +
-                       std::to_string(MaxStringLength));
+            Refuse(StringFileRefusal::StringTooLong, At(b, s, MaxStringLength), StringTooLongMessage(length));
     }
 
     static std::size_t EncodedBytes(const HuffmanTree& tree, const std::string& text)
@@ -403,6 +394,21 @@ private:
 };
 
 } // namespace
+
+std::string_view ForbiddenCharacterMessage(unsigned char byte)
+{
+    if (byte == std::uint8_t(StringEnd))
+        return "'|' inside a string: the game ends the string there";
+    if (byte == 0)
+        return "a zero byte inside a string";
+    return "byte 0xFF inside a string: the game ends the string there";
+}
+
+std::string StringTooLongMessage(std::size_t length)
+{
+    return "the string has " + std::to_string(length) + " characters; the game shows at most " +
+           std::to_string(MaxStringLength);
+}
 
 StringFileWriteResult WriteStringFile(const StringFile& file)
 {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace krlc::game {
@@ -70,5 +71,12 @@ struct StringFileWriteResult {
 // Each refusal is reported once where it first occurs (a string with several
 // '|' gives one finding at the first); every block and string is checked.
 StringFileWriteResult WriteStringFile(const StringFile& file);
+
+// The writer's words for what it refuses in a string on its own, for callers
+// that check a string before it is written (a translation): a byte inside it
+// that is '|', zero or 0xFF, and a length over MaxStringLength (placed at the
+// first character past it).
+std::string_view ForbiddenCharacterMessage(unsigned char byte);
+std::string StringTooLongMessage(std::size_t length);
 
 } // namespace krlc::game

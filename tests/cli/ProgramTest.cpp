@@ -12,6 +12,8 @@
 //                            are skipped, and the system's own error texts in
 //                            expected messages ({ENOENT} and so on) match any
 //                            text on one line.
+#include "game/StringFileReader.h"
+#include "game/StringFileWriter.h"
 #include "po/Po.h"
 #include "recoding/BulkRecode.h"
 
@@ -44,6 +46,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1052,6 +1055,253 @@ TEST(KrlcCliCatalogue, PackTakesOnlyFinishedTranslations)
         EXPECT_NE(russian.find(translated), std::string::npos) << translated << " in\n" << russian;
 }
 
+// Strings of every odd shape through the catalogues: an English and a Russian
+// string file, po-template and po-import, then pack --po; each string comes
+// back byte for byte, as the reader reads the file pack --po wrote. Between
+// them the strings hold every byte 0x01-0xFE but '|'. 0xFF cannot stand in a
+// string (the game ends one there), but it is 'я' in Windows-1251, which the
+// Latin coding writes '`'. The Russian strings are in the Latin coding, as the
+// game's file holds them.
+enum class Imported {
+    Back,     // the translation (or an equal, untranslated string) comes back at once
+    Fuzzy,    // kept fuzzy for review: the English until the flag is cleared, then the translation
+    Reported, // an empty Russian string, which a catalogue cannot hold: named, the English stays
+};
+
+struct OddString {
+    const char* name;
+    std::string english;
+    std::string russian;
+    Imported imported = Imported::Back;
+};
+
+std::vector<OddString> OddStrings()
+{
+    std::string ascii, high;
+    for (int byte = 0x01; byte <= 0x7F; ++byte)
+        if (byte != '|')
+            ascii += char(byte);
+    for (int byte = 0x80; byte <= 0xFE; ++byte)
+        high += char(byte);
+    return {
+        {"every ASCII byte, untranslated", ascii, ascii},
+        {"every ASCII byte, translated backwards", ascii, std::string(ascii.rbegin(), ascii.rend())},
+        {"every byte from 0x80, untranslated", high, high},
+        {"every byte from 0x80, translated", high, "Pejqr"}, // Текст
+        {"both empty", "", ""},
+        {"an empty English string", "", "EnaZbkemn"}, // Добавлено
+        {"an empty Russian string", "Hello", "", Imported::Reported},
+        {"a line break at the start of the Russian only", "Hello", "\nMphber", Imported::Fuzzy}, // Привет
+        {"a line break at the end of the English only", "Hello\n", "Mphber", Imported::Fuzzy},
+        {"line breaks at both ends of the English only", "\nHello\n", "Mphber", Imported::Fuzzy},
+        {"line breaks at both ends of both", "\n\nHello\n", "\nMphber\n\n"},
+        {"line breaks only", "\n", "\n\n"},
+        {"an empty English string and line breaks", "", "\nEnaZbkemn\n"},
+        {"spaces at the ends", " and ", " h "},          // и
+        {"spaces only", "   ", " "},
+        {"\\m at the ends", "\\mThe scroll\\m", "\\mObhrnj\\m"}, // Свиток
+        {"@GS8 at the ends", "@GS8 sees @GS8", "@GS8 bhdhr @GS8"}, // видит
+        {"\\0 at the ends", "\\0Red\\0", "\\0IpZqm'i\\0"},      // Красный
+        {"a backslash at the end", "The end\\", "jnmev\\"},     // конец
+        {"@@ at the ends", "@@a@@", "@@Z@@"},
+        {"substitutions with a number and C", "@GI3C2 and @SS1", "@GI3C2 h @SS1"},
+        {"tab and CR at the ends", "\tTab\r", "\tPZa\r"}, // Таб
+        {"'я', 0xFF in Windows-1251", "ya", "`"},
+    };
+}
+
+po::PoFile ReadCatalogueFile(const Folder& folder, std::string_view name)
+{
+    po::PoReadResult read = po::ReadPo(folder.Read(name));
+    EXPECT_FALSE(read.error) << name << ": " << read.error->where.line << ": " << read.error->message;
+    return std::move(read.file);
+}
+
+std::vector<std::string> StringsOfPak(const Folder& folder, std::string_view name)
+{
+    const game::StringFileReadResult read = game::ReadStringFile(folder.Read(name));
+    EXPECT_FALSE(read.error) << name << ": " << read.error->message;
+    if (read.error || read.file.blocks.size() != 1) {
+        ADD_FAILURE() << name << ": one block expected";
+        return {};
+    }
+    return read.file.blocks[0].strings;
+}
+
+TEST(KrlcCliCatalogue, OddStringsComeBackThroughTheCatalogues)
+{
+    // A file holds at most 128 distinct characters, '|' among them: the
+    // strings go into as many pairs of files as that takes.
+    std::vector<std::vector<OddString>> sets(1);
+    std::set<char> characters;
+    for (OddString& odd : OddStrings()) {
+        std::set<char> more = characters;
+        more.insert(odd.english.begin(), odd.english.end());
+        more.insert(odd.russian.begin(), odd.russian.end());
+        if (more.size() > game::MaxDistinctCharacters - 1 && !sets.back().empty()) {
+            sets.emplace_back();
+            more.clear();
+            more.insert(odd.english.begin(), odd.english.end());
+            more.insert(odd.russian.begin(), odd.russian.end());
+        }
+        characters = std::move(more);
+        sets.back().push_back(std::move(odd));
+    }
+    EXPECT_GE(sets.size(), 3u); // the bytes from 0x80 take files of their own
+
+    for (std::size_t set = 0; set < sets.size(); ++set) {
+        const std::vector<OddString>& odds = sets[set];
+        SCOPED_TRACE("files " + std::to_string(set) + ", from \"" + odds.front().name + "\"");
+        const auto key = [](std::size_t number) { return "0E01:" + std::to_string(number); };
+        game::StringFile english{{{0x0E01, {}}}}, russian{{{0x0E01, {}}}};
+        std::string reported;
+        for (std::size_t i = 0; i < odds.size(); ++i) {
+            english.blocks[0].strings.push_back(odds[i].english);
+            russian.blocks[0].strings.push_back(odds[i].russian);
+            if (odds[i].imported == Imported::Reported)
+                reported += "krlc-cli: string " + key(i) +
+                            " is empty in 'RU.PAK', and a catalogue has no empty translation; left untranslated\n";
+        }
+        Folder folder;
+        for (const auto& [name, file] : {std::pair{"EN.PAK", &english}, std::pair{"RU.PAK", &russian}}) {
+            const game::StringFileWriteResult written = game::WriteStringFile(*file);
+            ASSERT_TRUE(written.refusals.empty()) << name << ": " << written.refusals[0].message;
+            folder.Write(name, written.bytes);
+        }
+
+        // The template, packed untranslated, gives the English file's strings.
+        const Result pot = folder.Run({"po-template", "-o", "strings.pot", "EN.PAK"});
+        ASSERT_EQ(pot.status, 0) << pot.Describe() << pot.errors;
+        const Result english2 = folder.Run({"pack", "--po", "strings.pot", "--source", "EN.PAK", "-o", "EN2.PAK"});
+        ASSERT_EQ(english2.status, 0) << english2.Describe() << english2.errors;
+        EXPECT_EQ(StringsOfPak(folder, "EN2.PAK"), english.blocks[0].strings);
+
+        // The imported catalogue: every translation in it, only empty Russian strings named.
+        const Result imported = folder.Run({"po-import", "-o", "ru.po", "EN.PAK", "RU.PAK"});
+        EXPECT_EQ(imported.status, reported.empty() ? 0 : 1) << imported.Describe();
+        EXPECT_EQ(imported.errors, reported);
+        for (const char* name : {"strings.pot", "ru.po"})
+            if (const std::optional<Result> checked = GettextCheck(folder, name)) {
+                EXPECT_EQ(checked->status, 0) << name << ": " << checked->errors;
+                EXPECT_EQ(checked->errors, "") << name;
+            }
+        po::PoFile catalogue = ReadCatalogueFile(folder, "ru.po");
+        std::map<std::string, const po::PoEntry*> entries;
+        for (const po::PoEntry& entry : catalogue.entries)
+            if (!entry.IsHeader())
+                entries[entry.context->text] = &entry;
+        for (std::size_t i = 0; i < odds.size(); ++i) {
+            SCOPED_TRACE(odds[i].name);
+            const auto found = entries.find(key(i));
+            if (odds[i].english.empty() && odds[i].russian.empty()) {
+                EXPECT_EQ(found, entries.end()); // nothing to translate
+                continue;
+            }
+            ASSERT_NE(found, entries.end());
+            const po::PoEntry& entry = *found->second;
+            EXPECT_EQ(entry.Fuzzy(), odds[i].imported == Imported::Fuzzy);
+            if (entry.Fuzzy()) {
+                ASSERT_FALSE(entry.translatorComments.empty());
+                EXPECT_NE(entry.translatorComments[0].find("with a line break and"), std::string::npos)
+                    << entry.translatorComments[0];
+            }
+        }
+
+        // pack --po: the finished translations, the English for the rest.
+        const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU2.PAK"});
+        ASSERT_EQ(packed.status, 0) << packed.Describe() << packed.errors;
+        std::vector<std::string> expected;
+        for (const OddString& odd : odds)
+            expected.push_back(odd.imported == Imported::Back ? odd.russian : odd.english);
+        EXPECT_EQ(StringsOfPak(folder, "RU2.PAK"), expected);
+
+        // Reviewed as they are, the fuzzy entries give their translations too: nothing was lost.
+        for (po::PoEntry& entry : catalogue.entries)
+            std::erase(entry.flags, "fuzzy");
+        folder.Write("reviewed.po", po::WritePo(catalogue));
+        const Result reviewed = folder.Run({"pack", "--po", "reviewed.po", "--source", "EN.PAK", "-o", "RU3.PAK"});
+        ASSERT_EQ(reviewed.status, 0) << reviewed.Describe() << reviewed.errors;
+        for (std::size_t i = 0; i < odds.size(); ++i)
+            if (odds[i].imported == Imported::Fuzzy)
+                expected[i] = odds[i].russian;
+        EXPECT_EQ(StringsOfPak(folder, "RU3.PAK"), expected);
+    }
+}
+
+// What pack --po refuses in a catalogue, check --po finds at the same place in
+// the same words, with a kind; with -f pack refuses less. Only that the English
+// file lacks a string is pack's alone: check reads no English file.
+TEST(KrlcCliCatalogue, CheckFindsEveryFaultPackRefuses)
+{
+    std::string tooLong;
+    for (int i = 0; i < 200; ++i)
+        tooLong += "да ";
+    const std::string catalogue = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                  "msgctxt \"0001:0\"\nmsgid \"You see \"\nmsgstr \"Ёж|да|\u2713 \"\n\n"
+                                  "msgctxt \"0001:2\"\nmsgid \"\\\\mThe @GS8 scroll reads:\\nBeware!\"\n"
+                                  "msgstr \"\\\\mСвиток \\\\нет @GS8Ответ:\\nБерегись!\"\n\n"
+                                  "msgctxt \"0e01:0\"\nmsgid \"Hello, @GS8.\"\nmsgstr \"" + tooLong + "\"\n\n"
+                                  "msgctxt \"0E01:0\"\nmsgid \"Hello, @GS8. \"\nmsgstr \"Привет, @GS8.\"\n\n"
+                                  "msgctxt \"0E01-1\"\nmsgid \"Goodbye.\"\nmsgstr \"Пока.\"\n\n"
+                                  "msgid \"No context\"\nmsgstr \"Без\"\n\n"
+                                  "msgctxt \"0001:9\"\nmsgid \"Nothing\"\nmsgstr \"Ничего\"\n\n"
+                                  "#, fuzzy\nmsgctxt \"0003:0\"\nmsgid \"The book is blank.\"\nmsgstr \"Ё|\"\n";
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    folder.Write("ru.po", catalogue);
+    const Result checked = folder.Run({"check", "--po", "ru.po"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe() << checked.errors;
+    std::set<std::string> findings; // "ru.po:L:C: message", the kind taken out
+    std::istringstream lines(checked.output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t place = line.find(": ");
+        const std::size_t kind = line.find(": ", place + 2);
+        ASSERT_NE(kind, std::string::npos) << line;
+        findings.insert(line.substr(0, place) + line.substr(kind));
+    }
+    for (const bool fold : {false, true}) {
+        SCOPED_TRACE(fold ? "-f" : "without -f");
+        std::vector<std::string> arguments = {"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"};
+        if (fold)
+            arguments.push_back("-f");
+        const Result packed = folder.Run(arguments);
+        EXPECT_EQ(packed.status, 2) << packed.Describe();
+        std::istringstream refusals(packed.errors);
+        std::size_t count = 0;
+        for (std::string line; std::getline(refusals, line);) {
+            if (line.find("nothing was written") != std::string::npos ||
+                line.find("the English file has no string 0001:9") != std::string::npos)
+                continue;
+            ASSERT_TRUE(line.starts_with("krlc-cli: ")) << line;
+            EXPECT_TRUE(findings.contains(line.substr(10))) << line << "\nnot found by check --po:\n" << checked.output;
+            ++count;
+        }
+        // Ё (not with -f), '|', '✓', \н, @GS8О, too long, a second 0E01:0, 0E01-1, no msgctxt.
+        EXPECT_EQ(count, fold ? 8u : 9u) << packed.errors;
+    }
+}
+
+// Hexadecimal in either case names the same string.
+TEST(KrlcCliCatalogue, BlockIdsInLowercaseNameTheSameStrings)
+{
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    folder.Place("po-ru.po:ru.po");
+    std::string lowercase = Fixture("po-ru.po");
+    for (const char* id : {"0E01:0", "0E01:1"}) {
+        const std::size_t at = lowercase.find(std::string("msgctxt \"") + id);
+        ASSERT_NE(at, std::string::npos) << id;
+        lowercase[at + 10] = 'e';
+    }
+    folder.Write("lowercase.po", lowercase);
+    const Result upper = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "UPPER.PAK"});
+    ASSERT_EQ(upper.status, 0) << upper.Describe() << upper.errors;
+    const Result lower = folder.Run({"pack", "--po", "lowercase.po", "--source", "EN.PAK", "-o", "LOWER.PAK"});
+    EXPECT_EQ(lower.status, 0) << lower.Describe();
+    EXPECT_EQ(lower.errors, "lowercase.po: 5 translated, 0 fuzzy, 2 untranslated strings\n");
+    EXPECT_EQ(folder.Read("LOWER.PAK"), folder.Read("UPPER.PAK"));
+}
+
 const ProgramCase CatalogueCases[] = {
     // Every fault of every entry, placed in the PO file; the earlier PAK stays.
     {.name = "PackRefusesTheFaultsOfTheTranslations",
@@ -1063,7 +1313,7 @@ const ProgramCase CatalogueCases[] = {
          "--fold writes 'Е'\n"
          "krlc-cli: faults.po:10:21: 'н' (byte 0xED) would change the game's markup: recoded, the game reads the "
          "code '\\m'\n"
-         "krlc-cli: faults.po:14:17: '\u2713' (U+2713) is not in Windows-1251\n"
+         "krlc-cli: faults.po:14:17: '\u2713' (U+2713) is not in Windows-1251 and not drawn by the game\n"
          "krlc-cli: faults.po:16:1: the English file has no string 0001:9\n"
          "krlc-cli: faults.po:21:1: an entry without msgctxt: it names no string of the game\n"
          "krlc-cli: nothing was written to 'RU.PAK' (5 faults)\n",

@@ -188,6 +188,49 @@ TEST_F(Gettext, MsgfmtCheckTakesWhatWeWrite)
     }
 }
 
+// What a catalogue of the game's strings relies on: with msgctxt, an empty
+// msgid is an entry like any other (not the header), whatever the ends of its
+// msgstr; a msgstr whose line break at either end differs from its msgid is
+// refused, but not in a fuzzy entry, which msgfmt leaves out unchecked.
+TEST_F(Gettext, MsgfmtCheckOnEmptyMsgidsAndLineBreaksAtTheEnds)
+{
+    const auto entry = [](std::string id, std::string translation, bool fuzzy) {
+        PoEntry made = Entry(std::move(id), std::move(translation));
+        made.context = PoString{"0E01:3", {}, {}};
+        if (fuzzy)
+            made.flags = {"fuzzy"};
+        return made;
+    };
+    struct Case {
+        const char* name;
+        PoEntry entry;
+        std::string refusal; // the start of msgfmt's message after the place; "" when it takes the file
+    };
+    const std::vector<Case> cases = {
+        {"an empty msgid", entry("", "\nwith line breaks\n", false), ""},
+        {"a line break at the start", entry("English", "\ntranslation", false),
+         "'msgid' and 'msgstr' entries do not both begin with '\\n'"},
+        {"a line break at the end", entry("English\n", "translation", false),
+         "'msgid' and 'msgstr' entries do not both end with '\\n'"},
+        {"both, fuzzy", entry("\nEnglish", "translation\n", true), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoFile file;
+        file.entries.push_back(Entry("", FullHeader));
+        file.entries.push_back(c.entry);
+        Write("in.po", WritePo(file));
+        const SubprocessResult check = Run({"msgfmt", "--check", "-o", "out.mo", "in.po"});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(check.status, 0) << check.errors;
+            EXPECT_EQ(check.errors, "");
+        } else {
+            EXPECT_NE(check.status, 0);
+            EXPECT_NE(check.errors.find(": " + c.refusal), std::string::npos) << check.errors;
+        }
+    }
+}
+
 using Triple = std::tuple<std::string, std::string, std::string>; // context ("\4" if none), id, translation
 
 std::set<Triple> Triples(const PoFile& file, bool withFuzzy)

@@ -56,6 +56,8 @@ std::string_view KindName(FindingKind kind) noexcept
     case FindingKind::Markup: return "markup";
     case FindingKind::TooWide: return "too-wide";
     case FindingKind::NoGlyph: return "no-glyph";
+    case FindingKind::TooLong: return "too-long";
+    case FindingKind::Context: return "msgctxt";
     }
     return "finding";
 }

@@ -22,6 +22,9 @@ enum class FindingKind : std::uint8_t {
     Markup,     // a letter that recoding would make part of the game's markup (\н reads as \m)
     TooWide,    // with a font: a word longer than a line of the area; the game cuts it
     NoGlyph,    // with a font: a code it has no glyph for (raw: also a byte drawn as '?')
+    // A translation catalogue's (check --po), for what pack --po refuses besides the above:
+    TooLong,    // a string longer than the game shows
+    Context,    // an entry whose msgctxt names no string of the game, or a second entry for one
 };
 
 std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
