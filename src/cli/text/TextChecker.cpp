@@ -45,6 +45,16 @@ std::string FoldNote(std::uint8_t byte)
 // How much of one line waits for its end before it is checked.
 constexpr std::size_t MaxLinePart = 64 * 1024;
 
+// Where a part of a long line may end: after its last space or `\m`; 0 when
+// it has neither.
+std::size_t PartEnd(std::string_view line)
+{
+    const std::size_t space = line.rfind(' ');
+    const std::size_t more = line.rfind("\\m");
+    return std::max(space == std::string_view::npos ? 0 : space + 1,
+                    more == std::string_view::npos ? 0 : more + 2);
+}
+
 } // namespace
 
 std::string_view KindName(FindingKind kind) noexcept
@@ -100,10 +110,13 @@ bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
         }
         AddToLine(character);
         // A line of megabytes is no string of the game's, but is checked all
-        // the same, in parts that end after a space: no code spans a space.
+        // the same, in parts that end after a space or a `\m`: no code spans
+        // either, and either ends a word. A part without one is all one word.
         if (lineBytes_.size() >= MaxLinePart) {
-            const std::size_t space = lineBytes_.rfind(' ');
-            CheckLine(space == std::string::npos ? lineBytes_.size() : space + 1, findings);
+            if (const std::size_t end = PartEnd(lineBytes_))
+                CheckLine(end, findings);
+            else
+                CheckLine(lineBytes_.size(), findings, true);
         }
         return true;
     });
@@ -138,7 +151,7 @@ void TextChecker::CheckMarkup(std::string_view part)
     }
 }
 
-void TextChecker::CheckLayout(std::string_view part)
+void TextChecker::CheckLayout(std::string_view part, bool wordGoesOn)
 {
     // The game gets the Latin coding, its markup untouched.
     const std::string latin = raw_ ? std::string(part)
@@ -152,12 +165,17 @@ void TextChecker::CheckLayout(std::string_view part)
             original == found.byte ? std::string() : ", coded " + QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
         switch (found.problem) {
         case game::LayoutProblem::TooWide: {
+            // A word of more than a part: one finding, where it starts.
+            if (found.offset == 0 && inWord_)
+                break;
             constexpr std::size_t Shown = 24;
             const std::string_view word = part.substr(found.offset, std::min(found.length, Shown));
             const std::int64_t width = game::LineWidth(*font_, std::string_view(latin).substr(found.offset, found.length));
+            const bool goesOn = wordGoesOn && found.offset + found.length == part.size();
             lineFindings_.push_back({where, FindingKind::TooWide,
                                      "the word " + QuoteWindows1251(word) + (found.length > Shown ? "..." : "") +
-                                         " is " + std::to_string(width) + " pixels wide, more than a line of the " +
+                                         " is " + (goesOn ? "at least " : "") + std::to_string(width) +
+                                         " pixels wide, more than a line of the " +
                                          std::string(areaName) + " (" + std::to_string(game::ShapeOf(area_).limit) +
                                          "); the game cuts it"});
             break;
@@ -175,13 +193,14 @@ void TextChecker::CheckLayout(std::string_view part)
     }
 }
 
-void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings)
+void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings, bool wordGoesOn)
 {
     const std::string_view part = std::string_view(lineBytes_).substr(0, end);
     if (!raw_)
         CheckMarkup(part);
     if (font_)
-        CheckLayout(part);
+        CheckLayout(part, wordGoesOn);
+    inWord_ = wordGoesOn;
     const TextPosition limit = end < linePositions_.size() ? linePositions_[end] : TextPosition{~0ull, ~0ull};
     const auto before = [](const TextPosition& a, const TextPosition& b) {
         return a.line < b.line || (a.line == b.line && a.column < b.column);

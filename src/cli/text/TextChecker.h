@@ -69,9 +69,9 @@ private:
     // The markup of the game's strings is checked line by line: the findings
     // of a line wait until it ends, so that they come out in column order.
     void AddToLine(const TextCharacter& character);
-    void CheckLine(std::size_t end, std::vector<Finding>& findings);
+    void CheckLine(std::size_t end, std::vector<Finding>& findings, bool wordGoesOn = false);
     void CheckMarkup(std::string_view part);
-    void CheckLayout(std::string_view part);
+    void CheckLayout(std::string_view part, bool wordGoesOn);
 
     CharacterReader reader_;
     const game::GameFont* font_ = nullptr;
@@ -80,6 +80,9 @@ private:
     std::string lineBytes_;                 // Windows-1251; a space for a character it lacks
     std::vector<TextPosition> linePositions_;
     std::vector<Finding> lineFindings_;
+    // The part checked last ended inside a word, which the next one goes on
+    // with: that word was reported already, at its first character.
+    bool inWord_ = false;
 };
 
 // "FILE:LINE:COLUMN: KIND: message\n", as compilers and linters write them.
