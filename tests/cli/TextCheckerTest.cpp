@@ -242,5 +242,51 @@ TEST(TextChecker, AWordLongerThanAPartIsReportedOnceWhereItStarts)
     }
 }
 
+// A character Windows-1251 lacks (a stress mark, say) splits no word, and a
+// word is reported for what makes the game cut it: its width, or more
+// characters than the game keeps together.
+TEST(TextChecker, AWordTooWideIsOneFindingWithItsReason)
+{
+    const game::GameFont font = FiveWideFont();
+    struct Case {
+        std::string name;
+        std::string utf8;
+        std::string expected; // the too-wide findings
+    };
+    const auto letters = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += "ж";
+        return text;
+    };
+    const Case cases[] = {
+        {"a stress mark inside", letters(30) + "\xCC\x81" + letters(30),
+         "t:1:1: too-wide: the word 'жжжжжжжжжжжжжжжжжжжжжжжж'... is 305 pixels wide, more than a line of the "
+         "scroll (290); the game cuts it\n"},
+        {"narrow but long", "я " + letters(55),
+         "t:1:3: too-wide: the word 'жжжжжжжжжжжжжжжжжжжжжжжж'... has 55 characters; the game cuts words longer "
+         "than 49\n"},
+        {"a backslash before a stress mark", "\\\xCC\x81" + letters(60),
+         "t:1:1: too-wide: the word '\\?жжжжжжжжжжжжжжжжжжжжжж'... is 310 pixels wide, more than a line of the "
+         "scroll (290); the game cuts it\n"},
+    };
+    for (const Case& c : cases) {
+        TextChecker checker(TextEncoding::Utf8);
+        checker.UseFont(font, game::TextArea::Scroll, false);
+        std::vector<Finding> findings;
+        ASSERT_TRUE(checker.Check(c.utf8, findings));
+        ASSERT_TRUE(checker.Finish(findings));
+        std::string tooWide;
+        bool markup = false;
+        for (const Finding& finding : findings) {
+            if (finding.kind == FindingKind::TooWide)
+                tooWide += FormatFinding("t", finding);
+            markup |= finding.kind == FindingKind::Markup;
+        }
+        EXPECT_EQ(tooWide, c.expected) << c.name;
+        EXPECT_FALSE(markup) << c.name << ": a character Windows-1251 lacks is undrawable, no code";
+    }
+}
+
 } // namespace
 } // namespace krlc::cli
