@@ -2,8 +2,10 @@
 
 #include "GameInputs.h"
 #include "InputOutput.h"
+#include "text/DumpChecker.h"
 #include "text/TextChecker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +19,51 @@ struct CheckTally {
     bool failed = false;
     bool outputBroken = false; // standard output failed: no use going on
 };
+
+// A dump is read whole, as pack reads it; this keeps a wrong file from filling memory.
+constexpr std::size_t MaxDumpSize = std::size_t(256) << 20;
+
+// Writes findings to standard output; false when it cannot, after saying so.
+bool WriteFindings(files::OutputFile& output, const std::string& source, const std::vector<Finding>& findings,
+                   CheckTally& tally)
+{
+    std::string lines;
+    for (const Finding& finding : findings)
+        lines += FormatFinding(source, finding);
+    tally.findings += findings.size();
+    if (const files::SystemError failure = output.Write(lines)) {
+        Report("cannot write standard output: " + SystemErrorText(failure));
+        tally.failed = tally.outputBroken = true;
+        return false;
+    }
+    return true;
+}
+
+// A dump of the game's string file, `start` its beginning (all of it when `atEnd`).
+void CheckDumpInput(InputStream& input, std::string start, bool atEnd, const CommandOptions& options,
+                    const StringCheck& how, files::OutputFile& output, CheckTally& tally, bool counted)
+{
+    if (!atEnd) {
+        std::string error;
+        const std::optional<std::string> rest = input.ReadAll(MaxDumpSize - std::min(MaxDumpSize, start.size()), error);
+        if (!rest) {
+            Report(error);
+            tally.failed = true;
+            return;
+        }
+        start += *rest;
+    }
+    if (!counted)
+        ++tally.files;
+    const DumpCheckResult checked = CheckDump(start, options.encoding, how);
+    if (!WriteFindings(output, input.SourceName(), checked.findings, tally))
+        return;
+    if (checked.error) {
+        Report(input.Where(checked.error->where) + ": " + checked.error->message + "; " + input.Label() +
+               " is not checked");
+        tally.failed = true;
+    }
+}
 
 void CheckOne(const std::string& inputName, const CommandOptions& options, const game::GameFont* font,
               const CommandInputs& inputs, std::span<char> piece, CheckTally& tally)
@@ -38,45 +85,68 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         return;
     }
 
-    const std::string source = input.SourceName();
-    TextChecker checker(options.encoding);
-    if (font)
-        checker.UseFont(*font, TextAreaOf(options.area), options.raw);
-    std::vector<Finding> findings;
-    std::string lines;
+    const StringCheck how{font, TextAreaOf(options.area), options.raw};
+    // A dump, unless told, is known by its first line that is not blank: read
+    // until it ends. What is read is checked either way.
+    std::optional<bool> dump = options.dump;
+    std::string start;
+    bool atEnd = false;
     bool counted = false;
-    for (;;) {
+    const auto readPiece = [&]() -> std::optional<std::size_t> {
         const std::optional<std::size_t> length = input.ReadPiece(piece, error);
         if (!length) {
             Report(error);
             tally.failed = true;
-            return;
+            return std::nullopt;
         }
         // Counted once something was read: a folder on standard input is no checked file.
         if (!counted) {
             ++tally.files;
             counted = true;
         }
-        findings.clear();
-        const bool valid = *length == 0 ? checker.Finish(findings) : checker.Check({piece.data(), *length}, findings);
-        lines.clear();
-        for (const Finding& finding : findings)
-            lines += FormatFinding(source, finding);
-        tally.findings += findings.size();
-        if (const files::SystemError failure = output.Write(lines)) {
-            Report("cannot write standard output: " + SystemErrorText(failure));
-            tally.failed = tally.outputBroken = true;
+        return length;
+    };
+    while (!dump) {
+        const std::optional<std::size_t> length = readPiece();
+        if (!length)
             return;
-        }
+        start.append(piece.data(), *length);
+        atEnd = *length == 0;
+        dump = LooksLikeDump(start, options.encoding, atEnd);
+    }
+    if (*dump) {
+        CheckDumpInput(input, std::move(start), atEnd, options, how, output, tally, counted);
+        return;
+    }
+
+    const std::string source = input.SourceName();
+    TextChecker checker(options.encoding);
+    if (font)
+        checker.UseFont(*font, how.area, how.raw);
+    std::vector<Finding> findings;
+    const auto checkPiece = [&](std::string_view text, bool last) {
+        findings.clear();
+        const bool valid = last ? checker.Finish(findings) : checker.Check(text, findings);
+        if (!WriteFindings(output, source, findings, tally))
+            return false;
         if (!valid) {
             Report(input.Where(checker.Error().where) + ": " + checker.Error().message + "; the check of " +
                    input.Label() + " stops here");
             tally.failed = true;
-            return;
         }
-        if (*length == 0)
+        return valid;
+    };
+    if (!start.empty() && !checkPiece(start, false))
+        return;
+    while (!atEnd) {
+        const std::optional<std::size_t> length = readPiece();
+        if (!length)
+            return;
+        atEnd = *length == 0;
+        if (!atEnd && !checkPiece({piece.data(), *length}, false))
             return;
     }
+    checkPiece({}, true);
 }
 
 } // namespace

@@ -78,6 +78,9 @@ const std::string StringFileNote =
     "a tab and \\\\ a backslash before one of them; the game's own \\m, \\0 and @GS8\n"
     "stay as they are and are never recoded.\n";
 
+const std::string DumpHelp = "FILE is a dump of the game's string file even when its first line does not say "
+                             "so (--dump=no: it is plain text).";
+
 const std::vector<CommandInfo>& Commands()
 {
     static const std::vector<CommandInfo> commands{
@@ -135,6 +138,11 @@ const std::vector<CommandInfo>& Commands()
          "  no-glyph    a code the font has no glyph for (or, with --raw, a byte the\n"
          "              game draws as '?')\n"
          "A summary \"N findings in M files\" goes to standard error.\n"
+         "A dump of the game's string file (what unpack writes: its first line\n"
+         "\"strings.pak: N string blocks.\" or a block line) is checked string by\n"
+         "string as pack takes it: the escapes \\n \\r \\t \\\\ undone, the markup left to\n"
+         "the game, each string laid out whole; findings stand where the dump has\n"
+         "them, and a fault of the dump's own layout is one of kind layout.\n"
          "With --po, each translation (msgstr) of a catalogue is checked, and also its\n"
          "markup against its English: a code (\\m, @GS8) missing, added or changed, or\n"
          "a line break at the start or end that one has and the other lacks. What\n"
@@ -148,6 +156,7 @@ const std::vector<CommandInfo>& Commands()
          "Examples:\n"
          "  krlc-cli check dialog.txt\n"
          "  krlc-cli check -e utf-8 texts/*.txt\n"
+         "  krlc-cli check -e utf-8 --font FONT5X6P.SYS russian.txt   a dump\n"
          "  krlc-cli check --po ru.po --font FONT5X6P.SYS\n"
          "\n"
          "Exit status: 0 nothing found, 1 findings, 2 usage or input/output error\n"
@@ -157,6 +166,7 @@ const std::vector<CommandInfo>& Commands()
              AddFontOptions(app);
              AddRawOption(app, "With --font: the text is in the Latin coding already, as the game gets it; only "
                                "what the font shows is checked.");
+             app.add_flag("--dump", DumpHelp);
              app.add_option("--po", "Check the translations of this catalogue (UTF-8) instead of FILE.")
                  ->type_name("PO");
          }},
@@ -615,6 +625,16 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
         if (options.scale < 1 || options.scale > 16)
             return Usage("--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'",
                          helpCommand);
+    }
+    if (const CLI::Option* dump = app.get_option_no_throw("--dump"); dump && dump->count() > 0) {
+        try {
+            options.dump = dump->as<bool>();
+        } catch (const CLI::ConversionError&) {
+            return Usage("unknown value '" + files::ShownName(dump->results().back()) + "' for --dump; use yes or no",
+                         helpCommand);
+        }
+        if (options.po)
+            return Usage("--dump and --po do not go together: a PO file is no dump", helpCommand);
     }
     if (options.po && (options.raw || app.get_option("--encoding")->count() > 0))
         return Usage("a PO file is UTF-8 and in Cyrillic: --encoding and --raw do not go with --po", helpCommand);

@@ -22,6 +22,7 @@ struct CommandOptions {
     std::optional<std::string> font; // check, preview: the game's font file
     GameArea area = GameArea::Scroll;
     int scale = 3; // preview
+    std::optional<bool> dump;          // check: FILE is a dump (unpack's text), or not; unset: by its first line
     std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE
     std::optional<std::string> source; // pack --po: the English string file
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output

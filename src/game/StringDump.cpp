@@ -150,6 +150,15 @@ public:
         return std::move(result_);
     }
 
+    bool IsStartLine(std::string_view line)
+    {
+        line_ = 1;
+        if (!line.starts_with("block:"))
+            return ReadHeader(line);
+        ReadBlockLine(line);
+        return result_.errors.empty();
+    }
+
 private:
     struct Counted {
         std::size_t count;
@@ -344,6 +353,13 @@ std::string UnescapeDumpText(std::string_view text)
 DumpReadResult ReadStringDump(std::string_view text)
 {
     return DumpReader().Read(text);
+}
+
+bool IsDumpStartLine(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return DumpReader().IsStartLine(line);
 }
 
 std::string WriteStringDump(const StringFile& file)

@@ -78,6 +78,11 @@ struct DumpReadResult {
 
 DumpReadResult ReadStringDump(std::string_view text);
 
+// Whether a line (without its line end) is one that a dump starts with, as
+// the reader takes it: the header, or a block line without a fault. Tells a
+// dump from other text by its first line that is not blank.
+bool IsDumpStartLine(std::string_view line);
+
 std::string WriteStringDump(const StringFile& file);
 
 // One string's text as a dump line writes it, and back: the escapes above.

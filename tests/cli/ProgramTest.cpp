@@ -864,6 +864,41 @@ const ProgramCase StringFileCases[] = {
      .arguments = {"pack", "strings-en.dump"},
      .status = 2,
      .standardError = "krlc-cli: pack needs -o PAK, the string file to write (see 'krlc-cli pack --help')\n"},
+    // check knows the dump by its first line and finds what pack refuses, at
+    // the same places; '|' is one the game does not draw.
+    {.name = "CheckOfADumpPlacesFaultsWherePackDoes",
+     .arguments = {"check", "-e", "utf-8", "strings-faults-utf8.dump"},
+     .placed = {"strings-faults-utf8.dump"},
+     .status = 1,
+     .standardOutput =
+         "strings-faults-utf8.dump:2:4: no-code: 'Ё' (byte 0xA8) has no code in the Latin coding; the game "
+         "shows '?'; --fold writes 'Е'\n"
+         "strings-faults-utf8.dump:2:8: undrawable: '…' (byte 0x85) is not drawn by the game; --fold writes '...'\n"
+         "strings-faults-utf8.dump:2:13: markup: 'н' (byte 0xED) would change the game's markup: recoded, the "
+         "game reads the code '\\m'\n"
+         "strings-faults-utf8.dump:3:8: markup: 'О' (byte 0xCE) would change the game's markup: recoded, the "
+         "game reads the code '@GS80'\n"
+         "strings-faults-utf8.dump:3:13: undrawable: '|' (byte 0x7C) is not drawn by the game\n"
+         "strings-faults-utf8.dump:4:1: layout: string 1 comes after string 1 (out of order or twice)\n",
+     .standardError = "6 findings in 1 file\n"},
+    // --dump: a dump even without its first lines; its layout still counts.
+    {.name = "CheckOfADumpByTheOption",
+     .arguments = {"check", "--dump"},
+     .standardInput = "\n0: \xCF\xF0\xE8\xE2\xE5\xF2\n",
+     .status = 1,
+     .standardOutput = "<stdin>:2:1: layout: a string before the first block line\n",
+     .standardError = "1 finding in 1 file\n"},
+    {.name = "CheckOfADumpWithInvalidUtf8",
+     .arguments = {"check", "-e", "utf-8"},
+     .standardInput = "block: 0001; 1 strings.\n0: \xD0\x9F\xD0 \n",
+     .status = 2,
+     .standardError = "krlc-cli: <stdin>:2:5: invalid UTF-8: sequence 0xD0 is cut short by 0x20; standard input is "
+                      "not checked\n0 findings in 1 file\n"},
+    {.name = "CheckOfADumpIsNoCheckOfACatalogue",
+     .arguments = {"check", "--dump", "--po", "ru.po"},
+     .status = 2,
+     .standardError = "krlc-cli: --dump and --po do not go together: a PO file is no dump (see 'krlc-cli check "
+                      "--help')\n"},
     {.name = "UnpackTakesOneFile",
      .arguments = {"unpack", "a.pak", "b.pak"},
      .status = 2,
@@ -897,6 +932,95 @@ TEST(KrlcCliStringFile, PackThenUnpackGivesTheTextBack)
     // The Russian file holds the Latin coding, markup untouched: its raw dump says so.
     const Result latin = folder.Run({"unpack", "--raw", "RU.PAK"});
     EXPECT_NE(latin.output.find("1: \\mObhrnj @GS8 ckZqhr:\\nBepechq(!"), std::string::npos) << latin.output;
+}
+
+std::string TestFont(int records); // the game font made here, below
+
+// README's steps for translators, as a new translator takes them: unpack the
+// English, translate a copy in an editor that saves CR LF and a byte-order
+// mark, check it, pack it. A clean translation gives no finding, with the
+// game's font too; the English itself, checked as the game gets it, neither.
+TEST(KrlcCliStringFile, CheckOfATranslationAsTheReadmeTellsIt)
+{
+    Folder folder;
+    folder.Write("FONT.SYS", TestFont(127));
+    folder.Write("en.dump", "strings.pak: 2 string blocks.\n"
+                            "\n"
+                            "block: 0001; 6 strings.\n"
+                            "0: You see \n"
+                            "1:  and \n"
+                            "2: \\mThe scroll reads:\\nBeware!\n"
+                            "3: \n"
+                            "4: @GS8, you came?\\n\\n\n"
+                            "5: Red\\1 and blue\\2\\m\n"
+                            "\n"
+                            "block: 0e01; 2 strings.\n"
+                            "0: a_sword&swords\n"
+                            "1: Hello, @GS8.\\pNext\\P\n");
+    ASSERT_EQ(folder.Run({"pack", "--raw", "-o", "STRINGS.PAK", "en.dump"}).status, 0);
+
+    const Result unpacked = folder.Run({"unpack", "--raw", "-e", "utf-8", "-o", "english.txt", "STRINGS.PAK"});
+    ASSERT_EQ(unpacked.status, 0) << unpacked.Describe();
+    const std::vector<std::string> translations = {
+        "Ты видишь ", " и ", "\\mСвиток гласит:\\nБерегись!", "", "@GS8 Имя, ты пришел?\\n\\n",
+        "Красный\\1 и синий\\2\\m", "меч&мечи", "Привет, @GS8.\\pДалее\\P"};
+    std::string russian = "\xEF\xBB\xBF";
+    std::istringstream english(folder.Read("english.txt"));
+    std::size_t next = 0;
+    for (std::string line; std::getline(english, line);) {
+        const std::size_t colon = line.find(": ");
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && colon != std::string::npos) {
+            ASSERT_LT(next, translations.size()) << line;
+            line = line.substr(0, colon + 2) + translations[next++];
+        }
+        russian += line + "\r\n";
+    }
+    EXPECT_EQ(next, translations.size());
+    folder.Write("russian.txt", russian);
+
+    for (const std::vector<std::string>& check :
+         {std::vector<std::string>{"check", "-e", "utf-8", "russian.txt"},
+          std::vector<std::string>{"check", "-e", "utf-8", "--font", "FONT.SYS", "russian.txt"},
+          std::vector<std::string>{"check", "-e", "utf-8", "--font", "FONT.SYS", "--area", "conversation",
+                                   "russian.txt"},
+          std::vector<std::string>{"check", "--raw", "-e", "utf-8", "--font", "FONT.SYS", "english.txt"}}) {
+        const Result checked = folder.Run(check);
+        EXPECT_EQ(checked.status, 0) << check.back() << ": " << checked.Describe();
+        EXPECT_EQ(checked.output, "");
+        EXPECT_EQ(checked.errors, "0 findings in 1 file\n");
+    }
+    const Result packed = folder.Run({"pack", "-e", "utf-8", "-f", "-o", "RU.PAK", "russian.txt"});
+    EXPECT_EQ(packed.status, 0) << packed.Describe();
+    EXPECT_EQ(packed.errors, "");
+
+    // A slip of the translator's is found where it stands: the Latin 'C' of
+    // "Cвиток" on line 6, column 6 (after "2: \\m").
+    std::string slipped = russian;
+    slipped.replace(slipped.find("Свиток"), 2, "C");
+    folder.Write("slipped.txt", slipped);
+    const Result slip = folder.Run({"check", "-e", "utf-8", "slipped.txt"});
+    EXPECT_EQ(slip.status, 1) << slip.Describe();
+    EXPECT_EQ(slip.output,
+              "slipped.txt:6:6: ambiguous: 'C' (byte 0x43) reads as 'В' in the game; to-cyrillic makes it 'В'\n");
+}
+
+// The first line tells a dump, even when it arrives in pieces; --dump=no
+// reads a dump as plain text.
+TEST(KrlcCliStringFile, CheckKnowsADumpByItsFirstLineAsItArrives)
+{
+    Folder folder;
+    test::Subprocess process(folder.Options({"check"}));
+    ASSERT_TRUE(process.Start()) << process.Finish().Describe();
+    process.Send("strings.pak: 1 str");
+    process.PumpUntil([] { return false; }, 200ms);
+    process.Send(test::Cp1251("ing blocks.\n\nblock: 0001; 1 strings.\n0: Привет\n"));
+    const Result piped = process.Finish();
+    EXPECT_EQ(piped.status, 0) << piped.Describe();
+    EXPECT_EQ(piped.output, "");
+
+    const Result plain = folder.Run({"check", "--dump=no"}, "block: 0001; 0 strings.\n");
+    EXPECT_EQ(plain.status, 1) << plain.Describe();
+    EXPECT_EQ(plain.output.rfind("<stdin>:1:1: ambiguous: 'b' (byte 0x62)", 0), 0u) << plain.output;
 }
 
 TEST(KrlcCliStringFile, StringsTheGameCannotReachAreAWarning)

@@ -1,9 +1,11 @@
 #include "cli/text/TextChecker.h"
 
 #include "Cp1251Literal.h"
+#include "FontBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -185,6 +187,105 @@ TEST(TextChecker, MarkupInALineLongerThanOnePartIsFound)
             EXPECT_EQ(finding.where, (TextPosition{1, code + 2}));
         }
     EXPECT_EQ(markup, 1u);
+}
+
+// A font of every code below 0x7F, each 5 pixels wide, a space of 4: 58
+// letters are wider than a line of the scroll (290).
+game::GameFont FiveWideFont()
+{
+    std::map<unsigned, game::test::TestGlyph> glyphs;
+    for (unsigned code = 0; code < 0x7F; ++code)
+        glyphs[code] = {{0xF8}, 5};
+    game::FontReadResult read = game::ReadGameFont(game::test::FontFile(1, 1, 4, 0x7F, glyphs));
+    EXPECT_FALSE(read.error);
+    return std::move(*read.font);
+}
+
+// A line longer than a part is checked in parts; a word that reaches past the
+// end of one is still one word: one too-wide finding, at its first character.
+TEST(TextChecker, AWordLongerThanAPartIsReportedOnceWhereItStarts)
+{
+    const game::GameFont font = FiveWideFont();
+    const std::string letter = Cp1251("ж");
+    std::string endsWithMore; // words of two letters after \m, then a long one across the end of the first part
+    while (endsWithMore.size() < 64 * 1024 - 10)
+        endsWithMore += letter + letter + "\\m";
+    const std::size_t wordAt = endsWithMore.size() + 1;
+    endsWithMore += std::string(100, letter[0]) + " " + letter;
+    struct Case {
+        std::string name;
+        std::string line;
+        std::size_t column;   // of the word
+        std::string width;    // as the message gives it
+    };
+    const Case cases[] = {
+        {"one word of three parts", std::string(150 * 1024, letter[0]), 1, "at least 327680"},
+        {"after a space", letter + " " + std::string(70 * 1024, letter[0]), 3, "at least 327680"},
+        {"after a \\m, across a part's end", endsWithMore, wordAt, "500"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(64 * 1024), c.line.size() / 2}) {
+            TextChecker checker(TextEncoding::Cp1251);
+            checker.UseFont(font, game::TextArea::Scroll, false);
+            std::vector<Finding> findings;
+            ASSERT_TRUE(checker.Check(std::string_view(c.line).substr(0, cut), findings));
+            ASSERT_TRUE(checker.Check(std::string_view(c.line).substr(cut), findings));
+            ASSERT_TRUE(checker.Finish(findings));
+            std::vector<Finding> tooWide;
+            std::copy_if(findings.begin(), findings.end(), std::back_inserter(tooWide),
+                         [](const Finding& f) { return f.kind == FindingKind::TooWide; });
+            ASSERT_EQ(tooWide.size(), 1u) << c.name << ", cut at " << cut;
+            EXPECT_EQ(tooWide[0].where, (TextPosition{1, c.column})) << c.name;
+            EXPECT_NE(tooWide[0].message.find(" is " + c.width + " pixels wide"), std::string::npos)
+                << c.name << ": " << tooWide[0].message;
+        }
+    }
+}
+
+// A character Windows-1251 lacks (a stress mark, say) splits no word, and a
+// word is reported for what makes the game cut it: its width, or more
+// characters than the game keeps together.
+TEST(TextChecker, AWordTooWideIsOneFindingWithItsReason)
+{
+    const game::GameFont font = FiveWideFont();
+    struct Case {
+        std::string name;
+        std::string utf8;
+        std::string expected; // the too-wide findings
+    };
+    const auto letters = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += "ж";
+        return text;
+    };
+    const Case cases[] = {
+        {"a stress mark inside", letters(30) + "\xCC\x81" + letters(30),
+         "t:1:1: too-wide: the word 'жжжжжжжжжжжжжжжжжжжжжжжж'... is 305 pixels wide, more than a line of the "
+         "scroll (290); the game cuts it\n"},
+        {"narrow but long", "я " + letters(55),
+         "t:1:3: too-wide: the word 'жжжжжжжжжжжжжжжжжжжжжжжж'... has 55 characters; the game cuts words longer "
+         "than 49\n"},
+        {"a backslash before a stress mark", "\\\xCC\x81" + letters(60),
+         "t:1:1: too-wide: the word '\\?жжжжжжжжжжжжжжжжжжжжжж'... is 310 pixels wide, more than a line of the "
+         "scroll (290); the game cuts it\n"},
+    };
+    for (const Case& c : cases) {
+        TextChecker checker(TextEncoding::Utf8);
+        checker.UseFont(font, game::TextArea::Scroll, false);
+        std::vector<Finding> findings;
+        ASSERT_TRUE(checker.Check(c.utf8, findings));
+        ASSERT_TRUE(checker.Finish(findings));
+        std::string tooWide;
+        bool markup = false;
+        for (const Finding& finding : findings) {
+            if (finding.kind == FindingKind::TooWide)
+                tooWide += FormatFinding("t", finding);
+            markup |= finding.kind == FindingKind::Markup;
+        }
+        EXPECT_EQ(tooWide, c.expected) << c.name;
+        EXPECT_FALSE(markup) << c.name << ": a character Windows-1251 lacks is undrawable, no code";
+    }
 }
 
 } // namespace

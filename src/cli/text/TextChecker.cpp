@@ -45,6 +45,16 @@ std::string FoldNote(std::uint8_t byte)
 // How much of one line waits for its end before it is checked.
 constexpr std::size_t MaxLinePart = 64 * 1024;
 
+// Where a part of a long line may end: after its last space or `\m`; 0 when
+// it has neither.
+std::size_t PartEnd(std::string_view line)
+{
+    const std::size_t space = line.rfind(' ');
+    const std::size_t more = line.rfind("\\m");
+    return std::max(space == std::string_view::npos ? 0 : space + 1,
+                    more == std::string_view::npos ? 0 : more + 2);
+}
+
 } // namespace
 
 std::string_view KindName(FindingKind kind) noexcept
@@ -58,6 +68,7 @@ std::string_view KindName(FindingKind kind) noexcept
     case FindingKind::NoGlyph: return "no-glyph";
     case FindingKind::TooLong: return "too-long";
     case FindingKind::Context: return "msgctxt";
+    case FindingKind::Layout: return "layout";
     }
     return "finding";
 }
@@ -96,16 +107,19 @@ bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
             CheckLine(lineBytes_.size(), findings);
             return true;
         }
-        if (!raw_) {
+        if (!how_.raw) {
             if (auto finding = CheckCharacter(character.code, character.byte))
                 lineFindings_.push_back({character.where, finding->kind, std::move(finding->message)});
         }
         AddToLine(character);
         // A line of megabytes is no string of the game's, but is checked all
-        // the same, in parts that end after a space: no code spans a space.
+        // the same, in parts that end after a space or a `\m`: no code spans
+        // either, and either ends a word. A part without one is all one word.
         if (lineBytes_.size() >= MaxLinePart) {
-            const std::size_t space = lineBytes_.rfind(' ');
-            CheckLine(space == std::string::npos ? lineBytes_.size() : space + 1, findings);
+            if (const std::size_t end = PartEnd(lineBytes_))
+                CheckLine(end, findings);
+            else
+                CheckLine(lineBytes_.size(), findings, true);
         }
         return true;
     });
@@ -123,67 +137,97 @@ bool TextChecker::Finish(std::vector<Finding>& findings)
 
 void TextChecker::AddToLine(const TextCharacter& character)
 {
-    lineBytes_ += character.byte ? char(*character.byte) : ' ';
+    if (!character.byte)
+        lacking_.push_back(lineBytes_.size());
+    lineBytes_ += character.byte ? char(*character.byte) : LackingCharacterByte;
     linePositions_.push_back(character.where);
 }
 
-void TextChecker::CheckMarkup(std::string_view part)
+std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringCheck& how,
+                                            std::span<const std::size_t> lacking, bool goesOn)
 {
-    for (const game::LatinCodingFinding& found : game::CheckLatinCoding(part)) {
-        if (found.problem != game::LatinCodingProblem::BrokenMarkup)
-            continue; // letters without a code are no-code findings already
-        const char32_t code = windows1251::ToUnicode(found.byte);
-        lineFindings_.push_back({linePositions_[found.index], FindingKind::Markup,
-                                 NameCharacter(code, found.byte) +
-                                     " would change the game's markup: recoded, the game reads the code " +
-                                     QuoteWindows1251(found.markup)});
+    std::vector<StringFinding> findings;
+    // A character Windows-1251 lacks is reported where it is read.
+    const auto isLacking = [&](std::size_t index) {
+        return std::binary_search(lacking.begin(), lacking.end(), index);
+    };
+    if (!how.raw) {
+        for (const game::LatinCodingFinding& found : game::CheckLatinCoding(text)) {
+            if (found.problem != game::LatinCodingProblem::BrokenMarkup || isLacking(found.index))
+                continue; // letters without a code are no-code findings already
+            const char32_t code = windows1251::ToUnicode(found.byte);
+            findings.push_back({found.index, FindingKind::Markup,
+                                NameCharacter(code, found.byte) +
+                                    " would change the game's markup: recoded, the game reads the code " +
+                                    QuoteWindows1251(found.markup)});
+        }
     }
-}
+    if (!how.font)
+        return findings;
 
-void TextChecker::CheckLayout(std::string_view part)
-{
     // The game gets the Latin coding, its markup untouched.
-    const std::string latin = raw_ ? std::string(part)
-                                   : game::RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, part);
-    const std::string_view areaName = game::NameOf(area_);
-    for (const game::LayoutFinding& found : game::LayOutText(*font_, latin, area_).findings) {
-        const TextPosition where = linePositions_[found.offset];
-        const auto original = std::uint8_t(part[found.offset]);
+    const std::string latin =
+        how.raw ? std::string(text) : game::RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, text);
+    const std::string_view areaName = game::NameOf(how.area);
+    const int limit = game::ShapeOf(how.area).limit;
+    for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, how.area).findings) {
+        const auto original = std::uint8_t(text[found.offset]);
         const std::string character = NameCharacter(windows1251::ToUnicode(original), original);
         const std::string coded =
             original == found.byte ? std::string() : ", coded " + QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
         switch (found.problem) {
         case game::LayoutProblem::TooWide: {
             constexpr std::size_t Shown = 24;
-            const std::string_view word = part.substr(found.offset, std::min(found.length, Shown));
-            const std::int64_t width = game::LineWidth(*font_, std::string_view(latin).substr(found.offset, found.length));
-            lineFindings_.push_back({where, FindingKind::TooWide,
-                                     "the word " + QuoteWindows1251(word) + (found.length > Shown ? "..." : "") +
-                                         " is " + std::to_string(width) + " pixels wide, more than a line of the " +
-                                         std::string(areaName) + " (" + std::to_string(game::ShapeOf(area_).limit) +
-                                         "); the game cuts it"});
+            std::string shown(text.substr(found.offset, std::min(found.length, Shown)));
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (isLacking(found.offset + i))
+                    shown[i] = '?'; // as the game would show it; its own finding names it
+            const std::string word = QuoteWindows1251(shown) + (found.length > Shown ? "..." : "");
+            const std::int64_t width =
+                game::LineWidth(*how.font, std::string_view(latin).substr(found.offset, found.length));
+            const std::string atLeast = goesOn && found.offset + found.length == text.size() ? "at least " : "";
+            std::string message;
+            if (width >= limit)
+                message = "the word " + word + " is " + atLeast + std::to_string(width) +
+                          " pixels wide, more than a line of the " + std::string(areaName) + " (" +
+                          std::to_string(limit) + "); the game cuts it";
+            else // narrow enough, but more characters than the game keeps together
+                message = "the word " + word + " has " + atLeast + std::to_string(found.length) +
+                          " characters; the game cuts words longer than " +
+                          std::to_string(game::MaxPieceCharacters);
+            findings.push_back({found.offset, FindingKind::TooWide, std::move(message)});
             break;
         }
         case game::LayoutProblem::NoGlyph:
-            lineFindings_.push_back({where, FindingKind::NoGlyph,
-                                     character + coded + " has no glyph in the font; the game draws nothing"});
+            findings.push_back({found.offset, FindingKind::NoGlyph,
+                                character + coded + " has no glyph in the font; the game draws nothing"});
             break;
         case game::LayoutProblem::DrawnAsQuestionMark:
             // Without --raw the Cyrillic checks name these already.
-            if (raw_)
-                lineFindings_.push_back({where, FindingKind::NoGlyph, character + " is drawn as '?' by the game"});
+            if (how.raw && !isLacking(found.offset))
+                findings.push_back(
+                    {found.offset, FindingKind::NoGlyph, character + " is drawn as '?' by the game"});
             break;
         }
     }
+    return findings;
 }
 
-void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings)
+void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings, bool wordGoesOn)
 {
     const std::string_view part = std::string_view(lineBytes_).substr(0, end);
-    if (!raw_)
-        CheckMarkup(part);
-    if (font_)
-        CheckLayout(part);
+    const auto lackingEnd = std::lower_bound(lacking_.begin(), lacking_.end(), end);
+    for (StringFinding& found :
+         CheckStringWhole(part, how_, {lacking_.begin(), lackingEnd}, wordGoesOn)) {
+        // A word of more than a part: one finding, where it starts.
+        if (found.kind == FindingKind::TooWide && found.index == 0 && inWord_)
+            continue;
+        lineFindings_.push_back({linePositions_[found.index], found.kind, std::move(found.message)});
+    }
+    inWord_ = wordGoesOn;
+    lacking_.erase(lacking_.begin(), lackingEnd);
+    for (std::size_t& index : lacking_)
+        index -= end;
     const TextPosition limit = end < linePositions_.size() ? linePositions_[end] : TextPosition{~0ull, ~0ull};
     const auto before = [](const TextPosition& a, const TextPosition& b) {
         return a.line < b.line || (a.line == b.line && a.column < b.column);

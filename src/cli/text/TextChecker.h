@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ enum class FindingKind : std::uint8_t {
     // A translation catalogue's (check --po), for what pack --po refuses besides the above:
     TooLong,    // a string longer than the game shows
     Context,    // an entry whose msgctxt names no string of the game, or a second entry for one
+    Layout,     // a dump's own layout is broken: pack refuses it
 };
 
 std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
@@ -43,6 +45,34 @@ struct CharacterFinding {
 };
 std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std::uint8_t> byte);
 
+// How one string of the game is checked beyond its characters.
+struct StringCheck {
+    const game::GameFont* font = nullptr; // with a font: laid out as the game lays it out in `area`
+    game::TextArea area = game::TextArea::Scroll;
+    bool raw = false; // in the Latin coding already, as the game gets it: only the font's findings
+};
+
+// Where a text has a character that Windows-1251 lacks, its Windows-1251
+// bytes have this one (the byte the code page leaves undefined), which joins
+// no markup code and splits no word; the character is reported where it is read.
+inline constexpr char LackingCharacterByte = '\x98';
+
+// A finding about byte `index` of a string.
+struct StringFinding {
+    std::size_t index;
+    FindingKind kind;
+    std::string message;
+};
+
+// The findings about one string of the game (Windows-1251) that need the
+// whole of it: letters that recoding would make part of its markup and, with
+// a font, its words too wide and codes without a glyph. `lacking`: the
+// indices of LackingCharacterByte that stand for a character Windows-1251
+// lacks, ascending. `goesOn`: the string is a part of a longer line that its
+// last word goes on past (that word's width is then only a lower bound).
+std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringCheck& how,
+                                            std::span<const std::size_t> lacking = {}, bool goesOn = false);
+
 class TextChecker {
 public:
     explicit TextChecker(TextEncoding encoding) noexcept : reader_(encoding) {}
@@ -53,9 +83,7 @@ public:
     // are made.
     void UseFont(const game::GameFont& font, game::TextArea area, bool raw) noexcept
     {
-        font_ = &font;
-        area_ = area;
-        raw_ = raw;
+        how_ = {&font, area, raw};
     }
 
     // Checks the next piece of the text and appends its findings. Returns
@@ -72,17 +100,17 @@ private:
     // The markup of the game's strings is checked line by line: the findings
     // of a line wait until it ends, so that they come out in column order.
     void AddToLine(const TextCharacter& character);
-    void CheckLine(std::size_t end, std::vector<Finding>& findings);
-    void CheckMarkup(std::string_view part);
-    void CheckLayout(std::string_view part);
+    void CheckLine(std::size_t end, std::vector<Finding>& findings, bool wordGoesOn = false);
 
     CharacterReader reader_;
-    const game::GameFont* font_ = nullptr;
-    game::TextArea area_ = game::TextArea::Scroll;
-    bool raw_ = false;
-    std::string lineBytes_;                 // Windows-1251; a space for a character it lacks
+    StringCheck how_;
+    std::string lineBytes_;                 // Windows-1251; LackingCharacterByte for a character it lacks
+    std::vector<std::size_t> lacking_;      // where those stand in lineBytes_
     std::vector<TextPosition> linePositions_;
     std::vector<Finding> lineFindings_;
+    // The part checked last ended inside a word, which the next one goes on
+    // with: that word was reported already, at its first character.
+    bool inWord_ = false;
 };
 
 // "FILE:LINE:COLUMN: KIND: message\n", as compilers and linters write them.
