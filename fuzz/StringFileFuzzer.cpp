@@ -1,10 +1,13 @@
 // The game's string file and its dump on arbitrary bytes. Each input is
 // taken both ways:
-//   - as a string file: reading never crashes; what it reads, the writer
-//     writes and the reader gives back, and a second write equals the first;
-//     a string of the game's ASCII goes to Cyrillic and back unchanged, and
-//     the markup check finds nothing in its Cyrillic form; unpack then pack,
-//     raw or recoded, gives the written file back unless unpack warned;
+//   - as a string file: reading never crashes; block by block it reads what
+//     it reads whole, each string the game cuts at 0xFF once; what it reads,
+//     the writer writes and the reader gives back, and a second write equals
+//     the first; a string of the game's ASCII goes to Cyrillic and back
+//     unchanged, and the markup check finds nothing in its Cyrillic form;
+//     unpack warns of each cut string, and unpack then pack, raw or recoded,
+//     gives the written file back unless unpack warned that a string would
+//     not come back;
 //   - as a dump: reading never crashes and every position it gives points at
 //     its byte; a dump it takes writes out and reads back the same, packs and
 //     unpacks to the same strings (and to the same dump, raw), and each string
@@ -94,9 +97,31 @@ void CheckCyrillicRoundTrip(const std::string& latin)
                     "an unpacked game string packs back to itself");
 }
 
+// The reader a block at a time gives what it gives whole.
+void CheckBlockByBlock(std::string_view bytes, const StringFileReadResult& read)
+{
+    const StringFileReader reader(bytes);
+    KRLC_FUZZ_CHECK(reader.Error().has_value() == read.error.has_value(), "both ways refuse the same files");
+    KRLC_FUZZ_CHECK(reader.BlockCount() == read.file.blocks.size(), "both ways give the same blocks");
+    std::vector<StringCut> cuts;
+    for (std::size_t i = 0; i < reader.BlockCount(); ++i) {
+        KRLC_FUZZ_CHECK(reader.FindBlock(reader.BlockId(i)) == i, "a block is found by its id");
+        KRLC_FUZZ_CHECK(reader.ReadBlock(i, cuts) == read.file.blocks[i], "both ways give the same strings");
+    }
+    KRLC_FUZZ_CHECK(cuts.size() == read.cuts.size(), "both ways cut the same strings");
+    for (const StringCut& cut : read.cuts) {
+        const auto block = reader.FindBlock(cut.blockId);
+        KRLC_FUZZ_CHECK(block && cut.stringNumber < read.file.blocks[*block].strings.size() &&
+                            read.file.blocks[*block].strings[cut.stringNumber].size() == cut.kept,
+                        "a cut string keeps what comes before the 0xFF");
+        KRLC_FUZZ_CHECK(cut.ended || cut.dropped.empty(), "nothing is shown of what no '|' ends");
+    }
+}
+
 void AsStringFile(std::string_view bytes)
 {
     const StringFileReadResult read = ReadStringFile(bytes);
+    CheckBlockByBlock(bytes, read);
     if (read.error) {
         KRLC_FUZZ_CHECK(!read.error->message.empty(), "an error says what is wrong");
         KRLC_FUZZ_CHECK(read.file.blocks.empty(), "an error gives no strings");
@@ -119,8 +144,13 @@ void AsStringFile(std::string_view bytes)
     for (const bool recode : {false, true}) {
         const UnpackResult unpacked = UnpackStringFile(bytes, recode);
         KRLC_FUZZ_CHECK(!unpacked.error, "unpack reads what the reader reads");
-        if (!unpacked.warnings.empty()) {
-            KRLC_FUZZ_CHECK(recode, "unpack warns only when it recodes");
+        const auto warned = [&](TripProblem problem) {
+            return std::size_t(std::count_if(unpacked.warnings.begin(), unpacked.warnings.end(),
+                                             [&](const TripFinding& warning) { return warning.problem == problem; }));
+        };
+        KRLC_FUZZ_CHECK(warned(TripProblem::CutAtStop) == read.cuts.size(), "unpack warns of every cut string");
+        if (warned(TripProblem::WouldNotComeBack) > 0) {
+            KRLC_FUZZ_CHECK(recode, "only recoding makes strings that would not come back");
             continue;
         }
         const PackResult packed = PackStringFile(unpacked.dump, recode);

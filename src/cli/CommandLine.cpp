@@ -182,7 +182,8 @@ const std::vector<CommandInfo>& Commands()
                           "  krlc-cli unpack --raw -e utf-8 -o english.txt STRINGS.PAK\n"
                           "  krlc-cli unpack -e utf-8 STRINGS.PAK | less\n"
                           "\n"
-                          "Exit status: 0 success, 2 usage, input/output error or a damaged file.\n",
+                          "Exit status: 0 success, 1 a string cut at byte 0xFF (written as the game\n"
+                          "shows it, up to the 0xFF), 2 usage, input/output error or a damaged file.\n",
          [](CLI::App& app) {
              app.add_option("-o,--output", "Write the text to OUT instead of standard output (- is standard output).")
                  ->type_name("OUT");
@@ -212,8 +213,9 @@ const std::vector<CommandInfo>& Commands()
                           "  krlc-cli pack --raw -o STRINGS.PAK english.txt\n"
                           "  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK\n"
                           "\n"
-                          "Exit status: 0 success (also with warnings), 2 usage, input/output\n"
-                          "error or a fault in the text.\n",
+                          "Exit status: 0 success (also with warnings), 1 with --po, a string of the\n"
+                          "English file cut at byte 0xFF, 2 usage, input/output error or a fault in\n"
+                          "the text.\n",
          [](CLI::App& app) {
              app.add_option("-o,--output", "The string file to write (required).")->type_name("PAK");
              AddEncodingOption(app, ReadEncodingHelp);
@@ -263,7 +265,8 @@ const std::vector<CommandInfo>& Commands()
          "  krlc-cli po-template -o strings.pot english/STRINGS.PAK\n"
          "  msgmerge --update ru.po strings.pot      when the English changes\n"
          "\n"
-         "Exit status: 0 success, 2 usage, input/output error or a damaged file.\n",
+         "Exit status: 0 success, 1 a string cut at byte 0xFF, 2 usage, input/output\n"
+         "error or a damaged file.\n",
          [](CLI::App& app) {
              app.add_option("-o,--output", "Write the template to OUT instead of standard output.")->type_name("OUT");
          },
@@ -284,8 +287,12 @@ const std::vector<CommandInfo>& Commands()
          "Examples:\n"
          "  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK\n"
          "\n"
-         "Exit status: 0 success, 1 strings that only one file has or that are empty\n"
-         "in the Russian one, 2 usage, input/output error or a damaged file.\n",
+         "Exit status: 0 success, 1 strings that only one file has, that are empty in
+"
+         "the Russian one or cut at byte 0xFF, 2 usage, input/output error or a
+"
+         "damaged file.
+",
          [](CLI::App& app) {
              app.add_option("-o,--output", "Write the catalogue to OUT instead of standard output.")
                  ->type_name("OUT");

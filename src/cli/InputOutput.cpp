@@ -174,6 +174,31 @@ bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<
     return true;
 }
 
+bool PieceOutput::Open(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
+                       const std::string& own)
+{
+    name_ = name.value_or(std::string(StandardStreamName));
+    return OpenOutput(output_, name_, CommandInputs(inputs), own);
+}
+
+bool PieceOutput::Write(std::string_view bytes)
+{
+    return Succeeded(output_.Write(bytes));
+}
+
+bool PieceOutput::Commit()
+{
+    return Succeeded(output_.Commit());
+}
+
+bool PieceOutput::Succeeded(files::SystemError failure)
+{
+    if (!failure)
+        return true;
+    Report("cannot write " + OutputLabel(name_) + ": " + SystemErrorText(failure));
+    return false;
+}
+
 std::optional<std::string> WholeTextInWindows1251(std::string_view text, TextEncoding encoding,
                                                   const InputStream& input, std::string_view consequence)
 {

@@ -88,6 +88,23 @@ bool OpenOutput(files::OutputFile& output, const std::string& name, const Comman
 bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
                       const std::string& own, std::string_view bytes);
 
+// The same for an output made in pieces, so that its size needs no memory:
+// each failure is reported, and the output is then left unfinished (a
+// replaced file keeps its earlier contents).
+class PieceOutput {
+public:
+    bool Open(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
+              const std::string& own);
+    bool Write(std::string_view bytes);
+    bool Commit();
+
+private:
+    bool Succeeded(files::SystemError failure); // reports a failure
+
+    files::OutputFile output_;
+    std::string name_;
+};
+
 // A whole text in `encoding` as Windows-1251 bytes; or nothing, after
 // reporting where it cannot be (invalid UTF-8, a character Windows-1251
 // lacks) and, after "; ", `consequence` ("nothing was written").

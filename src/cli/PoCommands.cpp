@@ -6,8 +6,11 @@
 #include "GameTranslation.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
+#include "game/Markup.h"
+#include "game/StringDump.h"
 #include "game/StringFileReader.h"
 #include "po/Po.h"
+#include "text/CharacterNames.h"
 #include "text/TextChecker.h"
 #include "text/Utf8.h"
 
@@ -23,18 +26,95 @@ namespace {
 // a wrong file from filling memory.
 constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
 
-std::optional<game::StringFile> ReadPak(const std::string& name)
-{
-    InputStream input(name);
-    const std::optional<std::string> bytes = ReadWholeInput(input, MaxInputSize);
-    if (!bytes)
-        return std::nullopt;
-    game::StringFileReadResult read = game::ReadStringFile(*bytes);
-    if (read.error) {
-        Report("cannot read " + input.Label() + " as the game's string file: " + read.error->message);
-        return std::nullopt;
+// A game string file, checked whole when it is opened and then read a block
+// at a time, so that memory holds one block whatever the file claims.
+class PakInput {
+public:
+    PakInput() = default;
+    PakInput(const PakInput&) = delete; // the reader looks into bytes_
+    PakInput& operator=(const PakInput&) = delete;
+
+    // Reports why the file cannot be read.
+    bool Open(const std::string& name)
+    {
+        InputStream input(name);
+        source_ = input.SourceName();
+        std::optional<std::string> bytes = ReadWholeInput(input, MaxInputSize);
+        if (!bytes)
+            return false;
+        bytes_ = std::move(*bytes);
+        file_.emplace(bytes_);
+        if (file_->Error()) {
+            Report("cannot read " + input.Label() + " as the game's string file: " + file_->Error()->message);
+            return false;
+        }
+        return true;
     }
-    return std::move(read.file);
+
+    const game::StringFileReader& File() const { return *file_; }
+
+    // Block `index`, with a warning for each string the game cuts at 0xFF;
+    // what it cuts off is shown in Cyrillic when the file is `recoded`.
+    game::StringBlock Block(std::size_t index, bool recoded)
+    {
+        std::vector<game::StringCut> cuts;
+        game::StringBlock block = file_->ReadBlock(index, cuts);
+        for (const game::StringCut& cut : cuts) {
+            std::string message = source_ + ": warning: " + game::DescribeCut(cut);
+            const std::string dropped =
+                recoded ? game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
+            if (!dropped.empty())
+                message += ": " + QuoteWindows1251(game::EscapeDumpText(dropped));
+            Report(message);
+            cut_ = true;
+        }
+        return block;
+    }
+
+    // The whole file, for a command that needs it all at once.
+    game::StringFile Whole(bool recoded)
+    {
+        game::StringFile file;
+        file.blocks.reserve(file_->BlockCount());
+        for (std::size_t i = 0; i < file_->BlockCount(); ++i)
+            file.blocks.push_back(Block(i, recoded));
+        return file;
+    }
+
+    // Whether a string was cut.
+    bool Cut() const { return cut_; }
+
+private:
+    std::string source_;
+    std::string bytes_;
+    std::optional<game::StringFileReader> file_;
+    bool cut_ = false;
+};
+
+// A catalogue written as it is made: the header, then entries a block at a time.
+class CatalogueOutput {
+public:
+    explicit CatalogueOutput(PieceOutput& output) : output_(output) {}
+
+    bool Header(const CatalogueHeader& header) { return output_.Write(po::WritePo({{HeaderEntry(header)}})); }
+
+    // A block's entries as the functions that make whole catalogues make them,
+    // given that one block: their header (the catalogue's own) is left out.
+    bool Entries(po::PoFile part)
+    {
+        part.entries.erase(part.entries.begin());
+        return part.entries.empty() || output_.Write("\n" + po::WritePo(part));
+    }
+
+private:
+    PieceOutput& output_;
+};
+
+game::StringFile OneBlock(game::StringBlock block)
+{
+    game::StringFile file;
+    file.blocks.push_back(std::move(block));
+    return file;
 }
 
 std::string PlaceText(const std::string& source, po::SourcePlace place)
@@ -118,38 +198,72 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Find
 int RunPoTemplate(const CommandOptions& options)
 {
     const std::string& englishName = options.inputs.front();
-    const std::optional<game::StringFile> english = ReadPak(englishName);
-    if (!english)
+    PakInput english;
+    if (!english.Open(englishName))
         return Failure;
-    const po::PoFile catalogue = MakeTemplate(*english, HeaderFor(englishName));
-    return WriteWholeOutput(options.output, options.inputs, englishName, po::WritePo(catalogue)) ? Success : Failure;
+    PieceOutput output;
+    if (!output.Open(options.output, options.inputs, englishName))
+        return Failure;
+    const CatalogueHeader header = HeaderFor(englishName);
+    CatalogueOutput catalogue(output);
+    if (!catalogue.Header(header))
+        return Failure;
+    for (std::size_t i = 0; i < english.File().BlockCount(); ++i)
+        if (!catalogue.Entries(MakeTemplate(OneBlock(english.Block(i, false)), header)))
+            return Failure;
+    if (!output.Commit())
+        return Failure;
+    return english.Cut() ? FindingsReported : Success;
 }
 
 int RunPoImport(const CommandOptions& options)
 {
     const std::string& englishName = options.inputs[0];
     const std::string& russianName = options.inputs[1];
-    const std::optional<game::StringFile> english = ReadPak(englishName);
-    if (!english)
+    PakInput english;
+    if (!english.Open(englishName))
         return Failure;
-    const std::optional<game::StringFile> russian = ReadPak(russianName);
-    if (!russian)
+    PakInput russian;
+    if (!russian.Open(russianName))
         return Failure;
-    const ImportResult imported = ImportTranslation(*english, *russian, HeaderFor(englishName));
-    for (const ImportMismatch& mismatch : imported.mismatches) {
+    PieceOutput output;
+    if (!output.Open(options.output, options.inputs, englishName))
+        return Failure;
+    bool mismatched = false;
+    const auto report = [&](const ImportMismatch& mismatch) {
+        mismatched = true;
         if (mismatch.emptyTranslation) {
             Report("string " + KeyText(mismatch.key) + " is empty in " + Quoted(russianName) +
                    ", and a catalogue has no empty translation; left untranslated");
-            continue;
+            return;
         }
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
         const std::string what =
             mismatch.wholeBlock ? "block " + KeyText(mismatch.key).substr(0, 4) : "string " + KeyText(mismatch.key);
         Report(what + " is only in " + Quoted(where) + "; left out");
-    }
-    if (!WriteWholeOutput(options.output, options.inputs, englishName, po::WritePo(imported.catalogue)))
+    };
+    const CatalogueHeader header = HeaderFor(englishName);
+    CatalogueOutput catalogue(output);
+    if (!catalogue.Header(header))
         return Failure;
-    return imported.mismatches.empty() ? Success : FindingsReported;
+    // Block by block in the English file's order, its Russian block read by id.
+    for (std::size_t i = 0; i < english.File().BlockCount(); ++i) {
+        const game::StringFile englishBlock = OneBlock(english.Block(i, false));
+        const std::optional<std::size_t> translated = russian.File().FindBlock(english.File().BlockId(i));
+        const game::StringFile russianBlock =
+            translated ? OneBlock(russian.Block(*translated, true)) : game::StringFile();
+        ImportResult part = ImportTranslation(englishBlock, russianBlock, header);
+        for (const ImportMismatch& mismatch : part.mismatches)
+            report(mismatch);
+        if (!catalogue.Entries(std::move(part.catalogue)))
+            return Failure;
+    }
+    for (std::size_t i = 0; i < russian.File().BlockCount(); ++i)
+        if (!english.File().FindBlock(russian.File().BlockId(i)))
+            report({{russian.File().BlockId(i), 0}, true, false});
+    if (!output.Commit())
+        return Failure;
+    return mismatched || english.Cut() || russian.Cut() ? FindingsReported : Success;
 }
 
 int RunPackPo(const CommandOptions& options)
@@ -158,10 +272,10 @@ int RunPackPo(const CommandOptions& options)
     const std::optional<po::PoFile> catalogue = ReadCatalogue(*options.po, source);
     if (!catalogue)
         return Failure;
-    const std::optional<game::StringFile> english = ReadPak(*options.source);
-    if (!english)
+    PakInput english;
+    if (!english.Open(*options.source))
         return Failure;
-    const PackedTranslation packed = PackTranslation(*english, *catalogue, options.fold);
+    const PackedTranslation packed = PackTranslation(english.Whole(false), *catalogue, options.fold);
     const auto where = [&](const CatalogueFinding& finding) {
         return finding.where.line == 0 ? source : PlaceText(source, finding.where);
     };
@@ -178,7 +292,7 @@ int RunPackPo(const CommandOptions& options)
         return Failure;
     Note(source + ": " + std::to_string(packed.translated) + " translated, " + std::to_string(packed.fuzzy) +
          " fuzzy, " + Counted(packed.untranslated, "untranslated string", "untranslated strings") + '\n');
-    return Success;
+    return english.Cut() ? FindingsReported : Success;
 }
 
 int RunCheckPo(const CommandOptions& options)

@@ -10,7 +10,7 @@ namespace krlc::cli {
 // Exit statuses.
 enum ExitStatus : int {
     Success = 0,
-    FindingsReported = 1, // check only
+    FindingsReported = 1, // check's findings; what a game file loses or lacks
     Failure = 2,          // usage, input/output or text error
 };
 

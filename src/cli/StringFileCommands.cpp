@@ -5,6 +5,7 @@
 #include "InputOutput.h"
 #include "files/ShownName.h"
 #include "game/StringFileTrip.h"
+#include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"
 
@@ -77,6 +78,9 @@ std::string Described(const game::TripFinding& finding)
     if (!finding.byte)
         return finding.message;
     switch (finding.problem) {
+    case game::TripProblem::CutAtStop:
+        return finding.dropped.empty() ? finding.message
+                                       : finding.message + ": " + QuoteWindows1251(finding.dropped);
     case game::TripProblem::BrokenMarkup:
         return DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte, finding.code,
                                      finding.message);
@@ -97,20 +101,30 @@ int RunUnpack(const CommandOptions& options)
     if (!pak)
         return Failure;
 
-    const game::UnpackResult unpacked = game::UnpackStringFile(*pak, !options.raw);
-    if (unpacked.error) {
-        Report("cannot read " + input.Label() + " as the game's string file: " + unpacked.error->message);
+    // Checked whole first, so that a damaged file writes nothing; then
+    // written block by block, so that memory holds one block.
+    const game::StringFileReader file(*pak);
+    if (file.Error()) {
+        Report("cannot read " + input.Label() + " as the game's string file: " + file.Error()->message);
         return Failure;
     }
+    PieceOutput output;
+    if (!output.Open(options.output, {inputName}, inputName))
+        return Failure;
     const std::string outputSource = options.output && *options.output != StandardStreamName
                                          ? files::ShownName(*options.output)
                                          : std::string("<stdout>");
-    for (const game::TripFinding& warning : unpacked.warnings)
-        Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + warning.message);
-
-    const std::string text =
-        options.encoding == TextEncoding::Utf8 ? GameBytesToUtf8(unpacked.dump) : unpacked.dump;
-    return WriteWholeOutput(options.output, {inputName}, inputName, text) ? Success : Failure;
+    bool cut = false;
+    const auto write = [&](std::string_view text) {
+        return options.encoding == TextEncoding::Utf8 ? output.Write(GameBytesToUtf8(text)) : output.Write(text);
+    };
+    const auto warn = [&](const game::TripFinding& warning) {
+        cut |= warning.problem == game::TripProblem::CutAtStop;
+        Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + Described(warning));
+    };
+    if (!game::UnpackStringFile(file, !options.raw, {write, warn}) || !output.Commit())
+        return Failure;
+    return cut ? FindingsReported : Success;
 }
 
 int RunPack(const CommandOptions& options)

@@ -364,25 +364,33 @@ bool IsDumpStartLine(std::string_view line)
 
 std::string WriteStringDump(const StringFile& file)
 {
-    std::string text = "strings.pak: " + std::to_string(file.blocks.size()) + " string blocks.\n";
+    std::string text = StringDumpHeader(file.blocks.size());
     std::size_t size = text.size();
     for (const StringBlock& block : file.blocks)
         for (const std::string& string : block.strings)
             size += string.size() + 10;
     text.reserve(size + size / 32 + 40 * file.blocks.size());
-    char line[64];
-    for (const StringBlock& block : file.blocks) {
-        std::snprintf(line, sizeof line, "\nblock: %04x; %zu strings.\n", unsigned(block.id),
-                      block.strings.size());
-        text += line;
-        for (std::size_t number = 0; number < block.strings.size(); ++number) {
-            const int length = std::snprintf(line, sizeof line, "%zu: ", number);
-            text.append(line, std::size_t(length));
-            AppendEscaped(text, block.strings[number]);
-            text += '\n';
-        }
-    }
+    for (const StringBlock& block : file.blocks)
+        AppendDumpBlock(text, block);
     return text;
+}
+
+std::string StringDumpHeader(std::size_t blockCount)
+{
+    return "strings.pak: " + std::to_string(blockCount) + " string blocks.\n";
+}
+
+void AppendDumpBlock(std::string& text, const StringBlock& block)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "\nblock: %04x; %zu strings.\n", unsigned(block.id), block.strings.size());
+    text += line;
+    for (std::size_t number = 0; number < block.strings.size(); ++number) {
+        const int length = std::snprintf(line, sizeof line, "%zu: ", number);
+        text.append(line, std::size_t(length));
+        AppendEscaped(text, block.strings[number]);
+        text += '\n';
+    }
 }
 
 } // namespace krlc::game

@@ -85,6 +85,11 @@ bool IsDumpStartLine(std::string_view line);
 
 std::string WriteStringDump(const StringFile& file);
 
+// The dump in pieces, as WriteStringDump writes it: the header line, then
+// each block (the empty line before it, its block line and its strings).
+std::string StringDumpHeader(std::size_t blockCount);
+void AppendDumpBlock(std::string& text, const StringBlock& block);
+
 // One string's text as a dump line writes it, and back: the escapes above.
 std::string EscapeDumpText(std::string_view string);
 std::string UnescapeDumpText(std::string_view text);

@@ -1,5 +1,6 @@
 #include "StringFileReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -54,11 +55,14 @@ struct DecodingTree {
     std::vector<NibbleStep> steps = std::vector<NibbleStep>(256 * 16); // [16 * inner node + nibble]
 };
 
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+} // namespace
 
-    StringFile Read()
+class StringFileReader::Decoder {
+public:
+    explicit Decoder(std::string_view bytes) : bytes_(bytes) {}
+
+    // Every check, and every string decoded once without keeping it.
+    void Check()
     {
         const std::size_t nodeCount = U16(0, "a node count");
         const std::size_t nodesEnd = 2 + 4 * nodeCount;
@@ -77,9 +81,9 @@ public:
             Fail(StringFileFault::Truncated, nodesEnd, {}, {},
                  std::to_string(blockCount) + " directory entries need bytes up to " +
                      std::to_string(directoryEnd) + ", the file has " + std::to_string(bytes_.size()));
+        directoryEnd_ = directoryEnd;
 
-        StringFile file;
-        file.blocks.reserve(blockCount);
+        blocks_.reserve(blockCount);
         std::vector<bool> seen(65536, false);
         for (std::size_t i = 0; i < blockCount; ++i) {
             const std::size_t entry = nodesEnd + 2 + 6 * i;
@@ -89,12 +93,82 @@ public:
                 Fail(StringFileFault::DuplicateBlockId, entry, id, {},
                      "the directory names this block a second time");
             seen[id] = true;
-            file.blocks.push_back(ReadBlock(id, offset, directoryEnd));
+            blocks_.push_back({id, offset});
+            Block(blocks_.back(), nullptr, nullptr);
         }
-        return file;
+        byId_.resize(blocks_.size());
+        for (std::size_t i = 0; i < byId_.size(); ++i)
+            byId_[i] = i;
+        std::sort(byId_.begin(), byId_.end(),
+                  [&](std::size_t a, std::size_t b) { return blocks_[a].id < blocks_[b].id; });
+    }
+
+    struct Entry {
+        std::uint16_t id;
+        std::size_t offset;
+    };
+
+    const std::vector<Entry>& Blocks() const { return blocks_; }
+
+    std::optional<std::size_t> Find(std::uint16_t id) const
+    {
+        const auto at = std::lower_bound(byId_.begin(), byId_.end(), id, [&](std::size_t index, std::uint16_t wanted) {
+            return blocks_[index].id < wanted;
+        });
+        if (at == byId_.end() || blocks_[*at].id != id)
+            return std::nullopt;
+        return *at;
+    }
+
+    // Checks the block's strings (`strings` null) or keeps them.
+    void Block(const Entry& entry, std::vector<std::string>* strings, std::vector<StringCut>* cuts)
+    {
+        const std::uint16_t id = entry.id;
+        const std::size_t offset = entry.offset;
+        if (offset < directoryEnd_)
+            Fail(StringFileFault::BlockOutsideFile, offset, id, {},
+                 "the block starts inside the header, which ends at byte " + std::to_string(directoryEnd_));
+        if (offset + 2 > bytes_.size())
+            Fail(StringFileFault::BlockOutsideFile, offset, id, {},
+                 "the block starts past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
+        const std::size_t count = U16(offset);
+        const std::size_t tableEnd = offset + 2 + 2 * count;
+        if (tableEnd > bytes_.size())
+            Fail(StringFileFault::StringTableOutsideFile, offset, id, {},
+                 "the offsets of " + std::to_string(count) + " strings run past the end of the file");
+        if (count > 0 && nodeCount_ == 0)
+            Fail(StringFileFault::NoTree, 0, id, {}, "the block holds strings but the file has no nodes");
+
+        if (strings)
+            strings->reserve(count);
+        for (std::size_t number = 0; number < count; ++number) {
+            const std::size_t slot = offset + 2 + 2 * number;
+            const std::size_t start = tableEnd + U16(slot);
+            if (start >= bytes_.size())
+                Fail(StringFileFault::StringOutsideFile, slot, id, number,
+                     "the string starts at byte " + std::to_string(start) + ", past the end of the file");
+            const Decoded decoded = Decode(id, number, start);
+            if (strings)
+                strings->emplace_back(text_.data(), decoded.kept);
+            if (cuts && decoded.cut)
+                cuts->push_back({id, number, decoded.kept,
+                                 decoded.ended ? std::string(text_.data() + decoded.kept + 1,
+                                                             decoded.length - decoded.kept - 1)
+                                               : std::string(),
+                                 decoded.ended});
+            if (!strings)
+                Claim(decoded, slot, id, number);
+        }
     }
 
 private:
+    struct Decoded {
+        std::size_t kept = 0;   // the string: the characters before its end
+        std::size_t length = 0; // the characters in text_, the end's excluded
+        bool cut = false;       // it ended at 0xFF with something after it
+        bool ended = true;      // a '|' came
+    };
+
     [[noreturn]] void Fail(StringFileFault fault, std::size_t offset, std::optional<std::uint16_t> block,
                            std::optional<std::size_t> string, const std::string& what) const
     {
@@ -115,6 +189,23 @@ private:
     std::size_t U32(std::size_t offset) const
     {
         return U16(offset) | U16(offset + 2) << 16;
+    }
+
+    // A string starts on a byte of its own and each character it reads, its
+    // end included, takes a bit at least: more than the file holds after its
+    // header only if strings share bytes on a scale that only damage (or a
+    // file made to fill memory) has. Checked as the strings come, so that
+    // checking stops within the file's size in characters.
+    void Claim(const Decoded& decoded, std::size_t slot, std::uint16_t id, std::size_t number)
+    {
+        claimed_ += (decoded.length + (decoded.ended ? 1 : 0) + 7) / 8;
+        const std::size_t room = bytes_.size() - directoryEnd_;
+        if (claimed_ > room)
+            Fail(StringFileFault::StringsExceedFile, slot, id, number,
+                 "the strings up to here need at least " + std::to_string(claimed_) +
+                     " bytes (a byte for every 8 characters, the '|' included), more than the " +
+                     std::to_string(room) + " after the header: only strings overlapping on a large scale fit, " +
+                     "which is damage");
     }
 
     void CheckTree(std::size_t nodeCount)
@@ -182,40 +273,17 @@ private:
         }
     }
 
-    StringBlock ReadBlock(std::uint16_t id, std::size_t offset, std::size_t directoryEnd) const
+    // From the high bit down, as the game does; at most 512 characters. After
+    // a 0xFF, on to the '|' within the same bounds, to tell what it cuts off.
+    Decoded Decode(std::uint16_t id, std::size_t number, std::size_t start)
     {
-        if (offset < directoryEnd)
-            Fail(StringFileFault::BlockOutsideFile, offset, id, {},
-                 "the block starts inside the header, which ends at byte " + std::to_string(directoryEnd));
-        if (offset + 2 > bytes_.size())
-            Fail(StringFileFault::BlockOutsideFile, offset, id, {},
-                 "the block starts past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
-        const std::size_t count = U16(offset);
-        const std::size_t tableEnd = offset + 2 + 2 * count;
-        if (tableEnd > bytes_.size())
-            Fail(StringFileFault::StringTableOutsideFile, offset, id, {},
-                 "the offsets of " + std::to_string(count) + " strings run past the end of the file");
-        if (count > 0 && nodeCount_ == 0)
-            Fail(StringFileFault::NoTree, 0, id, {}, "the block holds strings but the file has no nodes");
-
-        StringBlock block;
-        block.id = id;
-        block.strings.reserve(count);
-        for (std::size_t number = 0; number < count; ++number) {
-            const std::size_t start = tableEnd + U16(offset + 2 + 2 * number);
-            if (start >= bytes_.size())
-                Fail(StringFileFault::StringOutsideFile, offset + 2 + 2 * number, id, number,
-                     "the string starts at byte " + std::to_string(start) + ", past the end of the file");
-            block.strings.push_back(Decode(id, number, start));
-        }
-        return block;
-    }
-
-    // From the high bit down, as the game does; at most 512 characters.
-    std::string Decode(std::uint16_t id, std::size_t number, std::size_t start) const
-    {
-        std::array<char, MaxStringLength + 1 + 4> text; // room for a whole step past the limit
         std::size_t length = 0;
+        std::optional<std::size_t> stop; // where a 0xFF came
+        auto finish = [&](bool ended) {
+            if (!stop)
+                return Decoded{length, length, false, true};
+            return Decoded{*stop, std::min(length, MaxStringLength), !ended || length > *stop + 1, ended};
+        };
         auto tooLong = [&] {
             Fail(StringFileFault::NoStringEnd, start, id, number,
                  "the string has no '|' within " + std::to_string(MaxStringLength + 1) + " characters");
@@ -225,42 +293,118 @@ private:
             const unsigned byte = Byte(at);
             for (const unsigned nibble : {byte >> 4, byte & 15u}) {
                 const NibbleStep& step = tree_.steps[16 * node + nibble];
-                if (step.stop < 4) {
-                    for (std::size_t k = 0; k < step.stop; ++k) {
-                        if (length == MaxStringLength)
-                            tooLong();
-                        text[length++] = char(step.characters[k]);
-                    }
-                    if (step.characters[step.stop] != 0)
-                        return std::string(text.data(), length); // '|' or 0xFF
-                    Fail(StringFileFault::ZeroCharacter, at, id, number,
-                         "the string decodes to a zero byte after " + std::to_string(length) + " characters");
-                }
-                std::memcpy(text.data() + length, step.characters.data(), 4);
-                length += step.count;
-                if (length > MaxStringLength)
-                    tooLong();
                 node = step.next;
+                if (step.stop < 4) {
+                    for (std::size_t k = 0; k < step.count; ++k) {
+                        const std::uint8_t character = step.characters[k];
+                        if (character == std::uint8_t(StringEnd))
+                            return finish(true);
+                        if (character == 0) {
+                            if (stop)
+                                return finish(false); // past the game's end: no string's text
+                            Fail(StringFileFault::ZeroCharacter, at, id, number,
+                                 "the string decodes to a zero byte after " + std::to_string(length) +
+                                     " characters");
+                        }
+                        if (character == StopCharacter && !stop)
+                            stop = length;
+                        if (length == MaxStringLength) {
+                            if (stop)
+                                return finish(false);
+                            tooLong();
+                        }
+                        text_[length++] = char(character);
+                    }
+                    continue;
+                }
+                std::memcpy(text_.data() + length, step.characters.data(), 4);
+                length += step.count;
+                if (length > MaxStringLength) {
+                    if (stop)
+                        return finish(false);
+                    tooLong();
+                }
             }
         }
+        if (stop)
+            return finish(false);
         Fail(StringFileFault::StringRunsPastEnd, start, id, number,
              "the string runs past the end of the file after " + std::to_string(length) + " characters");
     }
 
     std::string_view bytes_;
     std::size_t nodeCount_ = 0;
+    std::size_t directoryEnd_ = 0;
     DecodingTree tree_;
+    std::vector<Entry> blocks_;       // in directory order
+    std::vector<std::size_t> byId_;   // indexes into blocks_, by id
+    std::size_t claimed_ = 0;         // bytes the strings checked so far need
+    std::array<char, MaxStringLength + 1 + 4> text_; // room for a whole step past the limit
 };
 
-} // namespace
+StringFileReader::StringFileReader(std::string_view bytes) : decoder_(std::make_unique<Decoder>(bytes))
+{
+    try {
+        decoder_->Check();
+    } catch (Failure& failure) {
+        decoder_.reset();
+        error_ = failure.Take();
+    }
+}
+
+StringFileReader::~StringFileReader() = default;
+StringFileReader::StringFileReader(StringFileReader&&) noexcept = default;
+StringFileReader& StringFileReader::operator=(StringFileReader&&) noexcept = default;
+
+std::size_t StringFileReader::BlockCount() const
+{
+    return decoder_ ? decoder_->Blocks().size() : 0;
+}
+
+std::uint16_t StringFileReader::BlockId(std::size_t index) const
+{
+    return decoder_->Blocks().at(index).id;
+}
+
+std::optional<std::size_t> StringFileReader::FindBlock(std::uint16_t id) const
+{
+    return decoder_ ? decoder_->Find(id) : std::nullopt;
+}
+
+StringBlock StringFileReader::ReadBlock(std::size_t index, std::vector<StringCut>& cuts) const
+{
+    StringBlock block;
+    block.id = BlockId(index);
+    decoder_->Block(decoder_->Blocks()[index], &block.strings, &cuts);
+    return block;
+}
+
+std::string DescribeCut(const StringCut& cut)
+{
+    char key[32];
+    std::snprintf(key, sizeof key, "%04X:%zu", unsigned(cut.blockId), cut.stringNumber);
+    const auto characters = [](std::size_t count) {
+        return std::to_string(count) + (count == 1 ? " character" : " characters");
+    };
+    std::string text = "string " + std::string(key) + " is cut at byte 0xFF after " + characters(cut.kept) +
+                       ", as the game cuts it; ";
+    if (cut.ended)
+        return text + "the " + characters(cut.dropped.size()) + " after it, up to its '|', are left out";
+    return text + "what follows it is left out, and no '|' ends it";
+}
 
 StringFileReadResult ReadStringFile(std::string_view bytes)
 {
-    try {
-        return {Reader(bytes).Read(), std::nullopt};
-    } catch (Failure& failure) {
-        return {{}, failure.Take()};
+    const StringFileReader reader(bytes);
+    StringFileReadResult result;
+    if (reader.Error()) {
+        result.error = reader.Error();
+        return result;
     }
+    result.file.blocks.reserve(reader.BlockCount());
+    for (std::size_t i = 0; i < reader.BlockCount(); ++i)
+        result.file.blocks.push_back(reader.ReadBlock(i, result.cuts));
+    return result;
 }
 
 } // namespace krlc::game

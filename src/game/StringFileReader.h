@@ -17,22 +17,31 @@
 // a block that starts inside the header or whose offset table runs past the
 // end; a string that starts past the end, runs past the end, decodes to a zero
 // byte, or has no '|' within 512 characters; strings with no tree to decode
-// them.
+// them; strings that need more bytes than the file has after its header.
+// That last one is what a directory naming one block of long strings many
+// times looks like (half a megabyte claiming terabytes of text): each string
+// starts on a byte of its own and each character, its end included, takes a
+// bit at least, so strings need that many bytes unless they share them, and
+// a string file shares a few at most (the writer here shares none).
 //
 // Accepted as the shipped file has them: any number of strings in a block
 // (the game reaches 0-511 only; two shipped blocks hold more), blocks in any
 // order in the file, strings that share or skip bytes. What the decoder never
 // reads is not checked: parent links, inner nodes' characters, a leaf's right
-// field. A decoded 0xFF ends a string as '|' does, as in the game.
+// field. A decoded 0xFF ends a string as '|' does, as in the game; what the
+// string holds after it, up to its '|', is reported as a StringCut, never
+// refused: the game does not read it.
 #pragma once
 
 #include "StringFile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace krlc::game {
 
@@ -51,6 +60,7 @@ enum class StringFileFault : std::uint8_t {
     StringRunsPastEnd,     // the bits end before the string's '|'
     NoStringEnd,           // no '|' within 512 characters
     ZeroCharacter,         // the tree decodes a zero byte
+    StringsExceedFile,     // the strings need more bytes than the file has
 };
 
 struct StringFileError {
@@ -61,11 +71,58 @@ struct StringFileError {
     std::string message;                       // "block 0004, string 17, byte 1234: ..."
 };
 
+// A string that the game ends at a decoded 0xFF with more after it: the
+// string is its characters before the 0xFF, as the game shows it, and the
+// rest is lost to anything that reads the file as the game does.
+struct StringCut {
+    std::uint16_t blockId = 0;
+    std::size_t stringNumber = 0;
+    std::size_t kept = 0;  // the characters before the 0xFF
+    std::string dropped;   // the characters after it, up to its '|'
+    bool ended = true;     // false: no '|' ends them (the file ends, a zero
+                           // byte or the 512th character comes first); `dropped`
+                           // is then empty, as they are no string's text
+};
+
+// "string 0E05:3 is cut at byte 0xFF after 10 characters, ...": what was
+// left out, without the characters themselves (ASCII).
+std::string DescribeCut(const StringCut& cut);
+
+// The file checked once, whole, then decoded a block at a time: memory holds
+// one block (at most 65,535 strings of 511 characters) however many times
+// the directory names the same bytes. `bytes` must outlive the reader.
+class StringFileReader {
+public:
+    explicit StringFileReader(std::string_view bytes);
+    ~StringFileReader();
+    StringFileReader(StringFileReader&&) noexcept;
+    StringFileReader& operator=(StringFileReader&&) noexcept;
+
+    // What is wrong with the file; it then has no blocks.
+    const std::optional<StringFileError>& Error() const { return error_; }
+
+    // In directory order.
+    std::size_t BlockCount() const;
+    std::uint16_t BlockId(std::size_t index) const;
+    std::optional<std::size_t> FindBlock(std::uint16_t id) const;
+
+    // Block `index` (below BlockCount()); the strings the game cuts at 0xFF
+    // are added to `cuts`. Cannot fail: the whole file was checked.
+    StringBlock ReadBlock(std::size_t index, std::vector<StringCut>& cuts) const;
+
+private:
+    class Decoder;
+    std::unique_ptr<Decoder> decoder_; // none after an error
+    std::optional<StringFileError> error_;
+};
+
 struct StringFileReadResult {
     StringFile file;                     // empty when there is an error
     std::optional<StringFileError> error;
+    std::vector<StringCut> cuts;         // in file order
 };
 
+// The whole file at once: as much memory as its strings take.
 StringFileReadResult ReadStringFile(std::string_view bytes);
 
 } // namespace krlc::game

@@ -67,13 +67,32 @@ DumpPosition Place(const DumpReadResult& read, const StringFileLocation& where)
 
 UnpackResult UnpackStringFile(std::string_view pak, bool recode)
 {
-    StringFileReadResult read = ReadStringFile(pak);
-    if (read.error)
-        return {{}, std::move(read.error), {}};
-    std::vector<StringPlace> notBack;
-    if (recode) {
-        for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
-            auto& strings = read.file.blocks[b].strings;
+    const StringFileReader reader(pak);
+    if (reader.Error())
+        return {{}, reader.Error(), {}};
+    UnpackResult result;
+    UnpackStringFile(reader, recode,
+                     {[&](std::string_view text) {
+                          result.dump += text;
+                          return true;
+                      },
+                      [&](TripFinding warning) { result.warnings.push_back(std::move(warning)); }});
+    return result;
+}
+
+bool UnpackStringFile(const StringFileReader& file, bool recode, const UnpackOutput& output)
+{
+    if (!output.write(StringDumpHeader(file.BlockCount())))
+        return false;
+    std::uint64_t lines = 1; // written so far
+    std::string text;
+    std::vector<StringCut> cuts;
+    for (std::size_t b = 0; b < file.BlockCount(); ++b) {
+        cuts.clear();
+        StringBlock block = file.ReadBlock(b, cuts);
+        std::vector<StringPlace> notBack;
+        if (recode) {
+            auto& strings = block.strings;
             for (std::size_t s = 0; s < strings.size(); ++s) {
                 std::string cyrillic = RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, strings[s]);
                 if (auto place = WouldNotComeBack(strings[s], cyrillic)) {
@@ -84,16 +103,35 @@ UnpackResult UnpackStringFile(std::string_view pak, bool recode)
                 strings[s] = std::move(cyrillic);
             }
         }
+        text.clear();
+        AppendDumpBlock(text, block);
+        if (!notBack.empty() || !cuts.empty()) {
+            // Rare: the block's text read back, as pack would read it, to place them.
+            const DumpReadResult placed = ReadStringDump(text);
+            const auto at = [&](std::size_t string, std::size_t index) {
+                DumpPosition where = placed.sources.at(0).at(string).PositionOf(index);
+                where.line += lines;
+                return where;
+            };
+            std::vector<TripFinding> warnings;
+            for (StringPlace& place : notBack)
+                warnings.push_back({at(place.string, place.index), TripProblem::WouldNotComeBack,
+                                    std::move(place.message), place.byte});
+            for (const StringCut& cut : cuts) {
+                const std::string dropped =
+                    recode ? RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
+                warnings.push_back({at(cut.stringNumber, cut.kept), TripProblem::CutAtStop, DescribeCut(cut),
+                                    StopCharacter, {}, EscapeDumpText(dropped)});
+            }
+            SortByPlace(warnings);
+            for (TripFinding& warning : warnings)
+                output.warn(std::move(warning));
+        }
+        if (!output.write(text))
+            return false;
+        lines += 2 + block.strings.size();
     }
-    UnpackResult result{WriteStringDump(read.file), std::nullopt, {}};
-    if (!notBack.empty()) {
-        const DumpReadResult placed = ReadStringDump(result.dump);
-        for (StringPlace& place : notBack)
-            result.warnings.push_back(
-                {placed.sources.at(place.block).at(place.string).PositionOf(place.index),
-                 TripProblem::WouldNotComeBack, std::move(place.message), place.byte});
-    }
-    return result;
+    return true;
 }
 
 PackResult PackStringFile(std::string_view dump, bool recode)

@@ -12,6 +12,7 @@
 #include "StringFileReader.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ enum class TripProblem : std::uint8_t {
     Refused,         // what the string file cannot hold (a StringFileRefusal)
     Unreachable,     // warning: string numbers above 511
     LargeBlock,      // warning: block data of 32 KiB or more
-    WouldNotComeBack // unpack's warning: the string would not pack back as it is
+    WouldNotComeBack, // unpack's warning: the string would not pack back as it is
+    CutAtStop,        // unpack's warning: the game ends the string at a byte 0xFF
+                      // and the dump lacks what the file holds after it
 };
 
 struct TripFinding {
@@ -37,17 +40,29 @@ struct TripFinding {
     std::string message; // ASCII, without the place
     std::optional<std::uint8_t> byte; // the byte at fault, where one is
     std::string code = {}; // BrokenMarkup: the code as the game would read it once recoded ("\\m", "@GS80")
+    std::string dropped = {}; // CutAtStop: what the string holds after the 0xFF, as the dump would write it
 };
 
 struct UnpackResult {
     std::string dump; // empty when there is an error
     std::optional<StringFileError> error;
-    // Recoded only, and rare: strings whose Cyrillic form would pack into
-    // other bytes (a byte of 0x80 or more in the game file).
+    // Rare: strings the game cuts at a byte 0xFF, and (recoded only) strings
+    // whose Cyrillic form would pack into other bytes (a byte of 0x80 or more
+    // in the game file).
     std::vector<TripFinding> warnings;
 };
 
 UnpackResult UnpackStringFile(std::string_view pak, bool recode);
+
+// Where unpack puts what it makes, as soon as it is made.
+struct UnpackOutput {
+    std::function<bool(std::string_view text)> write; // whole lines; false: stop
+    std::function<void(TripFinding warning)> warn;    // placed in the text written
+};
+
+// The same, block by block: memory holds one block, whatever the file
+// claims. False when `write` failed.
+bool UnpackStringFile(const StringFileReader& file, bool recode, const UnpackOutput& output);
 
 struct PackResult {
     std::string pak; // empty when there is a fault

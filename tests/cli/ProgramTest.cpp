@@ -17,6 +17,7 @@
 #include "po/Po.h"
 #include "recoding/BulkRecode.h"
 
+#include "../game/PakBytes.h"
 #include "Cp1251Literal.h"
 #include "Subprocess.h"
 
@@ -1480,6 +1481,227 @@ const ProgramCase CatalogueCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(KrlcCliCatalogue, ProgramRun, testing::ValuesIn(CatalogueCases),
                          [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// String files no writer makes: strings cut at 0xFF, and files made to fill
+// memory
+
+// The 16 characters of FixedCodePak, each coded as its place here in 4 bits:
+// the game's two ends among them.
+constexpr std::string_view FixedCodes = "|\xFF HWdehilnortw!";
+
+// A string file assembled here, for what no writer writes: each string is
+// given to its '|', with a 0xFF and what follows it where one is wanted.
+std::string FixedCodePak(const std::vector<std::pair<std::uint16_t, std::vector<std::string>>>& blocks)
+{
+    using game::test::Node;
+    using game::test::U16;
+    using game::test::U32;
+    // The leaves 0-15, then the inner nodes a level at a time (16-23 over
+    // the leaves, 24-27, 28-29), the root 30: leaf k's code is k in binary.
+    std::string file = U16(31);
+    for (const char c : FixedCodes)
+        file += Node(std::uint8_t(c), 0, 0xFF, 0xFF);
+    for (unsigned first = 0, count = 8; count > 0; first += 2 * count, count /= 2)
+        for (unsigned j = 0; j < count; ++j)
+            file += Node(0, 0, first + 2 * j, first + 2 * j + 1);
+    file += U16(unsigned(blocks.size()));
+    const std::size_t directoryEnd = file.size() + 6 * blocks.size();
+    std::string data;
+    for (const auto& [id, strings] : blocks) {
+        std::string table = U16(unsigned(strings.size())), bits;
+        for (const std::string& string : strings) {
+            table += U16(unsigned(bits.size()));
+            std::string codes;
+            for (const char c : string)
+                codes += char(FixedCodes.find(c));
+            codes.resize((codes.size() + 1) / 2 * 2, 0); // a '|' to the byte, never read
+            for (std::size_t i = 0; i < codes.size(); i += 2)
+                bits += char(codes[i] << 4 | codes[i + 1]);
+        }
+        file += U16(id) + U32(std::uint32_t(directoryEnd + data.size()));
+        data += table + bits;
+    }
+    return file + data;
+}
+
+TEST(KrlcCliStringFile, AStringCutAt0xFFIsAWarning)
+{
+    Folder folder;
+    folder.Write("EN.PAK", FixedCodePak({{0x0E01, {"Hello|", "Hello\xFF there|", "Hi\xFF|"}}}));
+
+    const Result raw = folder.Run({"unpack", "--raw", "EN.PAK"});
+    EXPECT_EQ(raw.status, 1) << raw.Describe();
+    EXPECT_EQ(raw.output, "strings.pak: 1 string blocks.\n\nblock: 0e01; 3 strings.\n0: Hello\n1: Hello\n2: Hi\n");
+    EXPECT_EQ(raw.errors, "krlc-cli: <stdout>:5:9: warning: string 0E01:1 is cut at byte 0xFF after 5 characters, "
+                          "as the game cuts it; the 6 characters after it, up to its '|', are left out: ' there'\n");
+
+    // Recoded, what is lost is shown as the text would show it.
+    const Result recoded = folder.Run({"unpack", "-e", "utf-8", "-o", "ru.txt", "EN.PAK"});
+    EXPECT_EQ(recoded.status, 1) << recoded.Describe();
+    EXPECT_EQ(recoded.errors, "krlc-cli: ru.txt:5:9: warning: string 0E01:1 is cut at byte 0xFF after 5 characters, "
+                              "as the game cuts it; the 6 characters after it, up to its '|', are left out: "
+                              "' фиете'\n");
+    EXPECT_EQ(folder.Read("ru.txt"), "strings.pak: 1 string blocks.\n\nblock: 0e01; 3 strings.\n"
+                                     "0: Иеммп\n1: Иеммп\n2: "
+                                     "Ий\n");
+}
+
+// A file made to fill memory: a two-character tree ('a' 0, '|' 1), `names`
+// directory entries for one block of `count` strings, all at one string of
+// `characters` 'a', and then zeros up to `size` bytes.
+std::string SharedBlockPak(std::size_t names, std::size_t count, std::size_t characters, std::size_t size = 0)
+{
+    using game::test::Node;
+    using game::test::U16;
+    using game::test::U32;
+    std::string file = U16(3) + Node('a', 2, 0xFF, 0xFF) + Node('|', 2, 0xFF, 0xFF) + Node(0, 0xFF, 0, 1);
+    file += U16(unsigned(names));
+    const std::size_t block = file.size() + 6 * names;
+    for (std::size_t i = 0; i < names; ++i)
+        file += U16(unsigned(i)) + U32(std::uint32_t(block));
+    file += U16(unsigned(count)) + std::string(2 * count, '\0');
+    file += std::string(characters / 8, '\0') + char(0x80 >> characters % 8);
+    file.resize(std::max(size, file.size()), '\0');
+    return file;
+}
+
+// A catalogue for the files above: string 0000:0 translated.
+std::string OneTranslation()
+{
+    return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+           "msgctxt \"0000:0\"\nmsgid \"a\"\nmsgstr \"\u0444\"\n";
+}
+
+// Sets a limit of `bytes` on the address space of the child.
+std::function<void()> AddressSpaceOf(rlim_t bytes)
+{
+    return [bytes] {
+        const rlimit limit{bytes, bytes};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            test::ReportChildFailure("setrlimit");
+    };
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// Files under 1 MB that claim terabytes of text, or hold as many strings or
+// as much text as such a file can: every command that reads a string file
+// stays within 200 MB of address space, never dies, and either refuses the
+// file before writing anything or writes all of it.
+TEST(KrlcCliStringFile, HostileFilesTakeBoundedMemory)
+{
+    SKIP_ON_WINDOWS("RLIMIT_AS");
+    if (AddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+    Folder folder;
+    // 65,535 names for a block of 65,535 strings of 511 characters: 2.2 TB claimed in 0.5 MB.
+    folder.Write("bomb.pak", SharedBlockPak(65535, 65535, 511));
+    // 980,000 strings of one character; 13,500 of 511 (6.9 MB of text).
+    folder.Write("many.pak", SharedBlockPak(49, 20000, 1, 1'000'000));
+    folder.Write("long.pak", SharedBlockPak(15, 900, 511, 1'000'000));
+    folder.Write("ru.po", OneTranslation());
+    ASSERT_LT(fs::file_size(folder.Path("bomb.pak")), 600'000u);
+    ASSERT_LT(fs::file_size(folder.Path("many.pak")), 1u << 20);
+
+    const std::vector<std::vector<std::string>> commands = {
+        {"unpack", "-o", "-", "FILE"},
+        {"po-template", "-o", "-", "FILE"},
+        {"po-import", "-o", "-", "FILE", "FILE"},
+        {"pack", "--po", "ru.po", "--source", "FILE", "-o", "-"},
+    };
+    for (const std::vector<std::string>& command : commands)
+        for (const char* file : {"bomb.pak", "many.pak", "long.pak"}) {
+            std::vector<std::string> arguments = command;
+            std::replace(arguments.begin(), arguments.end(), std::string("FILE"), std::string(file));
+            const bool refused = std::string_view(file) == "bomb.pak";
+            if (refused) // into a file that is there already
+                std::replace(arguments.begin(), arguments.end(), std::string("-"), std::string("out"));
+            SCOPED_TRACE(arguments[0] + " " + file);
+            folder.Write("out", "earlier");
+
+            test::SubprocessOptions options = folder.Options(arguments);
+            options.standardOutput = ChildStream::Discarded();
+            options.beforeExec = AddressSpaceOf(200 << 20);
+            const Result result = test::RunSubprocess(std::move(options));
+            EXPECT_EQ(result.signal, 0) << result.Describe() << ' ' << result.errors.substr(0, 400);
+            EXPECT_EQ(result.status, refused ? 2 : 0) << result.Describe() << ' ' << result.errors.substr(0, 400);
+            EXPECT_LT(result.maxResidentKiB, 200 * 1024) << "the program's peak, KiB";
+            if (refused) {
+                EXPECT_NE(result.errors.find("as the game's string file: block 0000, string 2049, byte 397326: "
+                                             "the strings up to here need at least 131200 bytes"),
+                          std::string::npos)
+                    << result.errors;
+                EXPECT_EQ(result.outputSize, 0u);
+            } else {
+                EXPECT_GT(result.outputSize, 500'000u);
+            }
+            EXPECT_EQ(folder.Read("out"), "earlier");
+            EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bomb.pak", "long.pak", "many.pak", "out", "ru.po"}));
+        }
+}
+
+// Memory that runs out is an error like any other: no abort, and the file
+// the output was to replace is as it was.
+TEST(KrlcCliStringFile, RunningOutOfMemoryIsAnError)
+{
+    SKIP_ON_WINDOWS("RLIMIT_AS");
+    if (AddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+    Folder folder;
+    // pack --po holds the 980,000 strings of the English file at once: some 80 MB.
+    folder.Write("many.pak", SharedBlockPak(49, 20000, 1, 1'000'000));
+    folder.Write("ru.po", OneTranslation());
+    folder.Write("out.pak", "earlier");
+    const Result result = folder.Run({"pack", "--po", "ru.po", "--source", "many.pak", "-o", "out.pak"},
+                                     RunOptions{.beforeExec = AddressSpaceOf(40 << 20)});
+    EXPECT_EQ(result.signal, 0) << result.Describe();
+    EXPECT_EQ(result.status, 2) << result.Describe();
+    EXPECT_EQ(result.errors, "krlc-cli: out of memory\n");
+    EXPECT_EQ(folder.Read("out.pak"), "earlier");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"many.pak", "out.pak", "ru.po"}));
+}
+
+// The catalogue commands read the same strings, and say the same.
+TEST(KrlcCliCatalogue, AStringCutAt0xFFIsAWarning)
+{
+    Folder folder;
+    const std::string pak = FixedCodePak({{0x0E01, {"Hello|", "Hello\xFF there|"}}});
+    folder.Write("EN.PAK", pak);
+    folder.Write("RU.PAK", pak);
+    const std::string english = "krlc-cli: EN.PAK: warning: string 0E01:1 is cut at byte 0xFF after 5 characters, "
+                                "as the game cuts it; the 6 characters after it, up to its '|', are left out: "
+                                "' there'\n";
+
+    const Result made = folder.Run({"po-template", "-o", "strings.pot", "EN.PAK"});
+    EXPECT_EQ(made.status, 1) << made.Describe();
+    EXPECT_EQ(made.errors, english);
+    EXPECT_NE(folder.Read("strings.pot").find("msgctxt \"0E01:1\"\nmsgid \"Hello\"\n"), std::string::npos);
+
+    // The Russian file's in Cyrillic, as its strings are.
+    const Result imported = folder.Run({"po-import", "-o", "ru.po", "EN.PAK", "RU.PAK"});
+    EXPECT_EQ(imported.status, 1) << imported.Describe();
+    EXPECT_EQ(imported.errors, english + "krlc-cli: RU.PAK: warning: string 0E01:1 is cut at byte 0xFF after 5 "
+                                         "characters, as the game cuts it; the 6 characters after it, up to its "
+                                         "'|', are left out: ' фиете'\n");
+    EXPECT_TRUE(folder.Exists("ru.po"));
+
+    const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "OUT.PAK"});
+    EXPECT_EQ(packed.status, 1) << packed.Describe();
+    EXPECT_EQ(packed.errors, english + "ru.po: 0 translated, 0 fuzzy, 2 untranslated strings\n");
+    EXPECT_TRUE(folder.Exists("OUT.PAK"));
+}
+
 
 // A game font made here: 6 pixels high, 1 byte a row, a space of 4; every
 // code below `records` an 'A'-like glyph 5 pixels wide, except '`' (0x60),

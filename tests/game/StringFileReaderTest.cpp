@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace krlc::game {
 namespace {
@@ -104,6 +106,33 @@ TEST(StringFileReader, Decoded0xFFEndsAStringAsTheGameDoes)
     const StringFileReadResult result = ReadStringFile(file);
     ASSERT_FALSE(result.error) << result.error->message;
     EXPECT_EQ(result.file.blocks[1].strings[2], "b");
+    EXPECT_TRUE(result.cuts.empty()) << "nothing but the 0xFF itself is left out";
+}
+
+TEST(StringFileReader, GivesBlocksOneAtATimeOnceTheWholeFileIsChecked)
+{
+    const std::string good = GoodFile();
+    const StringFileReader reader(good);
+    ASSERT_FALSE(reader.Error()) << reader.Error()->message;
+    ASSERT_EQ(reader.BlockCount(), 2u);
+    EXPECT_EQ(reader.BlockId(0), 0x0003);
+    EXPECT_EQ(reader.BlockId(1), 0x0001);
+    EXPECT_EQ(reader.FindBlock(0x0001), 1u);
+    EXPECT_EQ(reader.FindBlock(0x0003), 0u);
+    EXPECT_EQ(reader.FindBlock(0x0002), std::nullopt);
+    std::vector<StringCut> cuts;
+    EXPECT_EQ(reader.ReadBlock(1, cuts), (StringBlock{0x0001, {"ab a", "", "b\n"}}));
+    EXPECT_EQ(reader.ReadBlock(0, cuts), (StringBlock{0x0003, {" ", "a", "a"}}));
+    EXPECT_TRUE(cuts.empty());
+
+    // A fault in the last block: no block is given, the first neither.
+    std::string damaged = good;
+    damaged[73] = char(0x96); // block 1's last string runs past the end
+    const StringFileReader refused(damaged);
+    ASSERT_TRUE(refused.Error());
+    EXPECT_EQ(refused.Error()->fault, StringFileFault::StringRunsPastEnd);
+    EXPECT_EQ(refused.BlockCount(), 0u);
+    EXPECT_EQ(refused.FindBlock(0x0003), std::nullopt);
 }
 
 // A file with the good tree and one block of the given strings and data.
@@ -137,6 +166,107 @@ TEST(StringFileReader, TakesStringNumbersAboveWhatTheGameReaches)
     ASSERT_FALSE(result.error) << result.error->message;
     ASSERT_EQ(result.file.blocks[0].strings.size(), 600u);
     EXPECT_EQ(result.file.blocks[0].strings[599], "b");
+}
+
+// The good tree with 0xFF in LF's leaf (codes: a 00, space 01, b 100,
+// 0xFF 101, | 11), or a zero byte in the space's.
+std::string StopNodes(bool zero = false)
+{
+    std::string nodes = kNodes;
+    nodes[NodeAt(4)] = char(0xFF);
+    if (zero)
+        nodes[NodeAt(1)] = '\0';
+    return nodes;
+}
+
+struct CutCase {
+    const char* name;
+    std::string data; // the file's last bytes
+    bool zero;        // a zero byte in place of the space
+    std::string kept;
+    std::optional<std::string> dropped; // none: no '|' ends what follows
+};
+
+std::ostream& operator<<(std::ostream& out, const CutCase& c)
+{
+    return out << c.name;
+}
+
+class CutString : public ::testing::TestWithParam<CutCase> {};
+
+// The string is what the game shows; what comes after the 0xFF is told, and
+// checked no further than the game would: never refused.
+TEST_P(CutString, KeepsWhatTheGameShowsAndTellsWhatFollows)
+{
+    const CutCase& c = GetParam();
+    // String 1, "b", first; string 0 runs to the end of the file.
+    const std::string file = StopNodes(c.zero) + U16(1) + U16(0x0E05) + U32(kDirectoryAt + 6) + U16(2) + U16(1) +
+                             U16(0) + Bits("100 11") + c.data;
+    const StringFileReadResult result = ReadStringFile(file);
+    ASSERT_FALSE(result.error) << result.error->message;
+    EXPECT_EQ(result.file.blocks[0].strings, (std::vector<std::string>{c.kept, "b"}));
+    ASSERT_EQ(result.cuts.size(), 1u);
+    const StringCut& cut = result.cuts[0];
+    EXPECT_EQ(cut.blockId, 0x0E05);
+    EXPECT_EQ(cut.stringNumber, 0u);
+    EXPECT_EQ(cut.kept, c.kept.size());
+    EXPECT_EQ(cut.ended, c.dropped.has_value());
+    EXPECT_EQ(cut.dropped, c.dropped.value_or(""));
+}
+
+const CutCase kCuts[] = {
+    {"CharactersBeforeTheEnd", Bits("00 101 01 100 11"), false, "a", " b"},
+    {"AnotherStopAmongThem", Bits("00 101 100 101 00 11"), false, "a", "b\xFF" "a"},
+    {"TheFileEnds", Bits("100 00 101 00"), false, "ba", std::nullopt},
+    {"AZeroByte", Bits("00 101 01 11"), true, "a", std::nullopt},
+    {"NoEndWithin512Characters", Bits("101") + std::string(200, '\0') + Bits("11"), false, "", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(StringFileReader, CutString, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringFileReader, DescribesACutWithTheStringsKey)
+{
+    EXPECT_EQ(DescribeCut({0x0E05, 17, 4, " b", true}),
+              "string 0E05:17 is cut at byte 0xFF after 4 characters, as the game cuts it; the 2 characters after "
+              "it, up to its '|', are left out");
+    EXPECT_EQ(DescribeCut({0x0001, 0, 1, "", false}),
+              "string 0001:0 is cut at byte 0xFF after 1 character, as the game cuts it; what follows it is left "
+              "out, and no '|' ends it");
+}
+
+// One block of `count` strings, all at one string of 511 characters (128
+// bytes), named by `entries` directory entries, then `padding` bytes.
+std::string SharedLongStrings(std::size_t entries, std::size_t count, std::size_t padding = 0)
+{
+    std::string file = kNodes + U16(unsigned(entries));
+    const std::size_t block = kDirectoryAt + 6 * entries;
+    for (std::size_t i = 0; i < entries; ++i)
+        file += U16(unsigned(i)) + U32(std::uint32_t(block));
+    file += U16(unsigned(count));
+    for (std::size_t i = 0; i < count; ++i)
+        file += U16(0);
+    return file + std::string(127, '\0') + "\x03" + std::string(padding, '\xAA');
+}
+
+// A string needs a byte for every 8 characters, its '|' included: 64 here.
+// Strings that need more than the file has after its header are refused
+// from the string that makes them need it, however the file goes on.
+TEST(StringFileReader, TakesStringsThatNeedAllTheFileHasAndNoMore)
+{
+    // 4 strings need 256 bytes: the block's 2 + 8 + 128, and 118 more.
+    StringFileReadResult result = ReadStringFile(SharedLongStrings(1, 4, 118));
+    ASSERT_FALSE(result.error) << result.error->message;
+    EXPECT_EQ(result.file.blocks[0].strings, std::vector<std::string>(4, std::string(511, 'a')));
+
+    result = ReadStringFile(SharedLongStrings(1, 4, 117));
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->fault, StringFileFault::StringsExceedFile);
+    EXPECT_EQ(result.error->stringNumber, 3u);
+    EXPECT_EQ(result.error->offset, kDirectoryAt + 6 + 2 + 2 * 3) << "the string's offset";
+    EXPECT_NE(result.error->message.find("need at least 256 bytes"), std::string::npos) << result.error->message;
+    EXPECT_NE(result.error->message.find("more than the 255 after the header"), std::string::npos)
+        << result.error->message;
 }
 
 TEST(StringFileReader, TakesAFileWithoutBlocks)
@@ -219,6 +349,11 @@ const DamageCase kDamage[] = {
     {"NoStringEnd", [] { return OneBlockFile(9, U16(1) + U16(0), std::string(300, '\0')); },
      F::NoStringEnd, kDirectoryAt + 6 + 4, 9, 0},
     {"ZeroCharacter", [] { return Patched(NodeAt(1), std::string(1, '\0')); }, F::ZeroCharacter, kBlock3At + 9, 3, 0},
+    // 1,000 names for one block of 1,000 strings of 511 characters: 8 kB
+    // claiming 511 MB of text. Block 0's strings need more than the file has
+    // by the 34th (64 bytes each, 2,130 after the header).
+    {"ManyNamesForOneBlockOfLongStrings", [] { return SharedLongStrings(1000, 1000); }, F::StringsExceedFile,
+     kDirectoryAt + 6000 + 2 + 2 * 33, 0, 33},
 };
 
 INSTANTIATE_TEST_SUITE_P(StringFileReader, DamagedFile, ::testing::ValuesIn(kDamage),

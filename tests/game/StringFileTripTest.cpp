@@ -1,17 +1,21 @@
 // Unpack and pack as krlc-cli makes them: the whole trip and back, and every
 // fault of a translated dump at its line and column.
+#include "game/Markup.h"
 #include "game/StringFileTrip.h"
 #include "game/StringFileWriter.h"
 
 #include "recoding/RecodeLines.h"
 
 #include "Cp1251Literal.h"
+#include "PakBytes.h"
 
 #include "Printers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace krlc::game {
 
@@ -91,6 +95,73 @@ TEST(StringFileTrip, UnpackWarnsOfStringsThatWouldNotComeBack)
     for (const TripFinding& warning : unpacked.warnings)
         EXPECT_EQ(warning.problem, TripProblem::WouldNotComeBack);
     EXPECT_TRUE(UnpackStringFile(Pak(file), false).warnings.empty());
+}
+
+// By hand, as no writer writes a 0xFF: block 0001 of "h\n"; "h" cut at a
+// 0xFF before "\nh|"; "\n" cut at a 0xFF that nothing after ends.
+// Codes: h 00, LF 01, 0xFF 10, | 11.
+std::string CutStringsPak()
+{
+    using test::Bits;
+    using test::Node;
+    using test::U16;
+    using test::U32;
+    const std::string nodes = U16(7) + Node('h', 4, 0xFF, 0xFF) + Node('\n', 4, 0xFF, 0xFF) +
+                              Node(0xFF, 5, 0xFF, 0xFF) + Node('|', 5, 0xFF, 0xFF) + Node(0, 6, 0, 1) +
+                              Node(0, 6, 2, 3) + Node(0, 0xFF, 4, 5);
+    const std::string strings = Bits("00 01 11") + Bits("00 10 01 00 11") + Bits("01 10 00");
+    return nodes + U16(1) + U16(0x0001) + U32(38) + U16(3) + U16(0) + U16(1) + U16(3) + strings;
+}
+
+TEST(StringFileTrip, UnpackWarnsOfStringsCutAt0xFFWithWhatTheyLose)
+{
+    for (const bool recode : {false, true}) {
+        SCOPED_TRACE(recode ? "recoded" : "raw");
+        const UnpackResult unpacked = UnpackStringFile(CutStringsPak(), recode);
+        ASSERT_FALSE(unpacked.error) << unpacked.error->message;
+        const std::string h = recode ? RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, "h") : "h";
+        EXPECT_EQ(unpacked.dump, "strings.pak: 1 string blocks.\n\nblock: 0001; 3 strings.\n0: " + h + "\\n\n1: " + h +
+                                     "\n2: \\n\n");
+        ASSERT_EQ(unpacked.warnings.size(), 2u);
+        const TripFinding& dropped = unpacked.warnings[0];
+        EXPECT_EQ(dropped.problem, TripProblem::CutAtStop);
+        EXPECT_EQ(dropped.where, (DumpPosition{5, 5})) << "where the 0xFF was";
+        EXPECT_EQ(dropped.byte, 0xFF);
+        EXPECT_EQ(dropped.dropped, "\\n" + h) << "as the dump would write it";
+        EXPECT_EQ(dropped.message, "string 0001:1 is cut at byte 0xFF after 1 character, as the game cuts it; the 2 "
+                                   "characters after it, up to its '|', are left out");
+        const TripFinding& unended = unpacked.warnings[1];
+        EXPECT_EQ(unended.problem, TripProblem::CutAtStop);
+        EXPECT_EQ(unended.where, (DumpPosition{6, 6})) << "after the two characters of \\n";
+        EXPECT_EQ(unended.dropped, "");
+    }
+}
+
+// Unpack gives its text a block at a time, in whole lines, and stops at the
+// first piece that cannot be written.
+TEST(StringFileTrip, UnpackWritesBlockByBlock)
+{
+    const std::string pak = Pak(RussianFile());
+    const StringFileReader file(pak);
+    ASSERT_FALSE(file.Error());
+    std::vector<std::string> pieces;
+    const auto keep = [&](std::string_view text) {
+        pieces.emplace_back(text);
+        return true;
+    };
+    ASSERT_TRUE(UnpackStringFile(file, true, {keep, [](TripFinding) {}}));
+    ASSERT_EQ(pieces.size(), 3u) << "the header and two blocks";
+    std::string whole;
+    for (const std::string& piece : pieces) {
+        EXPECT_TRUE(piece.ends_with('\n')) << piece;
+        whole += piece;
+    }
+    EXPECT_EQ(whole, UnpackStringFile(pak, true).dump);
+
+    std::size_t written = 0;
+    const auto failAtTheFirstBlock = [&](std::string_view) { return ++written < 2; };
+    EXPECT_FALSE(UnpackStringFile(file, true, {failAtTheFirstBlock, [](TripFinding) {}}));
+    EXPECT_EQ(written, 2u);
 }
 
 struct FaultCase {
