@@ -160,8 +160,9 @@ TEST(CodedTranslations, TheGamesBytesOrEveryFault)
         translation.text = c.translation;
         translation.runs = {{0, {7, 8}}}; // the whole text on one line from column 8
         const CodedTranslation coded = CodeTranslation(translation, c.fold);
-        if (c.faults.empty())
+        if (c.faults.empty()) {
             EXPECT_EQ(coded.bytes, c.bytes);
+        }
         ASSERT_EQ(coded.faults.size(), c.faults.size());
         for (std::size_t i = 0; i < c.faults.size(); ++i) {
             EXPECT_EQ(coded.faults[i].where, translation.PlaceOf(c.faults[i].offset)) << i;

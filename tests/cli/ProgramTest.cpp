@@ -1335,6 +1335,8 @@ TEST(KrlcCliCatalogue, OddStringsComeBackThroughTheCatalogues)
         // pack --po: the finished translations, the English for the rest.
         const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU2.PAK"});
         ASSERT_EQ(packed.status, 0) << packed.Describe() << packed.errors;
+        // Each translated entry's msgid is still its English string (0x04 and 0x98 too): no warning.
+        EXPECT_EQ(packed.errors.find("warning"), std::string::npos) << packed.errors;
         std::vector<std::string> expected;
         for (const OddString& odd : odds)
             expected.push_back(odd.imported == Imported::Back ? odd.russian : odd.english);
