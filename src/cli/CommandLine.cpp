@@ -287,12 +287,9 @@ const std::vector<CommandInfo>& Commands()
          "Examples:\n"
          "  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK\n"
          "\n"
-         "Exit status: 0 success, 1 strings that only one file has, that are empty in
-"
-         "the Russian one or cut at byte 0xFF, 2 usage, input/output error or a
-"
-         "damaged file.
-",
+         "Exit status: 0 success, 1 strings that only one file has, that are empty in\n"
+         "the Russian one or cut at byte 0xFF, 2 usage, input/output error or a\n"
+         "damaged file.\n",
          [](CLI::App& app) {
              app.add_option("-o,--output", "Write the catalogue to OUT instead of standard output.")
                  ->type_name("OUT");
