@@ -4,7 +4,7 @@
 //     writes and the reader gives back, and a second write equals the first;
 //     a string of the game's ASCII goes to Cyrillic and back unchanged, and
 //     the markup check finds nothing in its Cyrillic form; unpack then pack,
-//     raw or recoded, gives the written file back unless unpack warned;
+//     raw or recoded, gives the written file back, whatever bytes it holds;
 //   - as a dump: reading never crashes and every position it gives points at
 //     its byte; a dump it takes writes out and reads back the same, packs and
 //     unpacks to the same strings (and to the same dump, raw), and each string
@@ -119,10 +119,6 @@ void AsStringFile(std::string_view bytes)
     for (const bool recode : {false, true}) {
         const UnpackResult unpacked = UnpackStringFile(bytes, recode);
         KRLC_FUZZ_CHECK(!unpacked.error, "unpack reads what the reader reads");
-        if (!unpacked.warnings.empty()) {
-            KRLC_FUZZ_CHECK(recode, "unpack warns only when it recodes");
-            continue;
-        }
         const PackResult packed = PackStringFile(unpacked.dump, recode);
         KRLC_FUZZ_CHECK(packed.faults.empty() && packed.pak == written,
                         "unpack then pack gives the written file back");
@@ -159,7 +155,8 @@ void CheckPositions(std::string_view text, const DumpReadResult& read)
                 const std::string_view line = lines.at(at.line - 1);
                 KRLC_FUZZ_CHECK(at.column >= 1 && at.column <= line.size(), "a string byte lies on its line");
                 const bool escaped =
-                    std::binary_search(source.escapedBytes.begin(), source.escapedBytes.end(), i);
+                    std::binary_search(source.escapedBytes.begin(), source.escapedBytes.end(), i) ||
+                    std::binary_search(source.keptBytes.begin(), source.keptBytes.end(), i);
                 const char shown = line[at.column - 1];
                 KRLC_FUZZ_CHECK(escaped ? shown == '\\' : shown == strings[s][i],
                                 "a string byte's position shows it, or the backslash of its escape");

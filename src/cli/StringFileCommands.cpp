@@ -3,7 +3,6 @@
 
 #include "GameTranslation.h"
 #include "InputOutput.h"
-#include "files/ShownName.h"
 #include "game/StringFileTrip.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"
@@ -102,12 +101,6 @@ int RunUnpack(const CommandOptions& options)
         Report("cannot read " + input.Label() + " as the game's string file: " + unpacked.error->message);
         return Failure;
     }
-    const std::string outputSource = options.output && *options.output != StandardStreamName
-                                         ? files::ShownName(*options.output)
-                                         : std::string("<stdout>");
-    for (const game::TripFinding& warning : unpacked.warnings)
-        Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + warning.message);
-
     const std::string text =
         options.encoding == TextEncoding::Utf8 ? GameBytesToUtf8(unpacked.dump) : unpacked.dump;
     return WriteWholeOutput(options.output, {inputName}, inputName, text) ? Success : Failure;
@@ -133,7 +126,7 @@ int RunPack(const CommandOptions& options)
         return Place(input.SourceName(), finding.where.line, column);
     };
     for (const game::TripFinding& warning : result.warnings)
-        Report(where(warning) + ": warning: " + warning.message);
+        Report(where(warning) + ": warning: " + Described(warning));
     for (const game::TripFinding& fault : result.faults)
         Report(where(fault) + ": " + Described(fault));
     if (!result.faults.empty()) {
@@ -141,7 +134,14 @@ int RunPack(const CommandOptions& options)
                (result.faults.size() == 1 ? " fault)" : " faults)"));
         return Failure;
     }
-    return WriteWholeOutput(options.output, {inputName}, inputName, result.pak) ? Success : Failure;
+    if (!WriteWholeOutput(options.output, {inputName}, inputName, result.pak))
+        return Failure;
+    // Text the game shows as '?' is a finding, as check reports it; the file's
+    // shape (strings past 511, a large block) is as the shipped file has it.
+    const bool shownWrong = std::any_of(result.warnings.begin(), result.warnings.end(), [](const auto& warning) {
+        return warning.problem == game::TripProblem::NoCode || warning.problem == game::TripProblem::KeptByte;
+    });
+    return shownWrong ? FindingsReported : Success;
 }
 
 } // namespace krlc::cli

@@ -23,33 +23,27 @@ void SortByPlace(std::vector<TripFinding>& findings)
     });
 }
 
-struct StringPlace {
-    std::size_t block;
-    std::size_t string;
-    std::size_t index;
-    std::string message;
-    std::uint8_t byte;
-};
-
-// Why a game string's Cyrillic form would not pack back into it, if it would not.
-std::optional<StringPlace> WouldNotComeBack(const std::string& latin, const std::string& cyrillic)
+// The bytes of a game string that its Cyrillic text cannot carry: a
+// Windows-1251 letter outside the markup (pack would recode it into a Latin
+// one) and a byte above 0x7F inside a code (the check refuses it from a
+// translator: `\н` would read as `\m`). The dump writes them \xHH and pack
+// keeps them. Every other byte comes back: the codings are each other's
+// inverse, and the Cyrillic text has the markup of the game's string, since
+// recoding to Cyrillic gives no capital or digit that could join a code.
+std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
 {
-    // Bytes below 0x80 always come back (RoundTripTest and the fuzzer hold us to it).
+    std::vector<std::uint32_t> kept;
     if (std::none_of(latin.begin(), latin.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
-        return std::nullopt;
-    const std::vector<LatinCodingFinding> findings = CheckLatinCoding(cyrillic);
-    if (!findings.empty())
-        return StringPlace{0, 0, findings[0].index, "once packed: " + findings[0].message, findings[0].byte};
-    const std::string back = RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, cyrillic);
-    const auto differ = std::mismatch(latin.begin(), latin.end(), back.begin());
-    if (differ.first == latin.end())
-        return std::nullopt;
-    const auto index = std::size_t(differ.first - latin.begin());
-    const auto byte = std::uint8_t(latin[index]);
-    return StringPlace{0, 0, index,
-                       "byte " + HexByte(byte) + " of the game file would pack as byte " +
-                           HexByte(std::uint8_t(back[index])),
-                       byte};
+        return kept;
+    std::vector<bool> inCode(latin.size(), false);
+    for (const MarkupPiece& piece : FindMarkup(latin))
+        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
+    for (std::size_t i = 0; i < latin.size(); ++i) {
+        const auto byte = std::uint8_t(latin[i]);
+        if (byte >= 0x80 && (inCode[i] || RecodeChar(RecodeDirection::CyrillicToLatin, byte) != byte))
+            kept.push_back(std::uint32_t(i));
+    }
+    return kept;
 }
 
 // Where a finding of the writer lies in the dump it was read from.
@@ -69,31 +63,22 @@ UnpackResult UnpackStringFile(std::string_view pak, bool recode)
 {
     StringFileReadResult read = ReadStringFile(pak);
     if (read.error)
-        return {{}, std::move(read.error), {}};
-    std::vector<StringPlace> notBack;
+        return {{}, std::move(read.error)};
+    DumpKeptBytes kept; // stays empty unless some string has a byte to keep
     if (recode) {
         for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
             auto& strings = read.file.blocks[b].strings;
             for (std::size_t s = 0; s < strings.size(); ++s) {
-                std::string cyrillic = RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, strings[s]);
-                if (auto place = WouldNotComeBack(strings[s], cyrillic)) {
-                    place->block = b;
-                    place->string = s;
-                    notBack.push_back(std::move(*place));
+                if (std::vector<std::uint32_t> keep = BytesToKeep(strings[s]); !keep.empty()) {
+                    kept.resize(read.file.blocks.size());
+                    kept[b].resize(strings.size());
+                    kept[b][s] = std::move(keep);
                 }
-                strings[s] = std::move(cyrillic);
+                RecodeOutsideMarkup(RecodeDirection::LatinToCyrillic, strings[s]);
             }
         }
     }
-    UnpackResult result{WriteStringDump(read.file), std::nullopt, {}};
-    if (!notBack.empty()) {
-        const DumpReadResult placed = ReadStringDump(result.dump);
-        for (StringPlace& place : notBack)
-            result.warnings.push_back(
-                {placed.sources.at(place.block).at(place.string).PositionOf(place.index),
-                 TripProblem::WouldNotComeBack, std::move(place.message), place.byte});
-    }
-    return result;
+    return {WriteStringDump(read.file, kept), std::nullopt};
 }
 
 PackResult PackStringFile(std::string_view dump, bool recode)
@@ -107,13 +92,22 @@ PackResult PackStringFile(std::string_view dump, bool recode)
         for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
             auto& strings = read.file.blocks[b].strings;
             for (std::size_t s = 0; s < strings.size(); ++s) {
-                for (LatinCodingFinding& finding : CheckLatinCoding(strings[s]))
-                    result.faults.push_back({read.sources[b][s].PositionOf(finding.index),
-                                             finding.problem == LatinCodingProblem::BrokenMarkup
-                                                 ? TripProblem::BrokenMarkup
-                                                 : TripProblem::NoCode,
-                                             std::move(finding.message), finding.byte, std::move(finding.markup)});
-                RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s]);
+                const DumpStringSource& source = read.sources[b][s];
+                // The game shows '?' for a byte without a code; it can still be written.
+                for (LatinCodingFinding& finding : CheckLatinCoding(strings[s], source.keptBytes)) {
+                    const bool broken = finding.problem == LatinCodingProblem::BrokenMarkup;
+                    (broken ? result.faults : result.warnings)
+                        .push_back({source.PositionOf(finding.index),
+                                    broken ? TripProblem::BrokenMarkup : TripProblem::NoCode,
+                                    std::move(finding.message), finding.byte, std::move(finding.markup)});
+                }
+                for (const std::uint32_t index : source.keptBytes)
+                    if (const auto byte = std::uint8_t(strings[s][index]); byte >= 0x80)
+                        result.warnings.push_back({source.PositionOf(index), TripProblem::KeptByte,
+                                                   "\\x" + HexByte(byte).substr(2) + " packs byte " +
+                                                       HexByte(byte) + " as it is, which the game shows as '?'",
+                                                   byte});
+                RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s], source.keptBytes);
             }
         }
     }
