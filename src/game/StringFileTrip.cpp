@@ -46,6 +46,25 @@ std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
     return kept;
 }
 
+// A byte written \xHH from 0x80 up goes into the file as it is, where the
+// game's font has no glyph for it, or, after a backslash, no code.
+void WarnOfKeptBytes(std::string_view string, const DumpStringSource& source, std::vector<TripFinding>& warnings)
+{
+    std::vector<bool> inCode(string.size(), false);
+    for (const MarkupPiece& piece : FindMarkup(string))
+        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
+    for (const std::uint32_t index : source.keptBytes) {
+        const auto byte = std::uint8_t(string[index]);
+        if (byte < 0x80)
+            continue;
+        const char* shown =
+            inCode[index] ? "after the backslash, no code the game knows" : "the game would show '?'";
+        warnings.push_back({source.PositionOf(index), TripProblem::KeptByte,
+                            "\\x" + HexByte(byte).substr(2) + " packs byte " + HexByte(byte) + " as it is: " + shown,
+                            byte});
+    }
+}
+
 // Where a finding of the writer lies in the dump it was read from.
 DumpPosition Place(const DumpReadResult& read, const StringFileLocation& where)
 {
@@ -101,12 +120,8 @@ PackResult PackStringFile(std::string_view dump, bool recode)
                                     broken ? TripProblem::BrokenMarkup : TripProblem::NoCode,
                                     std::move(finding.message), finding.byte, std::move(finding.markup)});
                 }
-                for (const std::uint32_t index : source.keptBytes)
-                    if (const auto byte = std::uint8_t(strings[s][index]); byte >= 0x80)
-                        result.warnings.push_back({source.PositionOf(index), TripProblem::KeptByte,
-                                                   "\\x" + HexByte(byte).substr(2) + " packs byte " +
-                                                       HexByte(byte) + " as it is, which the game shows as '?'",
-                                                   byte});
+                if (!source.keptBytes.empty())
+                    WarnOfKeptBytes(strings[s], source, result.warnings);
                 RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s], source.keptBytes);
             }
         }

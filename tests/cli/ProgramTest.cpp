@@ -843,6 +843,19 @@ const ProgramCase StringFileCases[] = {
      .status = 2,
      .standardError = "krlc-cli: <stdin>:2:4: '\u2713' (U+2713) is not in Windows-1251; nothing was written\n",
      .files = {{"STRINGS.PAK", nullptr}}},
+    // What the game shows as '?' is packed as it is, with a warning each.
+    {.name = "PackWarnsOfWhatTheGameShowsAsQuestionMarks",
+     .arguments = {"pack", "-e", "utf-8", "-o", "STRINGS.PAK"},
+     .standardInput = "block: 0001; 1 strings.\n0: «Йод» \\xE0 \\\\\\xED\n",
+     .status = 1,
+     .standardError =
+         "krlc-cli: <stdin>:2:4: warning: '«' (byte 0xAB) is not drawn by the game; --fold writes '\"'\n"
+         "krlc-cli: <stdin>:2:5: warning: 'Й' (byte 0xC9) has no code in the Latin coding; the game shows '?'; "
+         "--fold writes 'И'\n"
+         "krlc-cli: <stdin>:2:8: warning: '»' (byte 0xBB) is not drawn by the game; --fold writes '\"'\n"
+         "krlc-cli: <stdin>:2:10: warning: \\xE0 packs byte 0xE0 as it is: the game would show '?'\n"
+         "krlc-cli: <stdin>:2:17: warning: \\xED packs byte 0xED as it is: after the backslash, no code the game "
+         "knows\n"},
     {.name = "UnpackOfADamagedFile",
      .arguments = {"unpack", "damaged.pak"},
      .placed = {"damaged.pak"},
@@ -1039,7 +1052,8 @@ TEST(KrlcCliStringFile, UnpackThenPackGivesEveryStringBackInEveryMode)
         bool highBytes = false; // what the game shows as '?': pack warns, exit 1
         for (const game::StringBlock& block : original.file.blocks)
             for (const std::string& string : block.strings)
-                highBytes |= std::any_of(string.begin(), string.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+                highBytes |=
+                    std::any_of(string.begin(), string.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
         folder.Write("original.pak", trip.pak);
         for (const TripMode& mode : TripModes) {
             SCOPED_TRACE(trip.name + ", " + mode.name);
@@ -1054,7 +1068,8 @@ TEST(KrlcCliStringFile, UnpackThenPackGivesEveryStringBackInEveryMode)
             EXPECT_EQ(unpacked.errors, "");
             const Result packed = folder.Run(pack);
             ASSERT_EQ(packed.status, mode.recoded && highBytes ? 1 : 0) << packed.Describe();
-            EXPECT_EQ(packed.errors.find("warning:") != std::string::npos, mode.recoded && highBytes) << packed.errors;
+            EXPECT_EQ(packed.errors.find("warning:") != std::string::npos, mode.recoded && highBytes)
+                << packed.errors;
 
             const game::StringFileReadResult back = game::ReadStringFile(folder.Read("packed.pak"));
             ASSERT_FALSE(back.error) << back.error->message;
