@@ -1,13 +1,10 @@
 // The game's string file and its dump on arbitrary bytes. Each input is
 // taken both ways:
-//   - as a string file: reading never crashes; block by block it reads what
-//     it reads whole, each string the game cuts at 0xFF once; what it reads,
-//     the writer writes and the reader gives back, and a second write equals
-//     the first; a string of the game's ASCII goes to Cyrillic and back
-//     unchanged, and the markup check finds nothing in its Cyrillic form;
-//     unpack warns of each cut string, and unpack then pack, raw or recoded,
-//     gives the written file back unless unpack warned that a string would
-//     not come back;
+        const auto warned = [&](TripProblem problem) {
+            return std::size_t(std::count_if(unpacked.warnings.begin(), unpacked.warnings.end(),
+                                             [&](const TripFinding& warning) { return warning.problem == problem; }));
+        };
+        KRLC_FUZZ_CHECK(warned(TripProblem::CutAtStop) == read.cuts.size(), "unpack warns of every cut string");
 //   - as a dump: reading never crashes and every position it gives points at
 //     its byte; a dump it takes writes out and reads back the same, packs and
 //     unpacks to the same strings (and to the same dump, raw), and each string
@@ -149,10 +146,6 @@ void AsStringFile(std::string_view bytes)
                                              [&](const TripFinding& warning) { return warning.problem == problem; }));
         };
         KRLC_FUZZ_CHECK(warned(TripProblem::CutAtStop) == read.cuts.size(), "unpack warns of every cut string");
-        if (warned(TripProblem::WouldNotComeBack) > 0) {
-            KRLC_FUZZ_CHECK(recode, "only recoding makes strings that would not come back");
-            continue;
-        }
         const PackResult packed = PackStringFile(unpacked.dump, recode);
         KRLC_FUZZ_CHECK(packed.faults.empty() && packed.pak == written,
                         "unpack then pack gives the written file back");
@@ -189,7 +182,8 @@ void CheckPositions(std::string_view text, const DumpReadResult& read)
                 const std::string_view line = lines.at(at.line - 1);
                 KRLC_FUZZ_CHECK(at.column >= 1 && at.column <= line.size(), "a string byte lies on its line");
                 const bool escaped =
-                    std::binary_search(source.escapedBytes.begin(), source.escapedBytes.end(), i);
+                    std::binary_search(source.escapedBytes.begin(), source.escapedBytes.end(), i) ||
+                    std::binary_search(source.keptBytes.begin(), source.keptBytes.end(), i);
                 const char shown = line[at.column - 1];
                 KRLC_FUZZ_CHECK(escaped ? shown == '\\' : shown == strings[s][i],
                                 "a string byte's position shows it, or the backslash of its escape");

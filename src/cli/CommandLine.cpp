@@ -75,8 +75,9 @@ void AddFontOptions(CLI::App& app)
 const std::string StringFileNote =
     "The dump has a line \"block: 0001; 512 strings.\" for each block and one line\n"
     "\"N: text\" for each string; inside a string \\n is a line break, \\r a CR, \\t\n"
-    "a tab and \\\\ a backslash before one of them; the game's own \\m, \\0 and @GS8\n"
-    "stay as they are and are never recoded.\n";
+    "a tab, \\xHH the byte HH as it is (for a byte of a Russian file that the\n"
+    "Cyrillic text cannot carry) and \\\\ a backslash before one of them; the\n"
+    "game's own \\m, \\0 and @GS8 stay as they are and are never recoded.\n";
 
 const std::string DumpHelp = "FILE is a dump of the game's string file even when its first line does not say "
                              "so (--dump=no: it is plain text).";
@@ -202,10 +203,11 @@ const std::vector<CommandInfo>& Commands()
          "The text; without it, or with -, standard input.",
          StringFileNote + "\n"
                           "Refused: '|', a NUL or byte 0xFF in a string, a string over 511\n"
-                          "characters, a letter the Latin coding lacks (-f folds what it can), more\n"
-                          "than 128 distinct characters, a block of more than 65,535 bytes, string\n"
-                          "numbers out of order or twice, and letters that would change the markup\n"
-                          "once recoded (\\н would read as \\m). Warned: string numbers above 511,\n"
+                          "characters, more than 128 distinct characters, a block of more than\n"
+                          "65,535 bytes, string numbers out of order or twice, and letters that would\n"
+                          "change the markup once recoded (\\н would read as \\m). Packed as it is,\n"
+                          "with a warning: what the game shows as '?', such as a letter the Latin\n"
+                          "coding lacks (-f folds what it can). Warned too: string numbers above 511,\n"
                           "which the game cannot reach, and blocks of 32 KiB or more.\n"
                           "\n"
                           "Examples:\n"
@@ -213,7 +215,8 @@ const std::vector<CommandInfo>& Commands()
                           "  krlc-cli pack --raw -o STRINGS.PAK english.txt\n"
                           "  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK\n"
                           "\n"
-                          "Exit status: 0 success (also with warnings), 1 with --po, a string of the\n"
+                          "Exit status: 0 success (also with warnings of string numbers or block sizes),\n"
+                          "1 written with what the game shows as '?' or, with --po, a string of the\n"
                           "English file cut at byte 0xFF, 2 usage, input/output error or a fault in\n"
                           "the text.\n",
          [](CLI::App& app) {

@@ -21,7 +21,8 @@ int RunCheck(const CommandOptions& options);
 int RunUnpack(const CommandOptions& options);
 
 // pack: the game's string file from such a text, written only when the text
-// has no fault.
+// has no fault. Returns FindingsReported when it is written with text that
+// the game shows as '?'.
 int RunPack(const CommandOptions& options);
 
 // po-template: a translation catalogue of every string of the English file.

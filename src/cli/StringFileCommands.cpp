@@ -147,7 +147,7 @@ int RunPack(const CommandOptions& options)
         return Place(input.SourceName(), finding.where.line, column);
     };
     for (const game::TripFinding& warning : result.warnings)
-        Report(where(warning) + ": warning: " + warning.message);
+        Report(where(warning) + ": warning: " + Described(warning));
     for (const game::TripFinding& fault : result.faults)
         Report(where(fault) + ": " + Described(fault));
     if (!result.faults.empty()) {
@@ -155,7 +155,14 @@ int RunPack(const CommandOptions& options)
                (result.faults.size() == 1 ? " fault)" : " faults)"));
         return Failure;
     }
-    return WriteWholeOutput(options.output, {inputName}, inputName, result.pak) ? Success : Failure;
+    if (!WriteWholeOutput(options.output, {inputName}, inputName, result.pak))
+        return Failure;
+    // Text the game shows as '?' is a finding, as check reports it; the file's
+    // shape (strings past 511, a large block) is as the shipped file has it.
+    const bool shownWrong = std::any_of(result.warnings.begin(), result.warnings.end(), [](const auto& warning) {
+        return warning.problem == game::TripProblem::NoCode || warning.problem == game::TripProblem::KeptByte;
+    });
+    return shownWrong ? FindingsReported : Success;
 }
 
 } // namespace krlc::cli

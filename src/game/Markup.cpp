@@ -126,21 +126,49 @@ std::string RecodedOutsideMarkup(RecodeDirection direction, std::string_view tex
     return recoded;
 }
 
+void RecodeOutsideMarkup(RecodeDirection direction, std::string& text, std::span<const std::uint32_t> kept)
+{
+    if (kept.empty()) {
+        RecodeOutsideMarkup(direction, text);
+        return;
+    }
+    std::string keptBytes;
+    keptBytes.reserve(kept.size());
+    for (const std::uint32_t index : kept)
+        keptBytes.push_back(text[index]);
+    RecodeOutsideMarkup(direction, text);
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        text[kept[k]] = keptBytes[k];
+}
+
 std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
+{
+    return CheckLatinCoding(cyrillic, {});
+}
+
+std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std::span<const std::uint32_t> kept)
 {
     constexpr auto toLatin = RecodeDirection::CyrillicToLatin;
     std::vector<LatinCodingFinding> findings;
+    std::vector<bool> isKept;
+    if (!kept.empty()) {
+        isKept.resize(cyrillic.size());
+        for (const std::uint32_t index : kept)
+            isKept[index] = true;
+    }
+    const auto keptAt = [&](std::size_t i) { return !isKept.empty() && isKept[i]; };
     // Without '\\' or '@' the only markup is line breaks, which nothing changes.
     if (cyrillic.find_first_of("\\@") == std::string_view::npos) {
         for (std::size_t i = 0; i < cyrillic.size(); ++i) {
             const auto byte = std::uint8_t(cyrillic[i]);
-            if (RecodeChar(toLatin, byte) >= 0x80)
+            if (RecodeChar(toLatin, byte) >= 0x80 && !keptAt(i))
                 findings.push_back(NoCodeFinding(i, byte));
         }
         return findings;
     }
     const std::vector<MarkupPiece> before = FindMarkup(cyrillic);
-    const std::string latin = RecodedOutsideMarkup(toLatin, cyrillic);
+    std::string latin(cyrillic);
+    RecodeOutsideMarkup(toLatin, latin, kept);
     const std::vector<MarkupPiece> after = FindMarkup(latin);
 
     // A letter inside a code stays Cyrillic, where the game wants the code's
@@ -150,7 +178,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
         for (std::size_t i = piece.offset; i < piece.offset + piece.length; ++i) {
             inCode[i] = true;
             const auto byte = std::uint8_t(cyrillic[i]);
-            if (byte < 0x80 && RecodeChar(toLatin, byte) == byte)
+            if ((byte < 0x80 && RecodeChar(toLatin, byte) == byte) || keptAt(i))
                 continue;
             std::string code(cyrillic.substr(piece.offset, piece.length));
             RecodeInPlace(toLatin, code);
@@ -182,7 +210,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
 
     for (std::size_t i = 0; i < latin.size(); ++i) {
         const auto byte = std::uint8_t(latin[i]);
-        if (byte < 0x80 || inCode[i]) // a byte in a code is reported above
+        if (byte < 0x80 || inCode[i] || keptAt(i)) // a byte in a code is reported above
             continue;
         findings.push_back(NoCodeFinding(i, byte));
     }

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,11 @@ std::vector<MarkupPiece> FindMarkup(std::string_view text);
 void RecodeOutsideMarkup(RecodeDirection direction, std::string& text);
 std::string RecodedOutsideMarkup(RecodeDirection direction, std::string_view text);
 
+// The same, except the bytes at `kept` (ascending indexes), which are the
+// game's bytes already and stay as they are. They count as what they are
+// when the markup is found.
+void RecodeOutsideMarkup(RecodeDirection direction, std::string& text, std::span<const std::uint32_t> kept);
+
 enum class LatinCodingProblem : std::uint8_t {
     BrokenMarkup,  // recoding would make or change a code, or a code holds a non-Latin byte
     NoCode,        // a byte the Latin coding has no code for; the game shows '?'
@@ -70,5 +76,10 @@ struct LatinCodingFinding {
 // letters coded as capitals after an '@' (a new substitution); and bytes
 // without a code.
 std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic);
+
+// The same for a string whose bytes at `kept` (ascending indexes) stay as
+// they are, as RecodeOutsideMarkup above keeps them: those are never at fault
+// (what the game makes of them is the caller's to say).
+std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std::span<const std::uint32_t> kept);
 
 } // namespace krlc::game

@@ -16,6 +16,18 @@ bool IsHexDigit(char c)
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+unsigned HexValue(char c)
+{
+    return IsDigit(c) ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+}
+
+// Whether `text` holds "x" and two hex digits at `at`: after a backslash, a
+// byte written \xHH.
+bool IsHexEscapeAt(std::string_view text, std::size_t at)
+{
+    return at + 2 < text.size() && text[at] == 'x' && IsHexDigit(text[at + 1]) && IsHexDigit(text[at + 2]);
+}
+
 bool IsAlphanumeric(char c)
 {
     return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -45,8 +57,8 @@ bool StartsEscapeAfterBackslash(char next)
     return Unescaped(next) != 0 || next == '\n' || next == '\r' || next == '\t';
 }
 
-template <class OnEscape>
-std::string Unescape(std::string_view text, OnEscape&& onEscape)
+template <class OnEscape, class OnKept>
+std::string Unescape(std::string_view text, OnEscape&& onEscape, OnKept&& onKept)
 {
     std::string string;
     string.reserve(text.size());
@@ -56,6 +68,12 @@ std::string Unescape(std::string_view text, OnEscape&& onEscape)
                 onEscape(string.size());
                 string.push_back(c);
                 ++i;
+                continue;
+            }
+            if (IsHexEscapeAt(text, i + 1)) {
+                onKept(string.size());
+                string.push_back(char(HexValue(text[i + 2]) << 4 | HexValue(text[i + 3])));
+                i += 3;
                 continue;
             }
         }
@@ -107,17 +125,31 @@ private:
     std::size_t at_ = 0;
 };
 
-void AppendEscaped(std::string& text, std::string_view string)
+void AppendEscaped(std::string& text, std::string_view string, std::span<const std::uint32_t> kept)
 {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    auto nextKept = kept.begin();
     for (std::size_t i = 0; i < string.size(); ++i) {
         const char c = string[i];
+        if (nextKept != kept.end() && *nextKept == i) {
+            ++nextKept;
+            const auto byte = std::uint8_t(c);
+            text += "\\x";
+            text += hexDigits[byte >> 4];
+            text += hexDigits[byte & 15];
+            continue;
+        }
         switch (c) {
         case '\n': text += "\\n"; break;
         case '\r': text += "\\r"; break;
         case '\t': text += "\\t"; break;
         case '\\':
             // Doubled only where it would otherwise start an escape with what follows.
-            text += i + 1 < string.size() && StartsEscapeAfterBackslash(string[i + 1]) ? "\\\\" : "\\";
+            text += i + 1 < string.size() &&
+                            (StartsEscapeAfterBackslash(string[i + 1]) || IsHexEscapeAt(string, i + 1) ||
+                             (nextKept != kept.end() && *nextKept == i + 1))
+                        ? "\\\\"
+                        : "\\";
             break;
         default: text.push_back(c);
         }
@@ -302,10 +334,10 @@ private:
         if (!inBlock_)
             return;
 
-        DumpStringSource source{At(scan.Column()), {}};
-        std::string string = Unescape(scan.Rest(), [&](std::size_t index) {
-            source.escapedBytes.push_back(std::uint32_t(index));
-        });
+        DumpStringSource source{At(scan.Column()), {}, {}};
+        std::string string = Unescape(
+            scan.Rest(), [&](std::size_t index) { source.escapedBytes.push_back(std::uint32_t(index)); },
+            [&](std::size_t index) { source.keptBytes.push_back(std::uint32_t(index)); });
         result_.file.blocks.back().strings.push_back(std::move(string));
         result_.sources.back().push_back(std::move(source));
     }
@@ -334,20 +366,22 @@ DumpPosition DumpStringSource::PositionOf(std::size_t index) const
 {
     const auto escapesBefore = std::size_t(
         std::lower_bound(escapedBytes.begin(), escapedBytes.end(), index) - escapedBytes.begin());
-    return {start.line, start.column + index + escapesBefore};
+    const auto keptBefore =
+        std::size_t(std::lower_bound(keptBytes.begin(), keptBytes.end(), index) - keptBytes.begin());
+    return {start.line, start.column + index + escapesBefore + 3 * keptBefore}; // \xHH takes four
 }
 
-std::string EscapeDumpText(std::string_view string)
+std::string EscapeDumpText(std::string_view string, std::span<const std::uint32_t> kept)
 {
     std::string text;
-    text.reserve(string.size() + string.size() / 16);
-    AppendEscaped(text, string);
+    text.reserve(string.size() + string.size() / 16 + 3 * kept.size());
+    AppendEscaped(text, string, kept);
     return text;
 }
 
 std::string UnescapeDumpText(std::string_view text)
 {
-    return Unescape(text, [](std::size_t) {});
+    return Unescape(text, [](std::size_t) {}, [](std::size_t) {});
 }
 
 DumpReadResult ReadStringDump(std::string_view text)
@@ -362,7 +396,7 @@ bool IsDumpStartLine(std::string_view line)
     return DumpReader().IsStartLine(line);
 }
 
-std::string WriteStringDump(const StringFile& file)
+std::string WriteStringDump(const StringFile& file, const DumpKeptBytes& kept)
 {
     std::string text = StringDumpHeader(file.blocks.size());
     std::size_t size = text.size();
@@ -370,8 +404,8 @@ std::string WriteStringDump(const StringFile& file)
         for (const std::string& string : block.strings)
             size += string.size() + 10;
     text.reserve(size + size / 32 + 40 * file.blocks.size());
-    for (const StringBlock& block : file.blocks)
-        AppendDumpBlock(text, block);
+    for (std::size_t b = 0; b < file.blocks.size(); ++b)
+        AppendDumpBlock(text, file.blocks[b], b < kept.size() ? std::span(kept[b]) : DumpKeptInBlock());
     return text;
 }
 
@@ -380,7 +414,7 @@ std::string StringDumpHeader(std::size_t blockCount)
     return "strings.pak: " + std::to_string(blockCount) + " string blocks.\n";
 }
 
-void AppendDumpBlock(std::string& text, const StringBlock& block)
+void AppendDumpBlock(std::string& text, const StringBlock& block, DumpKeptInBlock kept)
 {
     char line[64];
     std::snprintf(line, sizeof line, "\nblock: %04x; %zu strings.\n", unsigned(block.id), block.strings.size());
@@ -388,7 +422,8 @@ void AppendDumpBlock(std::string& text, const StringBlock& block)
     for (std::size_t number = 0; number < block.strings.size(); ++number) {
         const int length = std::snprintf(line, sizeof line, "%zu: ", number);
         text.append(line, std::size_t(length));
-        AppendEscaped(text, block.strings[number]);
+        AppendEscaped(text, block.strings[number],
+                      number < kept.size() ? std::span(kept[number]) : std::span<const std::uint32_t>());
         text += '\n';
     }
 }

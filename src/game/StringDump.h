@@ -14,8 +14,12 @@
 //   carriage return     written \r   (a raw one could be taken for a CR LF end)
 //   tab                 written \t   (editors turn raw tabs into spaces)
 //   backslash           written \\ when the next byte of the string is n, r, t,
-//                       a backslash or one of the three above; as itself
+//                       a backslash, one of the three above, or x and two hex
+//                       digits, or is itself written \xHH; as itself
 //                       everywhere else
+//   \xHH                the byte HH (two hex digits), only where the writer is
+//                       asked to: a recoded dump's byte of the game file that
+//                       its Cyrillic text cannot carry, which pack keeps as it is
 //
 // so the game's own escapes (\m, \0 ... \6, \p, \P) stay as they are, and
 // a string comes back byte for byte whatever it holds: spaces at either end,
@@ -24,7 +28,8 @@
 // Reading also takes what other tools write: no header line, blank lines
 // anywhere, CR LF line ends, lowercase or capital hex digits, "N:" with no
 // space after the colon, raw CRs and tabs inside a text. A backslash before
-// any other character, or at the end of a line, is itself.
+// any other character (\x without two hex digits too), or at the end of a
+// line, is itself.
 //
 // Refused, each with its line and column (both from 1, columns counting
 // bytes, which are characters in Windows-1251): a line that is none of the
@@ -38,6 +43,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +68,9 @@ struct DumpStringSource {
     // Bytes of the string that a two-character escape stands for, ascending;
     // usually none.
     std::vector<std::uint32_t> escapedBytes;
+    // Bytes written \xHH, ascending; usually none. A recoded pack keeps them
+    // as they are.
+    std::vector<std::uint32_t> keptBytes;
 
     // The position of byte `index` of the string (the string's length gives
     // the position just after it).
@@ -83,15 +92,20 @@ DumpReadResult ReadStringDump(std::string_view text);
 // dump from other text by its first line that is not blank.
 bool IsDumpStartLine(std::string_view line);
 
-std::string WriteStringDump(const StringFile& file);
+// The bytes to write \xHH: per block, per string, ascending indexes into the
+// string, in the order of the file. Blocks and strings past the end have none.
+using DumpKeptBytes = std::vector<std::vector<std::vector<std::uint32_t>>>;
+using DumpKeptInBlock = std::span<const std::vector<std::uint32_t>>;
+
+std::string WriteStringDump(const StringFile& file, const DumpKeptBytes& kept = {});
 
 // The dump in pieces, as WriteStringDump writes it: the header line, then
 // each block (the empty line before it, its block line and its strings).
 std::string StringDumpHeader(std::size_t blockCount);
-void AppendDumpBlock(std::string& text, const StringBlock& block);
+void AppendDumpBlock(std::string& text, const StringBlock& block, DumpKeptInBlock kept = {});
 
 // One string's text as a dump line writes it, and back: the escapes above.
-std::string EscapeDumpText(std::string_view string);
+std::string EscapeDumpText(std::string_view string, std::span<const std::uint32_t> kept = {});
 std::string UnescapeDumpText(std::string_view text);
 
 } // namespace krlc::game

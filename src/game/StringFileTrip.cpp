@@ -23,33 +23,46 @@ void SortByPlace(std::vector<TripFinding>& findings)
     });
 }
 
-struct StringPlace {
-    std::size_t block;
-    std::size_t string;
-    std::size_t index;
-    std::string message;
-    std::uint8_t byte;
-};
-
-// Why a game string's Cyrillic form would not pack back into it, if it would not.
-std::optional<StringPlace> WouldNotComeBack(const std::string& latin, const std::string& cyrillic)
+// The bytes of a game string that its Cyrillic text cannot carry: a
+// Windows-1251 letter outside the markup (pack would recode it into a Latin
+// one) and a byte above 0x7F inside a code (the check refuses it from a
+// translator: `\н` would read as `\m`). The dump writes them \xHH and pack
+// keeps them. Every other byte comes back: the codings are each other's
+// inverse, and the Cyrillic text has the markup of the game's string, since
+// recoding to Cyrillic gives no capital or digit that could join a code.
+std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
 {
-    // Bytes below 0x80 always come back (RoundTripTest and the fuzzer hold us to it).
+    std::vector<std::uint32_t> kept;
     if (std::none_of(latin.begin(), latin.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
-        return std::nullopt;
-    const std::vector<LatinCodingFinding> findings = CheckLatinCoding(cyrillic);
-    if (!findings.empty())
-        return StringPlace{0, 0, findings[0].index, "once packed: " + findings[0].message, findings[0].byte};
-    const std::string back = RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, cyrillic);
-    const auto differ = std::mismatch(latin.begin(), latin.end(), back.begin());
-    if (differ.first == latin.end())
-        return std::nullopt;
-    const auto index = std::size_t(differ.first - latin.begin());
-    const auto byte = std::uint8_t(latin[index]);
-    return StringPlace{0, 0, index,
-                       "byte " + HexByte(byte) + " of the game file would pack as byte " +
-                           HexByte(std::uint8_t(back[index])),
-                       byte};
+        return kept;
+    std::vector<bool> inCode(latin.size(), false);
+    for (const MarkupPiece& piece : FindMarkup(latin))
+        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
+    for (std::size_t i = 0; i < latin.size(); ++i) {
+        const auto byte = std::uint8_t(latin[i]);
+        if (byte >= 0x80 && (inCode[i] || RecodeChar(RecodeDirection::CyrillicToLatin, byte) != byte))
+            kept.push_back(std::uint32_t(i));
+    }
+    return kept;
+}
+
+// A byte written \xHH from 0x80 up goes into the file as it is, where the
+// game's font has no glyph for it, or, after a backslash, no code.
+void WarnOfKeptBytes(std::string_view string, const DumpStringSource& source, std::vector<TripFinding>& warnings)
+{
+    std::vector<bool> inCode(string.size(), false);
+    for (const MarkupPiece& piece : FindMarkup(string))
+        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
+    for (const std::uint32_t index : source.keptBytes) {
+        const auto byte = std::uint8_t(string[index]);
+        if (byte < 0x80)
+            continue;
+        const char* shown =
+            inCode[index] ? "after the backslash, no code the game knows" : "the game would show '?'";
+        warnings.push_back({source.PositionOf(index), TripProblem::KeptByte,
+                            "\\x" + HexByte(byte).substr(2) + " packs byte " + HexByte(byte) + " as it is: " + shown,
+                            byte});
+    }
 }
 
 // Where a finding of the writer lies in the dump it was read from.
@@ -87,25 +100,24 @@ bool UnpackStringFile(const StringFileReader& file, bool recode, const UnpackOut
     std::uint64_t lines = 1; // written so far
     std::string text;
     std::vector<StringCut> cuts;
+    std::vector<std::vector<std::uint32_t>> kept; // stays empty unless some string has a byte to keep
     for (std::size_t b = 0; b < file.BlockCount(); ++b) {
         cuts.clear();
+        kept.clear();
         StringBlock block = file.ReadBlock(b, cuts);
-        std::vector<StringPlace> notBack;
         if (recode) {
             auto& strings = block.strings;
             for (std::size_t s = 0; s < strings.size(); ++s) {
-                std::string cyrillic = RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, strings[s]);
-                if (auto place = WouldNotComeBack(strings[s], cyrillic)) {
-                    place->block = b;
-                    place->string = s;
-                    notBack.push_back(std::move(*place));
+                if (std::vector<std::uint32_t> keep = BytesToKeep(strings[s]); !keep.empty()) {
+                    kept.resize(strings.size());
+                    kept[s] = std::move(keep);
                 }
-                strings[s] = std::move(cyrillic);
+                RecodeOutsideMarkup(RecodeDirection::LatinToCyrillic, strings[s]);
             }
         }
         text.clear();
-        AppendDumpBlock(text, block);
-        if (!notBack.empty() || !cuts.empty()) {
+        AppendDumpBlock(text, block, kept);
+        if (!cuts.empty()) {
             // Rare: the block's text read back, as pack would read it, to place them.
             const DumpReadResult placed = ReadStringDump(text);
             const auto at = [&](std::size_t string, std::size_t index) {
@@ -114,9 +126,6 @@ bool UnpackStringFile(const StringFileReader& file, bool recode, const UnpackOut
                 return where;
             };
             std::vector<TripFinding> warnings;
-            for (StringPlace& place : notBack)
-                warnings.push_back({at(place.string, place.index), TripProblem::WouldNotComeBack,
-                                    std::move(place.message), place.byte});
             for (const StringCut& cut : cuts) {
                 const std::string dropped =
                     recode ? RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
@@ -145,13 +154,18 @@ PackResult PackStringFile(std::string_view dump, bool recode)
         for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
             auto& strings = read.file.blocks[b].strings;
             for (std::size_t s = 0; s < strings.size(); ++s) {
-                for (LatinCodingFinding& finding : CheckLatinCoding(strings[s]))
-                    result.faults.push_back({read.sources[b][s].PositionOf(finding.index),
-                                             finding.problem == LatinCodingProblem::BrokenMarkup
-                                                 ? TripProblem::BrokenMarkup
-                                                 : TripProblem::NoCode,
-                                             std::move(finding.message), finding.byte, std::move(finding.markup)});
-                RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s]);
+                const DumpStringSource& source = read.sources[b][s];
+                // The game shows '?' for a byte without a code; it can still be written.
+                for (LatinCodingFinding& finding : CheckLatinCoding(strings[s], source.keptBytes)) {
+                    const bool broken = finding.problem == LatinCodingProblem::BrokenMarkup;
+                    (broken ? result.faults : result.warnings)
+                        .push_back({source.PositionOf(finding.index),
+                                    broken ? TripProblem::BrokenMarkup : TripProblem::NoCode,
+                                    std::move(finding.message), finding.byte, std::move(finding.markup)});
+                }
+                if (!source.keptBytes.empty())
+                    WarnOfKeptBytes(strings[s], source, result.warnings);
+                RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s], source.keptBytes);
             }
         }
     }

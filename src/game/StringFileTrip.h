@@ -5,7 +5,11 @@
 //
 // Recoded (a Russian game file): unpack recodes the strings from the Latin
 // coding to Cyrillic, pack back, the markup untouched both ways. Raw (the
-// English original): the bytes stay as they are.
+// English original): the bytes stay as they are. Either way pack gives back
+// every string that unpack wrote, byte for byte: in a recoded dump, a byte of
+// the game file that the Cyrillic text cannot carry is written \xHH (a
+// Windows-1251 letter, which pack would recode; a byte above 0x7F inside a
+// code, which pack refuses from a translator), and pack keeps it as it is.
 #pragma once
 
 #include "StringDump.h"
@@ -21,15 +25,15 @@
 namespace krlc::game {
 
 enum class TripProblem : std::uint8_t {
-    Layout,          // the dump's own layout (a DumpError)
-    BrokenMarkup,    // recoding would make or change a markup code
-    NoCode,          // a byte with no code in the Latin coding
-    Refused,         // what the string file cannot hold (a StringFileRefusal)
-    Unreachable,     // warning: string numbers above 511
-    LargeBlock,      // warning: block data of 32 KiB or more
-    WouldNotComeBack, // unpack's warning: the string would not pack back as it is
-    CutAtStop,        // unpack's warning: the game ends the string at a byte 0xFF
-                      // and the dump lacks what the file holds after it
+    Layout,       // the dump's own layout (a DumpError)
+    BrokenMarkup, // recoding would make or change a markup code
+    NoCode,       // warning: a byte with no code in the Latin coding, which the game shows as '?'
+    KeptByte,     // warning: a byte written \xHH, kept as it is, which the game shows as '?'
+    Refused,      // what the string file cannot hold (a StringFileRefusal)
+    Unreachable,  // warning: string numbers above 511
+    LargeBlock,   // warning: block data of 32 KiB or more
+    CutAtStop,    // unpack's warning: the game ends the string at a byte 0xFF
+                  // and the dump lacks what the file holds after it
 };
 
 struct TripFinding {
@@ -46,9 +50,7 @@ struct TripFinding {
 struct UnpackResult {
     std::string dump; // empty when there is an error
     std::optional<StringFileError> error;
-    // Rare: strings the game cuts at a byte 0xFF, and (recoded only) strings
-    // whose Cyrillic form would pack into other bytes (a byte of 0x80 or more
-    // in the game file).
+    // Rare: strings the game cuts at a byte 0xFF.
     std::vector<TripFinding> warnings;
 };
 
@@ -71,7 +73,8 @@ struct PackResult {
 };
 
 // Every fault is found, not just the first: the layout's, the markup check's
-// (recoded only) and the writer's refusals.
+// (recoded only) and the writer's refusals. Recoded, a byte that the game
+// shows as '?' is packed as it is, with a warning (NoCode or KeptByte).
 PackResult PackStringFile(std::string_view dump, bool recode);
 
 } // namespace krlc::game

@@ -816,16 +816,17 @@ const ProgramCase StringFileCases[] = {
      .placed = {"strings-faults-utf8.dump", "earlier.pak:STRINGS.PAK"},
      .status = 2,
      .standardError =
-         "krlc-cli: strings-faults-utf8.dump:2:4: 'Ё' (byte 0xA8) has no code in the Latin coding; the game "
-         "shows '?'; --fold writes 'Е'\n"
-         "krlc-cli: strings-faults-utf8.dump:2:8: '…' (byte 0x85) is not drawn by the game; --fold writes '...'\n"
+         "krlc-cli: strings-faults-utf8.dump:2:4: warning: 'Ё' (byte 0xA8) has no code in the Latin coding; the "
+         "game shows '?'; --fold writes 'Е'\n"
+         "krlc-cli: strings-faults-utf8.dump:2:8: warning: '…' (byte 0x85) is not drawn by the game; --fold writes "
+         "'...'\n"
          "krlc-cli: strings-faults-utf8.dump:2:13: 'н' (byte 0xED) would change the game's markup: recoded, the "
          "game reads the code '\\m'\n"
          "krlc-cli: strings-faults-utf8.dump:3:8: 'О' (byte 0xCE) would change the game's markup: recoded, the "
          "game reads the code '@GS80'\n"
          "krlc-cli: strings-faults-utf8.dump:3:13: '|' inside a string: the game ends the string there\n"
          "krlc-cli: strings-faults-utf8.dump:4:1: string 1 comes after string 1 (out of order or twice)\n"
-         "krlc-cli: nothing was written to 'STRINGS.PAK' (6 faults)\n",
+         "krlc-cli: nothing was written to 'STRINGS.PAK' (4 faults)\n",
      .files = {{"STRINGS.PAK", "@earlier.pak"}}},
     // Folding mends the letters without a code and the ellipsis; the columns
     // after the ellipsis are still those of the text as written.
@@ -848,6 +849,19 @@ const ProgramCase StringFileCases[] = {
      .status = 2,
      .standardError = "krlc-cli: <stdin>:2:4: '\u2713' (U+2713) is not in Windows-1251; nothing was written\n",
      .files = {{"STRINGS.PAK", nullptr}}},
+    // What the game shows as '?' is packed as it is, with a warning each.
+    {.name = "PackWarnsOfWhatTheGameShowsAsQuestionMarks",
+     .arguments = {"pack", "-e", "utf-8", "-o", "STRINGS.PAK"},
+     .standardInput = "block: 0001; 1 strings.\n0: «Йод» \\xE0 \\\\\\xED\n",
+     .status = 1,
+     .standardError =
+         "krlc-cli: <stdin>:2:4: warning: '«' (byte 0xAB) is not drawn by the game; --fold writes '\"'\n"
+         "krlc-cli: <stdin>:2:5: warning: 'Й' (byte 0xC9) has no code in the Latin coding; the game shows '?'; "
+         "--fold writes 'И'\n"
+         "krlc-cli: <stdin>:2:8: warning: '»' (byte 0xBB) is not drawn by the game; --fold writes '\"'\n"
+         "krlc-cli: <stdin>:2:10: warning: \\xE0 packs byte 0xE0 as it is: the game would show '?'\n"
+         "krlc-cli: <stdin>:2:17: warning: \\xED packs byte 0xED as it is: after the backslash, no code the game "
+         "knows\n"},
     {.name = "UnpackOfADamagedFile",
      .arguments = {"unpack", "damaged.pak"},
      .placed = {"damaged.pak"},
@@ -1035,6 +1049,177 @@ TEST(KrlcCliStringFile, StringsTheGameCannotReachAreAWarning)
     EXPECT_EQ(packed.status, 0) << packed.Describe();
     EXPECT_NE(packed.errors.find("warning:"), std::string::npos) << packed.errors;
     EXPECT_TRUE(folder.Exists("MANY.PAK"));
+}
+
+// unpack then pack, in each mode, of string files that hold odd strings and
+// every byte a string can hold: the reader gives the same strings for the
+// packed file as for the original. A file's tree holds 128 characters at
+// most, so the bytes are spread over three files. 0xFF ends a string in the
+// game as '|' does, so no string holds it: a file assembled by hand ends one
+// there, and its string comes back as far as the 0xFF.
+struct TripMode {
+    const char* name;
+    std::vector<std::string> options;
+    bool recoded;
+};
+
+const TripMode TripModes[] = {
+    {"--raw", {"--raw"}, false},
+    {"recoded, Windows-1251", {}, true},
+    {"recoded, -e utf-8", {"-e", "utf-8"}, true},
+    {"--raw -e utf-8", {"--raw", "-e", "utf-8"}, false},
+};
+
+struct TripFile {
+    std::string name;
+    std::string pak;
+    std::vector<std::string> stringNames; // of block 0's strings
+};
+
+struct NamedString {
+    std::string name;
+    std::string bytes;
+};
+
+TripFile TripFileOf(std::string name, const std::vector<NamedString>& strings)
+{
+    game::StringFile file{{{0x0001, {}}}};
+    TripFile trip{std::move(name), {}, {}};
+    for (const NamedString& string : strings) {
+        file.blocks[0].strings.push_back(string.bytes);
+        trip.stringNames.push_back(string.name);
+    }
+    const game::StringFileWriteResult written = game::WriteStringFile(file);
+    EXPECT_TRUE(written.refusals.empty()) << trip.name << ": " << written.refusals.at(0).message;
+    trip.pak = written.bytes;
+    return trip;
+}
+
+// Each byte from `first` to `last` but '|': alone, after a backslash (inside
+// a code), after a substitution; then all of them in one string.
+TripFile EveryByteFile(unsigned first, unsigned last)
+{
+    std::vector<NamedString> strings;
+    std::string all;
+    char hex[8];
+    for (unsigned c = first; c <= last; ++c) {
+        if (c == '|')
+            continue;
+        std::snprintf(hex, sizeof hex, "0x%02X", c);
+        const std::string byte(1, char(c));
+        strings.push_back({std::string("byte ") + hex, byte});
+        strings.push_back({std::string("backslash, byte ") + hex, "\\" + byte});
+        strings.push_back({std::string("@GS8, byte ") + hex, "@GS8" + byte});
+        all += byte;
+    }
+    strings.push_back({"all of them", all});
+    std::snprintf(hex, sizeof hex, "0x%02X", first);
+    return TripFileOf(std::string("bytes from ") + hex, strings);
+}
+
+std::string Le16(unsigned value)
+{
+    return {char(value & 0xFF), char(value >> 8 & 0xFF)};
+}
+
+// Leaves a, b, 0xFF and '|' (codes 00, 01, 10, 11), one block of two strings:
+// "ab" 0xFF "a|", which the game reads as "ab", and "b|".
+std::string PakWithAStringEndedBy0xFF()
+{
+    const auto node = [](unsigned character, unsigned parent, unsigned left, unsigned right) {
+        return std::string{char(character), char(parent), char(left), char(right)};
+    };
+    std::string pak = Le16(7) + node('a', 4, 0xFF, 0xFF) + node('b', 4, 0xFF, 0xFF) + node(0xFF, 5, 0xFF, 0xFF) +
+                      node('|', 5, 0xFF, 0xFF) + node(0, 6, 0, 1) + node(0, 6, 2, 3) + node(0, 0xFF, 4, 5);
+    pak += Le16(1) + Le16(0x0001) + Le16(std::uint32_t(pak.size() + 8)) + Le16(0); // the directory
+    pak += Le16(2) + Le16(0) + Le16(2);                                           // two strings
+    pak += "\x18\xC0"; // 00 01 10 00 11: a b 0xFF a |
+    pak += "\x70";      // 01 11: b |
+    return pak;
+}
+
+std::vector<TripFile> TripFiles()
+{
+    return {
+        TripFileOf("odd strings",
+                   {
+                       {"empty", ""},
+                       {"line breaks at both ends", "\nline\n"},
+                       {"only line breaks", "\n\n"},
+                       {"spaces at both ends", "  two spaces  "},
+                       {"one space", " "},
+                       {"[MORE] codes at both ends", "\\mMore\\m"},
+                       {"colours at both ends", "\\0red\\6"},
+                       {"substitutions at both ends", "@GS8 meets @GI3C2"},
+                       {"a substitution alone", "@GS8"},
+                       {"an escaped @", "@@"},
+                       {"backslashes before n, r and t", "\\n\\r\\t"},
+                       {"two backslashes before n", "\\\\n"},
+                       {"backslashes before a line break, a CR and a tab", "\\\n\\\r\\\t"},
+                       {"a backslash at the end", "end\\"},
+                       {"a backslash alone", "\\"},
+                       {"a backslash, x and hex digits", "\\xE0\\x4f"},
+                       {"carriage returns", "a\rb\r"},
+                       {"Windows-1251 letters in a Latin-coded file", "Z\xE0 \xC0" "A"},
+                       {"letters inside codes", "\\\xED\\\xE0"},
+                       {"a letter that the Latin coding would make a code of", "@G\xD2"},
+                       {"a letter after a substitution", "@GS8\xCE"},
+                       {"signs without a code", "\xAB" "quote\xBB \xB9" "5"},
+                   }),
+        EveryByteFile(0x01, 0x55),
+        EveryByteFile(0x56, 0xAA),
+        EveryByteFile(0xAB, 0xFE),
+        {"a string ended by 0xFF", PakWithAStringEndedBy0xFF(), {"ab, ended by 0xFF", "b"}},
+    };
+}
+
+TEST(KrlcCliStringFile, UnpackThenPackGivesEveryStringBackInEveryMode)
+{
+    Folder folder;
+    for (const TripFile& trip : TripFiles()) {
+        const game::StringFileReadResult original = game::ReadStringFile(trip.pak);
+        ASSERT_FALSE(original.error) << trip.name << ": " << original.error->message;
+        bool highBytes = false; // what the game shows as '?': pack warns, exit 1
+        for (const game::StringBlock& block : original.file.blocks)
+            for (const std::string& string : block.strings)
+                highBytes |=
+                    std::any_of(string.begin(), string.end(), [](char c) { return std::uint8_t(c) >= 0x80; });
+        bool cut = false; // a string with more after a 0xFF: unpack warns, exit 1
+        const game::StringFileReader reader(trip.pak);
+        for (std::size_t b = 0; b < reader.BlockCount(); ++b) {
+            std::vector<game::StringCut> cuts;
+            reader.ReadBlock(b, cuts);
+            cut |= !cuts.empty();
+        }
+        folder.Write("original.pak", trip.pak);
+        for (const TripMode& mode : TripModes) {
+            SCOPED_TRACE(trip.name + ", " + mode.name);
+            std::vector<std::string> unpack{"unpack", "-o", "dump.txt"}, pack{"pack", "-o", "packed.pak"};
+            unpack.insert(unpack.end(), mode.options.begin(), mode.options.end());
+            pack.insert(pack.end(), mode.options.begin(), mode.options.end());
+            unpack.push_back("original.pak");
+            pack.push_back("dump.txt");
+            fs::remove(folder.Path("packed.pak"));
+            const Result unpacked = folder.Run(unpack);
+            ASSERT_EQ(unpacked.status, cut ? 1 : 0) << unpacked.Describe();
+            EXPECT_EQ(unpacked.errors.find("warning: string 0001:0 is cut at byte 0xFF") != std::string::npos, cut)
+                << unpacked.errors;
+            const Result packed = folder.Run(pack);
+            ASSERT_EQ(packed.status, mode.recoded && highBytes ? 1 : 0) << packed.Describe();
+            EXPECT_EQ(packed.errors.find("warning:") != std::string::npos, mode.recoded && highBytes)
+                << packed.errors;
+
+            const game::StringFileReadResult back = game::ReadStringFile(folder.Read("packed.pak"));
+            ASSERT_FALSE(back.error) << back.error->message;
+            ASSERT_EQ(back.file.blocks.size(), original.file.blocks.size());
+            for (std::size_t b = 0; b < back.file.blocks.size(); ++b) {
+                const std::vector<std::string>& strings = original.file.blocks[b].strings;
+                ASSERT_EQ(back.file.blocks[b].strings.size(), strings.size());
+                for (std::size_t s = 0; s < strings.size(); ++s)
+                    EXPECT_EQ(back.file.blocks[b].strings[s], strings[s]) << trip.stringNames.at(s);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -102,5 +102,41 @@ TEST(Markup, FindsWhatRecodingToLatinWouldBreak)
     }
 }
 
+// Bytes kept as they are (a dump's \xHH) are the game's already: never
+// recoded, never at fault, and what they are when the markup is found. A
+// letter beside them is still checked.
+TEST(Markup, KeptBytesAreNeitherRecodedNorAtFault)
+{
+    using P = LatinCodingProblem;
+    struct KeptCase {
+        const char* utf8;
+        std::vector<std::uint32_t> kept;
+        std::vector<std::pair<LatinCodingProblem, std::size_t>> findings;
+        std::string latin;
+    };
+    const KeptCase kCases[] = {
+        {"а", {0}, {}, "\xE0"},                            // not 'Z'
+        {"ба", {1}, {}, "a\xE0"},
+        {"\\н", {1}, {}, "\\\xED"},                        // inside a code
+        {"@ЖТ", {2}, {}, "@G\xD2"},                        // Т would be coded P: @GP
+        {"@ЖТ", {}, {{P::BrokenMarkup, 1}}, "@GP"},        // ... as it does when not kept
+        {"«а»", {1}, {{P::NoCode, 0}, {P::NoCode, 2}}, "\xAB\xE0\xBB"},
+        {"@ЖS", {2}, {{P::BrokenMarkup, 1}}, "@GS"},       // Ж is still recoded into a code
+        {"@GS8О", {4}, {}, "@GS8\xCE"},
+    };
+    for (const KeptCase& c : kCases) {
+        const std::string cyrillic = Cp1251(c.utf8);
+        const std::vector<LatinCodingFinding> findings = CheckLatinCoding(cyrillic, c.kept);
+        ASSERT_EQ(findings.size(), c.findings.size()) << c.utf8;
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].problem, c.findings[i].first) << c.utf8 << " #" << i;
+            EXPECT_EQ(findings[i].index, c.findings[i].second) << c.utf8 << " #" << i;
+        }
+        std::string latin = cyrillic;
+        RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, latin, c.kept);
+        EXPECT_EQ(latin, c.latin) << c.utf8;
+    }
+}
+
 } // namespace
 } // namespace krlc::game

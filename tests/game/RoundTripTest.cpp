@@ -4,6 +4,7 @@
 #include "game/Markup.h"
 #include "game/StringDump.h"
 #include "game/StringFileReader.h"
+#include "game/StringFileTrip.h"
 #include "game/StringFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST(RoundTrip, DumpedFilesReadBackStringForString)
     for (unsigned c = 0; c < 256; ++c) // the dump holds any byte, even those the file cannot
         all.push_back(char(c));
     // What the escapes are about, often.
-    const std::vector<char> tricky = {'\\', '\\', 'n', 'r', 't', '\n', '\r', '\t', ' ', 'm', '0', '@'};
+    const std::vector<char> tricky = {'\\', '\\', 'n', 'r', 't', '\n', '\r', '\t', ' ', 'm', '0', '@', 'x', 'E', 'f'};
     for (int round = 0; round < 300; ++round) {
         const StringFile file = random.File(random.Below(2) ? all : tricky);
         const DumpReadResult read = ReadStringDump(WriteStringDump(file));
@@ -170,6 +171,28 @@ TEST(RoundTrip, GameStringsComeBackFromCyrillic)
         const auto findings = CheckLatinCoding(cyrillic);
         ASSERT_TRUE(findings.empty()) << latin << ": " << findings[0].message;
         ASSERT_EQ(RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, cyrillic), latin);
+    }
+}
+
+// Unpack then pack, recoded, of files that hold any byte a string can: every
+// file comes back byte for byte, with Windows-1251 letters and bytes next to
+// the markup among the rest.
+TEST(RoundTrip, RecodedUnpackThenPackGivesEveryFileBack)
+{
+    RandomStrings random(404);
+    const std::vector<char> all = StringBytes();
+    std::vector<char> nearCodes = {'@', '@', '\\', '\\', 'C', 'G', 'S', '8', '0', 'x', 'E', ' ', '\n'};
+    for (const unsigned c : {0xC0u, 0xC6u, 0xCEu, 0xD2u, 0xE0u, 0xEDu, 0xFEu, 0xABu, 0xC9u, 0x98u})
+        nearCodes.push_back(char(c));
+    for (int round = 0; round < 300; ++round) {
+        const StringFile file = random.File(random.Below(2) ? random.Alphabet(all, 127) : nearCodes);
+        const StringFileWriteResult written = WriteStringFile(file);
+        ASSERT_TRUE(written.refusals.empty()) << written.refusals[0].message;
+        const UnpackResult unpacked = UnpackStringFile(written.bytes, true);
+        ASSERT_FALSE(unpacked.error) << unpacked.error->message;
+        const PackResult packed = PackStringFile(unpacked.dump, true);
+        ASSERT_TRUE(packed.faults.empty()) << "round " << round << ": " << packed.faults[0].message;
+        ASSERT_EQ(packed.pak, written.bytes) << "round " << round;
     }
 }
 

@@ -37,6 +37,8 @@ const EscapeCase kEscapes[] = {
     {"\\\n", "\\\\\\n"},                    // backslash, line break
     {"\\\r", "\\\\\\r"},
     {"end\\", "end\\"},                     // a backslash at the end stays single
+    {"\\xE0\\x4f", "\\\\xE0\\\\x4f"},          // would read as bytes written \xHH
+    {"\\xg0\\x4\\x", "\\xg0\\x4\\x"},         // would not
     {"\x01\x7F\x80\xFE\xFF", "\x01\x7F\x80\xFE\xFF"},
     {"a|b"s + '\0', "a|b"s + '\0'},        // the dump holds even what the file cannot
 };
@@ -58,6 +60,7 @@ TEST(StringDump, ReadsOtherFormsAsTheyMeanThem)
         {"a\rb", "a\rb"},   // a raw CR inside a line
         {"a\tb", "a\tb"},   // a raw tab
         {"\\\\", "\\\\\\\\"}, // both doubled
+        {"\xE0\x4F", "\\xe0\\x4F"}, // hex digits of either case
     };
     for (const EscapeCase& c : kRead)
         EXPECT_EQ(UnescapeDumpText(c.text), c.string) << c.text;
@@ -125,6 +128,36 @@ TEST(StringDump, PlacesEveryByteOfAStringAtItsColumn)
     const std::uint64_t columns[] = {4, 5, 7, 8, 10, 11, 12, 13, 14};
     for (std::size_t i = 0; i < std::size(columns); ++i)
         EXPECT_EQ(source.PositionOf(i), (DumpPosition{4, columns[i]})) << i;
+}
+
+// Bytes the writer is asked to keep are written \xHH, a backslash before
+// one doubled; the reader gives them back with their places.
+TEST(StringDump, WritesKeptBytesInHexAndReadsThemBack)
+{
+    const StringFile file{{{0x0001, {"a\xE0", "plain"}}, {0x0002, {"\\\xE0\xFF" "b\x01"}}}};
+    const DumpKeptBytes kept = {{{1}}, {{1, 2, 4}}};
+    const std::string dump = WriteStringDump(file, kept);
+    EXPECT_EQ(dump, "strings.pak: 2 string blocks.\n"
+                    "\n"
+                    "block: 0001; 2 strings.\n"
+                    "0: a\\xE0\n"
+                    "1: plain\n"
+                    "\n"
+                    "block: 0002; 1 strings.\n"
+                    "0: \\\\\\xE0\\xFFb\\x01\n");
+    EXPECT_EQ(EscapeDumpText(file.blocks[1].strings[0], kept[1][0]), "\\\\\\xE0\\xFFb\\x01");
+
+    const DumpReadResult read = ReadStringDump(dump);
+    ASSERT_TRUE(read.errors.empty()) << read.errors[0].message;
+    EXPECT_EQ(read.file, file);
+    EXPECT_EQ(read.sources[0][0].keptBytes, (std::vector<std::uint32_t>{1}));
+    EXPECT_TRUE(read.sources[0][1].keptBytes.empty());
+    const DumpStringSource& source = read.sources[1][0];
+    EXPECT_EQ(source.keptBytes, (std::vector<std::uint32_t>{1, 2, 4}));
+    // text: \ \ \ x E 0 \ x F F b \ x 0 1   (columns 4 to 18)
+    const std::uint64_t columns[] = {4, 6, 10, 14, 15, 19};
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+        EXPECT_EQ(source.PositionOf(i), (DumpPosition{8, columns[i]})) << i;
 }
 
 struct ParseErrorCase {

@@ -48,7 +48,6 @@ TEST(StringFileTrip, UnpacksToCyrillicWithTheMarkupAsItStands)
 {
     const UnpackResult unpacked = UnpackStringFile(Pak(RussianFile()), true);
     ASSERT_FALSE(unpacked.error);
-    EXPECT_TRUE(unpacked.warnings.empty());
     EXPECT_EQ(unpacked.dump, Cp1251("strings.pak: 2 string blocks.\n"
                                     "\n"
                                     "block: 0001; 2 strings.\n"
@@ -81,20 +80,40 @@ TEST(StringFileTrip, UnpackPassesTheReadersErrorOn)
     EXPECT_TRUE(unpacked.dump.empty());
 }
 
-TEST(StringFileTrip, UnpackWarnsOfStringsThatWouldNotComeBack)
+// A byte from 0x80 up in a Latin-coded file: the game shows '?', and pack
+// puts it back with a warning. 0xE0 is Cyrillic 'а' already, which pack would
+// recode into 'Z', and 0xED after a backslash a code that pack refuses from a
+// translator: unpack writes both \xHH. 0x85 ('…') stands as it is.
+TEST(StringFileTrip, BytesWithoutACodeComeBackWithAWarning)
 {
-    // 0xE0 is Cyrillic 'а' already: packed it would become 'Z'. 0x85 has no code.
-    const StringFile file{{{0x0001, {"ok", "ab\xE0", "x\x85"}}}};
-    const UnpackResult unpacked = UnpackStringFile(Pak(file), true);
+    const StringFile file{{{0x0001, {"ok", "ab\xE0", "x\x85", "\\\xED"}}}};
+    const std::string pak = Pak(file);
+    const UnpackResult unpacked = UnpackStringFile(pak, true);
     ASSERT_FALSE(unpacked.error);
-    ASSERT_EQ(unpacked.warnings.size(), 2u);
-    EXPECT_EQ(unpacked.warnings[0].where, (DumpPosition{5, 6}));
-    EXPECT_EQ(unpacked.warnings[0].byte, 0xE0);
-    EXPECT_EQ(unpacked.warnings[1].where, (DumpPosition{6, 5}));
-    EXPECT_EQ(unpacked.warnings[1].byte, 0x85);
-    for (const TripFinding& warning : unpacked.warnings)
-        EXPECT_EQ(warning.problem, TripProblem::WouldNotComeBack);
-    EXPECT_TRUE(UnpackStringFile(Pak(file), false).warnings.empty());
+    EXPECT_EQ(unpacked.dump, Cp1251("strings.pak: 1 string blocks.\n"
+                                    "\n"
+                                    "block: 0001; 4 strings.\n"
+                                    "0: пл\n"
+                                    "1: бв\\xE0\n"
+                                    "2: ш…\n"
+                                    "3: \\\\\\xED\n"));
+    const PackResult packed = PackStringFile(unpacked.dump, true);
+    ASSERT_TRUE(packed.faults.empty()) << packed.faults[0].message;
+    EXPECT_EQ(packed.pak, pak);
+    const std::pair<TripProblem, DumpPosition> expected[] = {
+        {TripProblem::KeptByte, {5, 6}}, {TripProblem::NoCode, {6, 5}}, {TripProblem::KeptByte, {7, 6}}};
+    ASSERT_EQ(packed.warnings.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(packed.warnings[i].problem, expected[i].first) << packed.warnings[i].message;
+        EXPECT_EQ(packed.warnings[i].where, expected[i].second) << packed.warnings[i].message;
+    }
+
+    // Raw, the bytes stand as they are and nothing is said about them.
+    const UnpackResult raw = UnpackStringFile(pak, false);
+    EXPECT_EQ(raw.dump.find("\\x"), std::string::npos);
+    const PackResult rawPacked = PackStringFile(raw.dump, false);
+    EXPECT_EQ(rawPacked.pak, pak);
+    EXPECT_TRUE(rawPacked.warnings.empty());
 }
 
 // By hand, as no writer writes a 0xFF: block 0001 of "h\n"; "h" cut at a
@@ -211,14 +230,33 @@ const FaultCase kFaults[] = {
     {"129Characters", kBlock + "0: " + ManyCharacters() + "\n", false, {{P::Refused, {2, 3 + 128}}}},
     {"LetterAfterBackslash", kBlock + Cp1251("0: Да\\нет\n"), true, {{P::BrokenMarkup, {2, 7}}}},
     {"LetterAfterSubstitution", kBlock + Cp1251("0: @GS8Ответ\n"), true, {{P::BrokenMarkup, {2, 8}}}},
-    {"LetterWithoutCode", kBlock + Cp1251("0: Йод\n"), true, {{P::NoCode, {2, 4}}}},
     {"RawKeepsCyrillicAsItIs", kBlock + Cp1251("0: Йод @GS8Ответ | \n"), false, {{P::Refused, {2, 18}}}},
     {"EveryFaultInOrder", Cp1251("block: 0001; 2 strings.\n0: Йод\\нет\n1: a|\n\nblock: 0001; 0 strings.\n"), true,
-     {{P::NoCode, {2, 4}}, {P::BrokenMarkup, {2, 8}}, {P::Refused, {3, 5}}, {P::Layout, {5, 8}}}},
+     {{P::BrokenMarkup, {2, 8}}, {P::Refused, {3, 5}}, {P::Layout, {5, 8}}}},
+    {"KeptBytesThatTheFileCannotHold", "block: 0001; 3 strings.\n0: a\\xFF\n1: \\x7C\n2: \\x00\n", true,
+     {{P::Refused, {2, 5}}, {P::Refused, {3, 4}}, {P::Refused, {4, 4}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(StringFileTrip, PackFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the game shows as '?' is packed, with a warning at its place.
+TEST(StringFileTrip, PackWarnsOfWhatTheGameShowsAsQuestionMarks)
+{
+    const std::string dump = kBlock + Cp1251("0: «Йод» \\xE0 \\xAB\\x41\n");
+    const PackResult packed = PackStringFile(dump, true);
+    ASSERT_TRUE(packed.faults.empty()) << packed.faults[0].message;
+    const StringFileReadResult read = ReadStringFile(packed.pak);
+    ASSERT_FALSE(read.error);
+    EXPECT_EQ(read.file.blocks[0].strings[0], "\xAB\xC9" + Latin("од") + "\xBB \xE0 \xAB\x41");
+    const std::pair<TripProblem, std::uint64_t> expected[] = {{P::NoCode, 4},   {P::NoCode, 5},  {P::NoCode, 8},
+                                                              {P::KeptByte, 10}, {P::KeptByte, 15}};
+    ASSERT_EQ(packed.warnings.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(packed.warnings[i].problem, expected[i].first) << packed.warnings[i].message;
+        EXPECT_EQ(packed.warnings[i].where, (DumpPosition{2, expected[i].second})) << packed.warnings[i].message;
+    }
+}
 
 TEST(StringFileTrip, PackWarnsWhereTheGameWouldFail)
 {
