@@ -19,9 +19,12 @@ constexpr std::size_t MaxDumpStart = 64 * 1024;
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
+// Blank as the dump reader takes it: spaces and tabs before the line end.
 bool IsBlank(std::string_view line)
 {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 TextPosition At(game::DumpPosition where)
