@@ -57,10 +57,7 @@ void WarnOfKeptBytes(std::string_view string, const DumpStringSource& source, st
         const auto byte = std::uint8_t(string[index]);
         if (byte < 0x80)
             continue;
-        const char* shown =
-            inCode[index] ? "after the backslash, no code the game knows" : "the game would show '?'";
-        warnings.push_back({source.PositionOf(index), TripProblem::KeptByte,
-                            "\\x" + HexByte(byte).substr(2) + " packs byte " + HexByte(byte) + " as it is: " + shown,
+        warnings.push_back({source.PositionOf(index), TripProblem::KeptByte, DescribeKeptByte(byte, inCode[index]),
                             byte});
     }
 }
@@ -77,6 +74,12 @@ DumpPosition Place(const DumpReadResult& read, const StringFileLocation& where)
 }
 
 } // namespace
+
+std::string DescribeKeptByte(std::uint8_t byte, bool inCode)
+{
+    const char* shown = inCode ? "after the backslash, no code the game knows" : "the game would show '?'";
+    return "\\x" + HexByte(byte).substr(2) + " packs byte " + HexByte(byte) + " as it is: " + shown;
+}
 
 UnpackResult UnpackStringFile(std::string_view pak, bool recode)
 {

@@ -47,6 +47,10 @@ struct TripFinding {
     std::string dropped = {}; // CutAtStop: what the string holds after the 0xFF, as the dump would write it
 };
 
+// What pack says of a byte from 0x80 up written \xHH in a recoded dump, which
+// it keeps as it is: `inCode`, it follows a backslash of the game's markup.
+std::string DescribeKeptByte(std::uint8_t byte, bool inCode);
+
 struct UnpackResult {
     std::string dump; // empty when there is an error
     std::optional<StringFileError> error;

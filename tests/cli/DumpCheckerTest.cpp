@@ -136,6 +136,21 @@ TEST(CheckDump, FaultsStandWhereTheDumpHasThem)
     EXPECT_EQ(Printed(CheckDump(dump, TextEncoding::Utf8, {})), expected);
 }
 
+TEST(CheckDump, BytesWrittenAsTheyAreAreFoundAsPackWarnsOfThem)
+{
+    // \xE0 is the game file's byte 0xE0, never recoded: not the letter 'а'
+    // (which is clean), but a byte the game shows as '?'. After the game's
+    // backslash it is no code; a kept ASCII byte is what the game gets.
+    const std::string dump = "block: 0001; 3 strings.\n"
+                             "0: \\xE0а\n"
+                             "1: \\\\\\xED\n"
+                             "2: \\x5Aб\n";
+    const std::string expected =
+        "t:2:4: undrawable: \\xE0 packs byte 0xE0 as it is: the game would show '?'\n"
+        "t:3:6: undrawable: \\xED packs byte 0xED as it is: after the backslash, no code the game knows\n";
+    EXPECT_EQ(Printed(CheckDump(dump, TextEncoding::Utf8, {})), expected);
+}
+
 TEST(CheckDump, EachStringIsLaidOutWholeWithItsLineBreaks)
 {
     const game::GameFont font = FiveWideFont();

@@ -4,6 +4,7 @@
 
 #include "game/Markup.h"
 #include "game/StringDump.h"
+#include "game/StringFileTrip.h"
 #include "recoding/Windows1251.h"
 
 #include <algorithm>
@@ -100,7 +101,9 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         }
     }
 
-    std::vector<StringFinding> found = CheckStringWhole(text, how, lacking);
+    std::vector<StringFinding> found = CheckStringWhole(text, how, lacking, false, source.keptBytes);
+    const std::vector<std::uint32_t>& kept = source.keptBytes;
+    std::size_t nextKept = 0;
     if (!how.raw) {
         // The letters of a code (\m, @GS8) are the game's, not text it shows
         // as Cyrillic; a character that a markup finding names has that one.
@@ -115,6 +118,13 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto byte = std::uint8_t(text[i]);
             std::optional<CharacterFinding> finding;
+            if (nextKept < kept.size() && kept[nextKept] == i) {
+                // Written \xHH: the game gets the byte as it is, as pack says.
+                ++nextKept;
+                if (byte >= 0x80)
+                    found.push_back({i, FindingKind::Undrawable, game::DescribeKeptByte(byte, inCode[i])});
+                continue;
+            }
             if (nextLacking < lacking.size() && lacking[nextLacking] == i)
                 finding = CheckCharacter(lackingCodes[nextLacking++], std::nullopt);
             else if (byte == '\r') // in a string a CR is a byte like any other, not a line's end

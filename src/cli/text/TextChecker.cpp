@@ -144,7 +144,8 @@ void TextChecker::AddToLine(const TextCharacter& character)
 }
 
 std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringCheck& how,
-                                            std::span<const std::size_t> lacking, bool goesOn)
+                                            std::span<const std::size_t> lacking, bool goesOn,
+                                            std::span<const std::uint32_t> kept)
 {
     std::vector<StringFinding> findings;
     // A character Windows-1251 lacks is reported where it is read.
@@ -152,7 +153,7 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
         return std::binary_search(lacking.begin(), lacking.end(), index);
     };
     if (!how.raw) {
-        for (const game::LatinCodingFinding& found : game::CheckLatinCoding(text)) {
+        for (const game::LatinCodingFinding& found : game::CheckLatinCoding(text, kept)) {
             if (found.problem != game::LatinCodingProblem::BrokenMarkup || isLacking(found.index))
                 continue; // letters without a code are no-code findings already
             const char32_t code = windows1251::ToUnicode(found.byte);
@@ -166,8 +167,9 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
         return findings;
 
     // The game gets the Latin coding, its markup untouched.
-    const std::string latin =
-        how.raw ? std::string(text) : game::RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, text);
+    std::string latin(text);
+    if (!how.raw)
+        game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, latin, kept);
     const std::string_view areaName = game::NameOf(how.area);
     const int limit = game::ShapeOf(how.area).limit;
     for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, how.area).findings) {

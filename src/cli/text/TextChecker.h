@@ -70,8 +70,11 @@ struct StringFinding {
 // indices of LackingCharacterByte that stand for a character Windows-1251
 // lacks, ascending. `goesOn`: the string is a part of a longer line that its
 // last word goes on past (that word's width is then only a lower bound).
+// `kept`: bytes of a dump's string written \xHH, which go to the game as they
+// are, never recoded.
 std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringCheck& how,
-                                            std::span<const std::size_t> lacking = {}, bool goesOn = false);
+                                            std::span<const std::size_t> lacking = {}, bool goesOn = false,
+                                            std::span<const std::uint32_t> kept = {});
 
 class TextChecker {
 public:
