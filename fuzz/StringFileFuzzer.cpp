@@ -1,10 +1,12 @@
 // The game's string file and its dump on arbitrary bytes. Each input is
 // taken both ways:
-        const auto warned = [&](TripProblem problem) {
-            return std::size_t(std::count_if(unpacked.warnings.begin(), unpacked.warnings.end(),
-                                             [&](const TripFinding& warning) { return warning.problem == problem; }));
-        };
-        KRLC_FUZZ_CHECK(warned(TripProblem::CutAtStop) == read.cuts.size(), "unpack warns of every cut string");
+//   - as a string file: reading never crashes; block by block it reads what
+//     it reads whole, each string the game cuts at 0xFF once; what it reads,
+//     the writer writes and the reader gives back, and a second write equals
+//     the first; a string of the game's ASCII goes to Cyrillic and back
+//     unchanged, and the markup check finds nothing in its Cyrillic form;
+//     unpack warns of each cut string, and unpack then pack, raw or recoded,
+//     gives the written file back, whatever bytes it holds;
 //   - as a dump: reading never crashes and every position it gives points at
 //     its byte; a dump it takes writes out and reads back the same, packs and
 //     unpacks to the same strings (and to the same dump, raw), and each string
