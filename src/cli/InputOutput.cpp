@@ -160,18 +160,8 @@ bool OpenOutput(files::OutputFile& output, const std::string& name, const Comman
 bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
                       const std::string& own, std::string_view bytes)
 {
-    const std::string outputName = name.value_or(std::string(StandardStreamName));
-    files::OutputFile output;
-    if (!OpenOutput(output, outputName, CommandInputs(inputs), own))
-        return false;
-    files::SystemError failure = output.Write(bytes);
-    if (!failure)
-        failure = output.Commit();
-    if (failure) {
-        Report("cannot write " + OutputLabel(outputName) + ": " + SystemErrorText(failure));
-        return false;
-    }
-    return true;
+    PieceOutput output;
+    return output.Open(name, inputs, own) && output.Write(bytes) && output.Commit();
 }
 
 bool PieceOutput::Open(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
