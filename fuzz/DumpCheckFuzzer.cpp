@@ -15,12 +15,12 @@
 // Latin letters), then the dump.
 #include "FuzzCheck.h"
 
-#include "cli/text/DumpChecker.h"
-#include "cli/text/TextChecker.h"
+#include "check/DumpChecker.h"
+#include "check/TextChecker.h"
 
-#include "game/GameFont.h"
-#include "game/StringDump.h"
-#include "game/StringFileTrip.h"
+#include "game/font/GameFont.h"
+#include "game/strings/StringDump.h"
+#include "game/strings/StringFileTrip.h"
 #include "recoding/RecodeRules.h"
 #include "recoding/Windows1251.h"
 

@@ -6,7 +6,7 @@
 // (lone and paired surrogates included) and as UTF-8 decoded by Qt.
 #include "FuzzCheck.h"
 
-#include "app/EditorCodec.h"
+#include "qt/EditorCodec.h"
 
 #include "recoding/Windows1251.h"
 

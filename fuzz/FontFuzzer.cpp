@@ -11,10 +11,10 @@
 //     the same pixels.
 #include "FuzzCheck.h"
 
-#include "game/GameFont.h"
-#include "game/Preview.h"
-#include "game/PreviewPng.h"
-#include "game/TextLayout.h"
+#include "game/font/GameFont.h"
+#include "game/font/Preview.h"
+#include "game/font/PreviewPng.h"
+#include "game/font/TextLayout.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

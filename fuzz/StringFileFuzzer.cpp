@@ -13,11 +13,11 @@
 //     the markup check passes comes back from the Latin coding unchanged.
 #include "FuzzCheck.h"
 
-#include "game/Markup.h"
-#include "game/StringDump.h"
-#include "game/StringFileReader.h"
-#include "game/StringFileTrip.h"
-#include "game/StringFileWriter.h"
+#include "game/strings/Markup.h"
+#include "game/strings/StringDump.h"
+#include "game/strings/StringFileReader.h"
+#include "game/strings/StringFileTrip.h"
+#include "game/strings/StringFileWriter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 #   make package           build/krlc_<version>_<arch>.deb
 #   make package-windows   build-windows/krlc-cli-<version>-windows-x64.zip
 # The programs, the .desktop entry and the 32 x 32 icon are installed by
-# src/app and src/cli. The version is the one of project() in CMakeLists.txt.
+# src/qt and src/cli. The version is the one of project() in CMakeLists.txt.
 
 # Who answers for the package. The project has no public address yet:
 # .invalid is a name reserved never to exist, so nobody's mail is taken.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws packaging/icons/krlc.svg, the scalable icon, after the 32 x 32
-src/app/icons/krlc.png: on the same 32-unit grid, the grey edge, the magenta
+src/qt/icons/krlc.png: on the same 32-unit grid, the grey edge, the magenta
 frame, the yellow field, a black Я at the top left, the stroke that leads to
 a dark red R at the bottom right. Shapes are paths, not text, so the icon
 looks the same wherever no font is installed.

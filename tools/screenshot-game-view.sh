@@ -13,7 +13,7 @@ if [ "${1:-}" != --inside ]; then
     exit $?
 fi
 work=$3
-. "$top/tests/app/drive-window.sh"
+. "$top/tests/qt/drive-window.sh"
 
 # The view's font, remembered as if chosen before: no dialog on F3.
 "$top/tools/make-demo-font.py" "$work/DEMO.SYS"

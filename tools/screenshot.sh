@@ -11,7 +11,7 @@ if [ "${1:-}" != --inside ]; then
     exit $?
 fi
 work=$3
-. "$top/tests/app/drive-window.sh"
+. "$top/tests/qt/drive-window.sh"
 
 iconv -f UTF-8 -t CP1251 "$top/data/sample-ru.txt" > "$work/intro.txt"
 start_krlc "$2"

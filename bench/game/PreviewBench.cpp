@@ -3,10 +3,10 @@
 // line, the picture and its PNG at scale 3, each beside the whole.
 #include "RussianText.h"
 
-#include "game/GameFont.h"
-#include "game/Preview.h"
-#include "game/PreviewPng.h"
-#include "game/TextLayout.h"
+#include "game/font/GameFont.h"
+#include "game/font/Preview.h"
+#include "game/font/PreviewPng.h"
+#include "game/font/TextLayout.h"
 #include "recoding/BulkRecode.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 
 #include "GameInputs.h"
 #include "InputOutput.h"
-#include "text/DumpChecker.h"
-#include "text/TextChecker.h"
+#include "check/DumpChecker.h"
+#include "check/TextChecker.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 
 #include "CommandLine.h"
 
-#include "game/GameFont.h"
-#include "game/TextLayout.h"
+#include "game/font/GameFont.h"
+#include "game/font/TextLayout.h"
 
 #include <optional>
 #include <string>

@@ -3,15 +3,15 @@
 #include "Commands.h"
 
 #include "GameInputs.h"
-#include "GameTranslation.h"
+#include "translation/GameTranslation.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
-#include "game/Markup.h"
-#include "game/StringDump.h"
-#include "game/StringFileReader.h"
+#include "game/strings/Markup.h"
+#include "game/strings/StringDump.h"
+#include "game/strings/StringFileReader.h"
 #include "po/Po.h"
 #include "text/CharacterNames.h"
-#include "text/TextChecker.h"
+#include "check/TextChecker.h"
 #include "text/Utf8.h"
 
 #include <algorithm>

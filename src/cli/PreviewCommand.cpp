@@ -4,9 +4,9 @@
 #include "GameInputs.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
-#include "game/Markup.h"
-#include "game/Preview.h"
-#include "game/PreviewPng.h"
+#include "game/strings/Markup.h"
+#include "game/font/Preview.h"
+#include "game/font/PreviewPng.h"
 #include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 

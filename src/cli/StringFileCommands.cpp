@@ -1,10 +1,10 @@
 // unpack and pack: the game's string file to an editable text and back.
 #include "Commands.h"
 
-#include "GameTranslation.h"
+#include "translation/GameTranslation.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
-#include "game/StringFileTrip.h"
+#include "game/strings/StringFileTrip.h"
 #include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"

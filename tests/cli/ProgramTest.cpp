@@ -12,12 +12,12 @@
 //                            are skipped, and the system's own error texts in
 //                            expected messages ({ENOENT} and so on) match any
 //                            text on one line.
-#include "game/StringFileReader.h"
-#include "game/StringFileWriter.h"
+#include "game/strings/StringFileReader.h"
+#include "game/strings/StringFileWriter.h"
 #include "po/Po.h"
 #include "recoding/BulkRecode.h"
 
-#include "../game/PakBytes.h"
+#include "../game/strings/PakBytes.h"
 #include "Cp1251Literal.h"
 #include "Subprocess.h"
 

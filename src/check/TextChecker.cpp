@@ -1,0 +1,256 @@
+#include "TextChecker.h"
+
+#include "text/CharacterNames.h"
+#include "text/Fold.h"
+
+#include "game/strings/Markup.h"
+#include "game/font/TextLayout.h"
+#include "recoding/RecodeRules.h"
+#include "recoding/Windows1251.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace krlc::cli {
+namespace {
+
+// The letters of the Russian alphabet that the Latin coding has no code for.
+bool IsRussianLetterWithoutCode(std::uint8_t byte)
+{
+    switch (byte) {
+    case 0xA8: // Ё
+    case 0xB8: // ё
+    case 0xC9: // Й
+    case 0xDA: // Ъ
+    case 0xDB: // Ы
+    case 0xDC: // Ь
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The game's font draws the bytes 0x20-0x7A.
+bool IsDrawable(std::uint8_t byte)
+{
+    return byte >= 0x20 && byte <= 0x7A;
+}
+
+std::string FoldNote(std::uint8_t byte)
+{
+    const std::string_view folded = FoldedForm(byte);
+    return folded.empty() ? std::string() : "; --fold writes " + QuoteWindows1251(folded);
+}
+
+// How much of one line waits for its end before it is checked.
+constexpr std::size_t MaxLinePart = 64 * 1024;
+
+// Where a part of a long line may end: after its last space or `\m`; 0 when
+// it has neither.
+std::size_t PartEnd(std::string_view line)
+{
+    const std::size_t space = line.rfind(' ');
+    const std::size_t more = line.rfind("\\m");
+    return std::max(space == std::string_view::npos ? 0 : space + 1,
+                    more == std::string_view::npos ? 0 : more + 2);
+}
+
+} // namespace
+
+std::string_view KindName(FindingKind kind) noexcept
+{
+    switch (kind) {
+    case FindingKind::NoCode: return "no-code";
+    case FindingKind::Undrawable: return "undrawable";
+    case FindingKind::Ambiguous: return "ambiguous";
+    case FindingKind::Markup: return "markup";
+    case FindingKind::TooWide: return "too-wide";
+    case FindingKind::NoGlyph: return "no-glyph";
+    case FindingKind::TooLong: return "too-long";
+    case FindingKind::Context: return "msgctxt";
+    case FindingKind::Layout: return "layout";
+    }
+    return "finding";
+}
+
+std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std::uint8_t> byte)
+{
+    if (code == U'\r' || code == U'\n')
+        return std::nullopt;
+    if (!byte)
+        return CharacterFinding{FindingKind::Undrawable,
+                                NameCharacter(code, byte) +
+                                    " is not in Windows-1251 and not drawn by the game"};
+    const char readsAs = char(RecodeChar(RecodeDirection::LatinToCyrillic, *byte));
+    if (std::uint8_t(readsAs) != *byte) {
+        const std::string letter = QuoteWindows1251({&readsAs, 1});
+        return CharacterFinding{FindingKind::Ambiguous,
+                                NameCharacter(code, byte) + " reads as " + letter +
+                                    " in the game; to-cyrillic makes it " + letter};
+    }
+    if (IsRussianLetterWithoutCode(*byte))
+        return CharacterFinding{FindingKind::NoCode,
+                                NameCharacter(code, byte) +
+                                    " has no code in the Latin coding; the game shows '?'" +
+                                    FoldNote(*byte)};
+    if (!IsDrawable(RecodeChar(RecodeDirection::CyrillicToLatin, *byte)))
+        return CharacterFinding{FindingKind::Undrawable,
+                                NameCharacter(code, byte) + " is not drawn by the game" +
+                                    FoldNote(*byte)};
+    return std::nullopt;
+}
+
+bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
+{
+    const bool valid = reader_.Read(piece, [&](const TextCharacter& character) {
+        if (character.code == U'\r' || character.code == U'\n') {
+            CheckLine(lineBytes_.size(), findings);
+            return true;
+        }
+        if (!how_.raw) {
+            if (auto finding = CheckCharacter(character.code, character.byte))
+                lineFindings_.push_back({character.where, finding->kind, std::move(finding->message)});
+        }
+        AddToLine(character);
+        // A line of megabytes is no string of the game's, but is checked all
+        // the same, in parts that end after a space or a `\m`: no code spans
+        // either, and either ends a word. A part without one is all one word.
+        if (lineBytes_.size() >= MaxLinePart) {
+            if (const std::size_t end = PartEnd(lineBytes_))
+                CheckLine(end, findings);
+            else
+                CheckLine(lineBytes_.size(), findings, true);
+        }
+        return true;
+    });
+    if (!valid) // what came before the fault is reported
+        CheckLine(lineBytes_.size(), findings);
+    return valid;
+}
+
+bool TextChecker::Finish(std::vector<Finding>& findings)
+{
+    const bool valid = reader_.Finish();
+    CheckLine(lineBytes_.size(), findings);
+    return valid;
+}
+
+void TextChecker::AddToLine(const TextCharacter& character)
+{
+    if (!character.byte)
+        lacking_.push_back(lineBytes_.size());
+    lineBytes_ += character.byte ? char(*character.byte) : LackingCharacterByte;
+    linePositions_.push_back(character.where);
+}
+
+std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringCheck& how,
+                                            std::span<const std::size_t> lacking, bool goesOn,
+                                            std::span<const std::uint32_t> kept)
+{
+    std::vector<StringFinding> findings;
+    // A character Windows-1251 lacks is reported where it is read.
+    const auto isLacking = [&](std::size_t index) {
+        return std::binary_search(lacking.begin(), lacking.end(), index);
+    };
+    if (!how.raw) {
+        for (const game::LatinCodingFinding& found : game::CheckLatinCoding(text, kept)) {
+            if (found.problem != game::LatinCodingProblem::BrokenMarkup || isLacking(found.index))
+                continue; // letters without a code are no-code findings already
+            const char32_t code = windows1251::ToUnicode(found.byte);
+            findings.push_back({found.index, FindingKind::Markup,
+                                NameCharacter(code, found.byte) +
+                                    " would change the game's markup: recoded, the game reads the code " +
+                                    QuoteWindows1251(found.markup)});
+        }
+    }
+    if (!how.font)
+        return findings;
+
+    // The game gets the Latin coding, its markup untouched.
+    std::string latin(text);
+    if (!how.raw)
+        game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, latin, kept);
+    const std::string_view areaName = game::NameOf(how.area);
+    const int limit = game::ShapeOf(how.area).limit;
+    for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, how.area).findings) {
+        const auto original = std::uint8_t(text[found.offset]);
+        const std::string character = NameCharacter(windows1251::ToUnicode(original), original);
+        const std::string coded =
+            original == found.byte ? std::string() : ", coded " + QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
+        switch (found.problem) {
+        case game::LayoutProblem::TooWide: {
+            constexpr std::size_t Shown = 24;
+            std::string shown(text.substr(found.offset, std::min(found.length, Shown)));
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if (isLacking(found.offset + i))
+                    shown[i] = '?'; // as the game would show it; its own finding names it
+            const std::string word = QuoteWindows1251(shown) + (found.length > Shown ? "..." : "");
+            const std::int64_t width =
+                game::LineWidth(*how.font, std::string_view(latin).substr(found.offset, found.length));
+            const std::string atLeast = goesOn && found.offset + found.length == text.size() ? "at least " : "";
+            std::string message;
+            if (width >= limit)
+                message = "the word " + word + " is " + atLeast + std::to_string(width) +
+                          " pixels wide, more than a line of the " + std::string(areaName) + " (" +
+                          std::to_string(limit) + "); the game cuts it";
+            else // narrow enough, but more characters than the game keeps together
+                message = "the word " + word + " has " + atLeast + std::to_string(found.length) +
+                          " characters; the game cuts words longer than " +
+                          std::to_string(game::MaxPieceCharacters);
+            findings.push_back({found.offset, FindingKind::TooWide, std::move(message)});
+            break;
+        }
+        case game::LayoutProblem::NoGlyph:
+            findings.push_back({found.offset, FindingKind::NoGlyph,
+                                character + coded + " has no glyph in the font; the game draws nothing"});
+            break;
+        case game::LayoutProblem::DrawnAsQuestionMark:
+            // Without --raw the Cyrillic checks name these already.
+            if (how.raw && !isLacking(found.offset))
+                findings.push_back(
+                    {found.offset, FindingKind::NoGlyph, character + " is drawn as '?' by the game"});
+            break;
+        }
+    }
+    return findings;
+}
+
+void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings, bool wordGoesOn)
+{
+    const std::string_view part = std::string_view(lineBytes_).substr(0, end);
+    const auto lackingEnd = std::lower_bound(lacking_.begin(), lacking_.end(), end);
+    for (StringFinding& found :
+         CheckStringWhole(part, how_, {lacking_.begin(), lackingEnd}, wordGoesOn)) {
+        // A word of more than a part: one finding, where it starts.
+        if (found.kind == FindingKind::TooWide && found.index == 0 && inWord_)
+            continue;
+        lineFindings_.push_back({linePositions_[found.index], found.kind, std::move(found.message)});
+    }
+    inWord_ = wordGoesOn;
+    lacking_.erase(lacking_.begin(), lackingEnd);
+    for (std::size_t& index : lacking_)
+        index -= end;
+    const TextPosition limit = end < linePositions_.size() ? linePositions_[end] : TextPosition{~0ull, ~0ull};
+    const auto before = [](const TextPosition& a, const TextPosition& b) {
+        return a.line < b.line || (a.line == b.line && a.column < b.column);
+    };
+    std::stable_sort(lineFindings_.begin(), lineFindings_.end(),
+                     [&](const Finding& a, const Finding& b) { return before(a.where, b.where); });
+    auto kept = std::stable_partition(lineFindings_.begin(), lineFindings_.end(),
+                                      [&](const Finding& f) { return before(f.where, limit); });
+    findings.insert(findings.end(), std::make_move_iterator(lineFindings_.begin()), std::make_move_iterator(kept));
+    lineFindings_.erase(lineFindings_.begin(), kept);
+    lineBytes_.erase(0, end);
+    linePositions_.erase(linePositions_.begin(), linePositions_.begin() + std::ptrdiff_t(end));
+}
+
+std::string FormatFinding(std::string_view source, const Finding& finding)
+{
+    std::string line(source);
+    line += ':' + std::to_string(finding.where.line) + ':' + std::to_string(finding.where.column) + ": ";
+    line += KindName(finding.kind);
+    line += ": " + finding.message + '\n';
+    return line;
+}
+
+} // namespace krlc::cli

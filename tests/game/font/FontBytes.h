@@ -1,0 +1,45 @@
+// Font files made by the tests: a header and records written out byte by
+// byte, apart from the code under test.
+#pragma once
+
+#include "../strings/PakBytes.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace krlc::game::test {
+
+struct TestGlyph {
+    std::vector<std::uint8_t> bitmap; // bytes per row x height, rows top to bottom
+    std::uint8_t width = 0;
+};
+
+inline std::string FontHeader(unsigned bitmapBytes, unsigned spaceWidth, unsigned height, unsigned bytesPerRow)
+{
+    return U16(1) + U16(bitmapBytes) + U16(spaceWidth) + U16(height) + U16(bytesPerRow) + U16(8);
+}
+
+// `records` records; those not in `glyphs` blank with `otherWidth`.
+inline std::string FontFile(unsigned height, unsigned bytesPerRow, unsigned spaceWidth, unsigned records,
+                            const std::map<unsigned, TestGlyph>& glyphs, std::uint8_t otherWidth = 0)
+{
+    const unsigned bitmapBytes = height * bytesPerRow;
+    std::string bytes = FontHeader(bitmapBytes, spaceWidth, height, bytesPerRow);
+    for (unsigned code = 0; code < records; ++code) {
+        const auto glyph = glyphs.find(code);
+        if (glyph == glyphs.end()) {
+            bytes += std::string(bitmapBytes, '\0');
+            bytes += char(otherWidth);
+            continue;
+        }
+        std::string bitmap(glyph->second.bitmap.begin(), glyph->second.bitmap.end());
+        bitmap.resize(bitmapBytes, '\0');
+        bytes += bitmap;
+        bytes += char(glyph->second.width);
+    }
+    return bytes;
+}
+
+} // namespace krlc::game::test

@@ -1,0 +1,449 @@
+// The game view, headless: what it draws against the game module's own
+// picture, the caret's line and its neighbours, the width against the area,
+// the font asked for once and remembered, and fonts that cannot be read.
+#include "GameView.h"
+#include "TApplication.h"
+#include "TMemo.h"
+#include "TOpenDialog.h"
+#include "Unit1.h"
+
+#include "../game/font/FontBytes.h"
+#include "Cp1251Literal.h"
+#include "game/strings/Markup.h"
+#include "game/font/Preview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game = krlc::game;
+
+namespace {
+
+// Glyphs of distinct patterns and widths: a wrong code or a shifted glyph
+// changes the pixels.
+std::string TestFontBytes()
+{
+    std::map<unsigned, game::test::TestGlyph> glyphs;
+    for (unsigned code = 0x21; code < 127; ++code) {
+        game::test::TestGlyph glyph;
+        for (unsigned row = 0; row < 6; ++row)
+            glyph.bitmap.push_back(std::uint8_t(((code * 37 + row * 53) & 0xF8) | 0x80));
+        glyph.width = std::uint8_t(3 + code % 4);
+        glyphs[code] = glyph;
+    }
+    return game::test::FontFile(6, 1, 4, 127, glyphs);
+}
+
+game::GameFont TestFont()
+{
+    return *game::ReadGameFont(TestFontBytes()).font;
+}
+
+void WriteAll(const QString& name, const std::string& bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+// The game module's own picture of these lines (Latin coding), at the view's scale.
+QImage RendererPicture(const std::vector<std::string>& lines, game::TextArea area)
+{
+    static const game::GameFont font = TestFont();
+    std::vector<game::PreviewRow> rows;
+    for (const std::string& line : lines)
+        game::AppendRows(line, game::LayOutText(font, line, area), rows);
+    const game::PreviewPicture picture(font, std::move(rows), area);
+    const std::vector<std::uint8_t> rgb = game::ScaledRgb(picture, GameView::Scale);
+    const int width = int(picture.Width()) * GameView::Scale;
+    const int height = int(picture.Height()) * GameView::Scale;
+    return QImage(rgb.data(), width, height, width * 3, QImage::Format_RGB888).copy();
+}
+
+std::string Latin(const std::string& cp1251)
+{
+    return game::RecodedOutsideMarkup(krlc::RecodeDirection::CyrillicToLatin, cp1251);
+}
+
+struct ShownBox {
+    QString text;
+    QString caption;
+};
+
+} // namespace
+
+class GameViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<TForm1> owner;
+    TMemo* memo = nullptr;
+    GameView* view = nullptr;
+    std::vector<ShownBox> boxes;
+    std::deque<std::optional<QString>> answers;
+    int asked = 0;
+
+    QString Path(const QString& name) const { return folder->filePath(name); }
+
+    // The main window, as at a start of the program, with its view.
+    void MakeHost()
+    {
+        owner = std::make_unique<TForm1>();
+        memo = owner->Memo1;
+        view = owner->GameView1;
+        view->FontDialog->SetChooser([this](const QString&) -> std::optional<QString> {
+            ++asked;
+            std::optional<QString> answer;
+            if (!answers.empty()) {
+                answer = std::move(answers.front());
+                answers.pop_front();
+            }
+            return answer;
+        });
+        owner->show();
+        owner->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+    }
+
+    void Open() { TApplication::Instance()->Run([this] { view->Open(); }); }
+
+    // Opens the view with a good font and `text` in the editor, the caret on `line`.
+    void OpenWith(const std::string& cp1251, int line = 0)
+    {
+        WriteAll(Path("FONT.SYS"), TestFontBytes());
+        memo->Lines.SetText(QByteArray::fromStdString(cp1251));
+        MoveTo(line);
+        answers.push_back(Path("FONT.SYS"));
+        Open();
+        QVERIFY(view->isVisible());
+        QVERIFY(boxes.empty());
+    }
+
+    void MoveTo(int line)
+    {
+        QTextCursor cursor(memo->document()->findBlockByNumber(line));
+        memo->setTextCursor(cursor);
+    }
+
+    void CheckPicture(const std::vector<std::string>& latinLines, game::TextArea area)
+    {
+        const QImage expected = RendererPicture(latinLines, area);
+        QCOMPARE(view->Picture().size(), expected.size());
+        QCOMPARE(view->Picture(), expected);
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        GameViewSettings()->clear();
+        boxes.clear();
+        answers.clear();
+        asked = 0;
+        TApplication::Instance()->SetErrorBox([this](const QString& text, const QString& caption) {
+            boxes.push_back({text, caption});
+        });
+        MakeHost();
+    }
+
+    void cleanup()
+    {
+        owner.reset();
+        TApplication::Instance()->SetErrorBox(nullptr);
+    }
+
+    void shortLineIsTheRenderersPicture_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::newRow("scroll") << int(game::TextArea::Scroll);
+        QTest::newRow("conversation") << int(game::TextArea::Conversation);
+        QTest::newRow("none") << int(game::TextArea::None);
+    }
+
+    void shortLineIsTheRenderersPicture()
+    {
+        QFETCH(int, area);
+        const std::string line = krlc::test::Cp1251("Да, \\1Hello@GS8!");
+        OpenWith(line);
+        view->SetArea(game::TextArea(area));
+        QCOMPARE(view->windowTitle(), TApplication::Instance()->Title());
+        // Recoded as the game gets it: the picture is not that of the raw bytes.
+        CheckPicture({Latin(line)}, game::TextArea(area));
+        QVERIFY(view->Picture() != RendererPicture({line}, game::TextArea(area)));
+
+        // And it is what the window shows, pixel for pixel, beside the caret's bar.
+        const QImage shown = view->PictureWidget()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QImage& picture = view->Picture();
+        QCOMPARE(shown.copy(shown.width() - picture.width(), 0, picture.width(), picture.height()), picture);
+        QCOMPARE(view->CaretTop(), game::PreviewMargin * GameView::Scale);
+        QCOMPARE(view->CaretBottom(), picture.height() - game::PreviewMargin * GameView::Scale);
+    }
+
+    void caretLineAndItsNeighboursFollowTheCaret()
+    {
+        std::string text;
+        std::vector<std::string> lines;
+        for (int i = 0; i < 7; ++i) {
+            lines.push_back("line " + std::to_string(i) + std::string(i % 3 * 25, 'w'));
+            text += lines.back() + "\r\n";
+        }
+        OpenWith(text, 3);
+        CheckPicture({lines.begin() + 1, lines.begin() + 6}, game::TextArea::Scroll);
+        const QImage one = RendererPicture({lines[3]}, game::TextArea::Scroll);
+        const int rowsBefore = RendererPicture({lines[1], lines[2]}, game::TextArea::Scroll).height() -
+                               2 * game::PreviewMargin * GameView::Scale;
+        QCOMPARE(view->CaretTop(), game::PreviewMargin * GameView::Scale + rowsBefore);
+        QCOMPARE(view->CaretBottom() - view->CaretTop(), one.height() - 2 * game::PreviewMargin * GameView::Scale);
+
+        // Moving: at the start there is nothing before.
+        MoveTo(0);
+        QTRY_COMPARE(view->Picture(), RendererPicture({lines[0], lines[1], lines[2]}, game::TextArea::Scroll));
+        QCOMPARE(view->CaretTop(), game::PreviewMargin * GameView::Scale);
+        // At the end: the empty block after the final line break is no line.
+        MoveTo(6);
+        QTRY_COMPARE(view->Picture(), RendererPicture({lines[4], lines[5], lines[6]}, game::TextArea::Scroll));
+
+        // Typing: the view follows, in the Latin coding.
+        memo->setFocus();
+        QTest::keyClicks(memo, "Zz");
+        QTRY_COMPARE(view->Picture(),
+                     RendererPicture({lines[4], lines[5], "Zz" + lines[6]}, game::TextArea::Scroll));
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QTRY_COMPARE(view->Picture(),
+                     RendererPicture({lines[4], lines[5], "Zz" + lines[6].substr(1)}, game::TextArea::Scroll));
+    }
+
+    void widthAgainstTheAreasLimit()
+    {
+        const game::GameFont font = TestFont();
+        // Short enough for the conversation panel, too wide for one line of it
+        // when repeated; the scroll takes both.
+        const std::string shortLine = "Fits here";
+        const std::string longLine(40, 'W');
+        OpenWith(shortLine + "\r\n" + longLine);
+        const auto width = [&](const std::string& line) { return QString::number(game::LineWidth(font, line)); };
+        QVERIFY(game::LineWidth(font, longLine) >= 160 && game::LineWidth(font, longLine) < 290);
+
+        view->SetArea(game::TextArea::Conversation);
+        QCOMPARE(view->WidthText(), "Ширина строки: " + width(shortLine) + " из 160 пикс.");
+        QVERIFY(!view->WidthOver());
+        MoveTo(1);
+        view->RefreshNow();
+        QCOMPARE(view->WidthText(), "Ширина строки: " + width(longLine) + " из 160 пикс.");
+        QVERIFY(view->WidthOver());
+        QCOMPARE(view->findChild<QWidget*>("widthLabel")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+        view->SetArea(game::TextArea::Scroll);
+        QCOMPARE(view->WidthText(), "Ширина строки: " + width(longLine) + " из 290 пикс.");
+        QVERIFY(!view->WidthOver());
+        QVERIFY(view->findChild<QWidget*>("widthLabel")->palette().color(QPalette::WindowText) != QColor(255, 0, 0));
+        view->SetArea(game::TextArea::None);
+        QCOMPARE(view->WidthText(), "Ширина строки: " + width(longLine) + " пикс.");
+        QVERIFY(!view->WidthOver());
+    }
+
+    void areaChoiceRedrawsAndIsRemembered()
+    {
+        const std::string line(60, 'k');
+        OpenWith(line);
+        auto* choice = view->findChild<QComboBox*>("areaChoice");
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 3);
+        QCOMPARE(view->Area(), game::TextArea::Scroll);
+        choice->setCurrentIndex(1);
+        emit choice->activated(1);
+        QCOMPARE(view->Area(), game::TextArea::Conversation);
+        CheckPicture({line}, game::TextArea::Conversation);
+
+        MakeHost();
+        Open();
+        QCOMPARE(asked, 1); // the font was remembered too
+        QCOMPARE(view->Area(), game::TextArea::Conversation);
+        QCOMPARE(view->findChild<QComboBox*>("areaChoice")->currentIndex(), 1);
+    }
+
+    void longLineShowsItsStartOnly()
+    {
+        // A line the editor holds in pieces is one line of the game.
+        const std::string line = std::string(GameView::MaxLineCharacters + 5000, 'i');
+        OpenWith("before\r\n" + line + "\r\nafter", 1);
+        QVERIFY(memo->document()->blockCount() > 3);
+        MoveTo(2); // a piece in the middle of the long line
+        view->RefreshNow();
+        view->SetArea(game::TextArea::Scroll);
+        CheckPicture({"before", line.substr(0, GameView::MaxLineCharacters), "after"}, game::TextArea::Scroll);
+        QVERIFY(view->WidthText().startsWith("Ширина строки: не менее "));
+    }
+
+    void fontIsAskedForOnceAndRemembered()
+    {
+        OpenWith("abc");
+        QCOMPARE(asked, 1);
+        view->close();
+        Open();
+        QCOMPARE(asked, 1);
+        QVERIFY(view->isVisible());
+        QCOMPARE(GameViewSettings()->value("GameView/font").toString(), QFileInfo(Path("FONT.SYS")).absoluteFilePath());
+
+        // The next start: no question.
+        MakeHost();
+        memo->Lines.SetText("abc");
+        Open();
+        QCOMPARE(asked, 1);
+        QVERIFY(view->isVisible());
+        CheckPicture({"abc"}, game::TextArea::Scroll);
+    }
+
+    void cancelledDialogLeavesTheViewClosed()
+    {
+        answers.push_back(std::nullopt);
+        Open();
+        QCOMPARE(asked, 1);
+        QVERIFY(!view->isVisible());
+        QVERIFY(boxes.empty());
+        QVERIFY(!GameViewSettings()->contains("GameView/font"));
+    }
+
+    void fontThatCannotBeReadGivesTheErrorBox_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message"); // after the quoted absolute name
+        const std::string good = TestFontBytes();
+        const auto bytes = [](const std::string& text) { return QByteArray::fromStdString(text); };
+        QTest::newRow("missing") << false << QByteArray() << ". No such file or directory.";
+        QTest::newRow("too short") << true << bytes(good.substr(0, 11))
+                                   << ". Not a game font: 11 bytes, fewer than the 12 of the header.";
+        QTest::newRow("partial record") << true << bytes(good.substr(0, 12 + 7 * 3 - 1))
+                                        << ". Not a game font: 20 bytes after the header are not whole records of 7 "
+                                           "bytes (2 records and 6 bytes over)"; // ")" takes no full stop
+        QTest::newRow("zero height") << true << bytes(game::test::FontFile(0, 1, 4, 10, {}))
+                                     << ". Not a game font: the height is 0.";
+    }
+
+    void fontThatCannotBeReadGivesTheErrorBox()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString name = Path("FONT.SYS");
+        if (exists)
+            WriteAll(name, bytes.toStdString());
+        answers.push_back(name);
+        Open();
+        QVERIFY(!view->isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].caption, TApplication::Instance()->Title());
+        const QString expected = "Cannot open file \"" + QFileInfo(name).absoluteFilePath() + "\"" + message;
+        QCOMPARE(boxes[0].text, expected);
+        QVERIFY(!GameViewSettings()->contains("GameView/font"));
+    }
+
+    void folderAsFontGivesTheErrorBox()
+    {
+        answers.push_back(folder->path());
+        Open();
+        QVERIFY(!view->isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, "Cannot open file \"" + QDir(folder->path()).absolutePath() + "\". Is a directory.");
+    }
+
+    void rememberedFontGoneBadIsForgotten()
+    {
+        OpenWith("abc");
+        WriteAll(Path("FONT.SYS"), "broken");
+        MakeHost();
+        Open();
+        QVERIFY(!view->isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY(boxes[0].text.contains("Not a game font"));
+        QCOMPARE(asked, 1); // the remembered name was tried without asking
+        QVERIFY(!GameViewSettings()->contains("GameView/font"));
+
+        // The next time asks again.
+        WriteAll(Path("OTHER.SYS"), TestFontBytes());
+        answers.push_back(Path("OTHER.SYS"));
+        Open();
+        QCOMPARE(asked, 2);
+        QVERIFY(view->isVisible());
+    }
+
+    void anotherFontThatCannotBeReadKeepsTheOne()
+    {
+        OpenWith("abc");
+        WriteAll(Path("BAD.SYS"), "bad");
+        answers.push_back(Path("BAD.SYS"));
+        TApplication::Instance()->Run([this] { view->ChooseFont(); });
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY(view->isVisible());
+        CheckPicture({"abc"}, game::TextArea::Scroll);
+        QCOMPARE(GameViewSettings()->value("GameView/font").toString(), QFileInfo(Path("FONT.SYS")).absoluteFilePath());
+    }
+
+    void contextMenuHoldsTheItem()
+    {
+        WriteAll(Path("FONT.SYS"), TestFontBytes());
+        answers.push_back(Path("FONT.SYS"));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), memo->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(memo->viewport(), &request);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        const QList<QAction*> actions = menu->actions();
+        QVERIFY(actions.size() > 2); // the editor's own items stay
+        QCOMPARE(actions.back()->text(), QString("Как в игре…"));
+        QCOMPARE(actions.back()->shortcut(), QKeySequence(Qt::Key_F3));
+        actions.back()->trigger();
+        menu->close();
+        QVERIFY(view->isVisible());
+    }
+
+    void f3OnTheMainWindowOpensTheView()
+    {
+        WriteAll(Path("FONT.SYS"), TestFontBytes());
+        answers.push_back(Path("FONT.SYS"));
+        memo->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(owner.get()));
+        QTest::keyClick(memo, Qt::Key_F3);
+        QTRY_VERIFY(view->isVisible());
+        // Beside the main window, which keeps the keyboard.
+        QVERIFY(view->pos().x() > owner->frameGeometry().right());
+        QCOMPARE(QApplication::focusWidget(), memo);
+    }
+
+    void closingTheMainWindowStillEndsTheProgram()
+    {
+        OpenWith("abc");
+        QTimer::singleShot(0, [this] { owner->close(); });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    // The settings of the tests stay in a folder of their own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    GameViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "GameViewTest.moc"
