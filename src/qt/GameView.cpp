@@ -4,11 +4,6 @@
 #include "FilePaths.h"
 #include "TApplication.h"
 #include "TOpenDialog.h"
-#include "files/Failures.h"
-#include "files/ShownName.h"
-#include "files/SystemFile.h"
-#include "game/strings/Markup.h"
-#include "game/font/Preview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,70 +24,35 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace game = krlc::game;
-namespace files = krlc::files;
+namespace form = krlc::form;
 
 namespace {
 
-// The game's fonts are a few kB; this keeps a wrong file from filling memory.
-constexpr std::uint64_t MaxFontSize = std::uint64_t(1) << 20;
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-// Pixels at scale 1; past this (an odd font, long unwrapped lines) nothing is
-// drawn rather than a picture of hundreds of MB.
-constexpr std::int64_t MaxPicturePixels = 1'000'000;
+QString SettingKey(std::string_view name)
+{
+    return Utf8(form::SettingsGroup) + u'/' + Utf8(name);
+}
 
-const QString FontKey = QStringLiteral("GameView/font");
-const QString AreaKey = QStringLiteral("GameView/area");
-
-struct AreaItem {
-    game::TextArea area;
-    const char* label;
-};
-const std::array<AreaItem, 3> AreaItems{{
-    {game::TextArea::Scroll, "Свиток"},
-    {game::TextArea::Conversation, "Разговор"},
-    {game::TextArea::None, "Без переноса"},
-}};
+const QString FontKey = SettingKey(form::FontSetting);
+const QString AreaKey = SettingKey(form::AreaSetting);
 
 } // namespace
-
-game::GameFont LoadGameFontFile(const QString& fileName)
-{
-    const files::Path path = ToFilePath(fileName);
-    files::SystemFile file;
-    // NoWait: a FIFO without a writer must not hang the window.
-    if (const files::SystemError error = files::OpenForReading(path, files::OpenWait::NoWait, file))
-        throw files::EFOpenError(path, error);
-    files::FileStatus status;
-    if (const files::SystemError error = file.Status(status))
-        throw files::EFOpenError(path, error);
-    if (status.kind != files::FileKind::Regular)
-        throw files::EFOpenError(path, status.kind == files::FileKind::Directory ? files::IsADirectoryError()
-                                                                                 : files::NotARegularFileError());
-    const auto notAFont = [&](const std::string& what) {
-        return files::Failure("Cannot open file \"" + files::ShownName(files::AbsoluteName(path)) +
-                              "\". Not a game font: " + what);
-    };
-    if (status.size > MaxFontSize)
-        throw notAFont("a file of " + std::to_string(status.size) + " bytes is too large");
-    std::string bytes(std::size_t(status.size), '\0');
-    const files::IoResult read = file.Read(bytes);
-    if (read.error || read.bytes != bytes.size())
-        throw files::EReadError();
-    game::FontReadResult font = game::ReadGameFont(bytes);
-    if (font.error)
-        throw notAFont(font.error->message);
-    return std::move(*font.font);
-}
 
 std::unique_ptr<QSettings> GameViewSettings()
 {
     // Fixed names, not the title: that follows the program file's name.
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("krlc"),
-                                       QStringLiteral("krlc"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       Utf8(form::SettingsOrganisation), Utf8(form::SettingsProgram));
 }
 
 // The picture, with a bar in the margin beside the rows of the caret's line.
@@ -133,11 +93,6 @@ private:
 
 namespace {
 
-struct EditorLine {
-    QString text;
-    bool cut = false;
-};
-
 QTextBlock FirstPiece(QTextBlock block, GameView::ContinuesLine continuesLine)
 {
     while (continuesLine(block) && block.previous().isValid())
@@ -145,18 +100,17 @@ QTextBlock FirstPiece(QTextBlock block, GameView::ContinuesLine continuesLine)
     return block;
 }
 
-// The line whose first block is `first`, up to MaxLineCharacters; `next`
+// The line whose first block is `first`, as far as the model takes it; `next`
 // receives the block after its last piece.
-EditorLine ReadEditorLine(const QTextBlock& first, GameView::ContinuesLine continuesLine, QTextBlock& next)
+form::EditorLine ReadEditorLine(const QTextBlock& first, GameView::ContinuesLine continuesLine, QTextBlock& next)
 {
-    EditorLine line;
+    form::EditorLine line;
     QTextBlock block = first;
     do {
         if (!line.cut) {
             const QString text = block.text();
-            const qsizetype room = GameView::MaxLineCharacters - line.text.size();
-            line.text += QStringView(text).left(room);
-            line.cut = text.size() > room;
+            const QByteArray bytes = krlc::editor::TextToBytes(QStringView(text).left(qsizetype(line.Room())));
+            line.AppendPiece(std::string_view(bytes.constData(), std::size_t(bytes.size())), std::size_t(text.size()));
         }
         block = block.next();
     } while (block.isValid() && continuesLine(block));
@@ -177,7 +131,7 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
       owner(owner),
       editor(editor),
       continuesLine(continuesLine ? continuesLine : NeverContinues),
-      openAction(new QAction(QStringLiteral("Как в игре…"), owner)),
+      openAction(new QAction(Utf8(form::OpenItemText), owner)),
       areaChoice(new QComboBox(this)),
       fontLabel(new QLabel(this)),
       widthLabel(new QLabel(this)),
@@ -191,11 +145,11 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    for (const AreaItem& item : AreaItems)
-        areaChoice->addItem(QString::fromUtf8(item.label), int(item.area));
+    for (const form::AreaChoice& choice : form::AreaChoices)
+        areaChoice->addItem(Utf8(choice.label), int(choice.area));
     areaChoice->setObjectName(QStringLiteral("areaChoice"));
     widthLabel->setObjectName(QStringLiteral("widthLabel"));
-    auto* fontButton = new QPushButton(QStringLiteral("Шрифт…"), this);
+    auto* fontButton = new QPushButton(Utf8(form::FontButtonText), this);
     fontButton->setObjectName(QStringLiteral("fontButton"));
     fontButton->setFocusPolicy(Qt::NoFocus);
     areaChoice->setFocusPolicy(Qt::NoFocus);
@@ -205,7 +159,7 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
     scroller->setFocusPolicy(Qt::NoFocus);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("Область:"), this));
+    controls->addWidget(new QLabel(Utf8(form::AreaLabelText), this));
     controls->addWidget(areaChoice);
     controls->addSpacing(12);
     controls->addWidget(fontButton);
@@ -217,7 +171,7 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
 
     connect(areaChoice, &QComboBox::activated, this, [this](int index) {
         SetArea(game::TextArea(areaChoice->itemData(index).toInt()));
-        GameViewSettings()->setValue(AreaKey, QString::fromLatin1(game::NameOf(area)));
+        GameViewSettings()->setValue(AreaKey, QString::fromLatin1(game::NameOf(model.Area())));
     });
     connect(fontButton, &QPushButton::clicked, this,
             [this] { TApplication::Instance()->Run([this] { ChooseFont(); }); });
@@ -242,7 +196,7 @@ GameView::~GameView() = default;
 
 void GameView::Open()
 {
-    if (!font) {
+    if (!model.HasFont()) {
         std::unique_ptr<QSettings> settings = GameViewSettings();
         QString fileName = settings->value(FontKey).toString();
         const bool remembered = !fileName.isEmpty();
@@ -252,7 +206,7 @@ void GameView::Open()
             fileName = FontDialog->FileName();
         }
         try {
-            UseFont(LoadGameFontFile(fileName), fileName);
+            UseFont(form::LoadGameFontFile(ToFilePath(fileName)), fileName);
         } catch (...) {
             if (remembered)
                 settings->remove(FontKey);
@@ -273,13 +227,13 @@ void GameView::ChooseFont()
     if (!FontDialog->Execute())
         return;
     const QString fileName = FontDialog->FileName();
-    UseFont(LoadGameFontFile(fileName), fileName);
+    UseFont(form::LoadGameFontFile(ToFilePath(fileName)), fileName);
     Redraw();
 }
 
 void GameView::UseFont(game::GameFont newFont, const QString& fileName)
 {
-    font = std::move(newFont);
+    model.SetFont(std::move(newFont));
     const QFileInfo file(fileName);
     GameViewSettings()->setValue(FontKey, file.absoluteFilePath());
     fontLabel->setText(file.fileName());
@@ -288,9 +242,9 @@ void GameView::UseFont(game::GameFont newFont, const QString& fileName)
 
 void GameView::SetArea(game::TextArea newArea)
 {
-    area = newArea;
+    model.SetArea(newArea);
     for (int index = 0; index < areaChoice->count(); ++index) {
-        if (areaChoice->itemData(index).toInt() == int(area))
+        if (areaChoice->itemData(index).toInt() == int(newArea))
             areaChoice->setCurrentIndex(index);
     }
     Redraw();
@@ -337,77 +291,52 @@ void GameView::Refresh()
 {
     // Only the lines around the caret are read: the cost of a keystroke does
     // not grow with the text.
-    const QTextBlock caretBlock = editor->textCursor().block();
-    const QTextBlock caretFirst = FirstPiece(caretBlock, continuesLine);
-
-    std::vector<EditorLine> before;
-    for (QTextBlock block = caretFirst.previous(); block.isValid() && int(before.size()) < LinesAround;) {
+    const QTextBlock caretFirst = FirstPiece(editor->textCursor().block(), continuesLine);
+    form::CaretLines read;
+    for (QTextBlock block = caretFirst.previous();
+         block.isValid() && read.lines.size() < std::size_t(form::GameViewModel::LinesAround);) {
         const QTextBlock first = FirstPiece(block, continuesLine);
         QTextBlock next;
-        before.push_back(ReadEditorLine(first, continuesLine, next));
+        read.lines.push_back(ReadEditorLine(first, continuesLine, next));
         block = first.previous();
     }
-    std::vector<EditorLine> shown(before.rbegin(), before.rend());
-    caretLine = shown.size();
+    std::reverse(read.lines.begin(), read.lines.end());
+    read.caret = read.lines.size();
     QTextBlock next;
-    shown.push_back(ReadEditorLine(caretFirst, continuesLine, next));
-    for (int after = 0; after < LinesAround && next.isValid(); ++after) {
-        // The empty block after a final line break is no line of the text.
-        if (!next.next().isValid() && next.text().isEmpty())
-            break;
+    read.lines.push_back(ReadEditorLine(caretFirst, continuesLine, next));
+    for (int after = 0; after < form::GameViewModel::LinesAround && next.isValid(); ++after) {
         const QTextBlock first = next;
-        shown.push_back(ReadEditorLine(first, continuesLine, next));
+        read.lines.push_back(ReadEditorLine(first, continuesLine, next));
     }
-
-    lines.clear();
-    for (const EditorLine& line : shown) {
-        const QByteArray bytes = krlc::editor::TextToBytes(line.text);
-        // The game gets the Latin coding, its markup untouched; Latin text
-        // stays as it is.
-        lines.push_back(game::RecodedOutsideMarkup(krlc::RecodeDirection::CyrillicToLatin,
-                                                   std::string_view(bytes.constData(), std::size_t(bytes.size()))));
-    }
-    caretLineCut = shown[caretLine].cut;
+    read.endsText = !next.isValid();
+    model.SetLines(std::move(read));
     Redraw();
 }
 
 void GameView::Redraw()
 {
-    if (!font || lines.empty())
+    const std::optional<form::GameViewDrawing> drawing = model.Draw();
+    if (!drawing)
         return;
-    std::vector<game::PreviewRow> rows;
-    std::size_t caretFirstRow = 0;
-    std::size_t caretEndRow = 0;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        if (index == caretLine)
-            caretFirstRow = rows.size();
-        game::AppendRows(lines[index], game::LayOutText(*font, lines[index], area), rows);
-        if (index == caretLine)
-            caretEndRow = rows.size();
-    }
-    const game::PreviewPicture drawn(*font, std::move(rows), area);
     QImage image;
-    if (drawn.Width() * drawn.Height() <= MaxPicturePixels) {
-        const std::vector<std::uint8_t> rgb = game::ScaledRgb(drawn, Scale);
-        const int width = int(drawn.Width()) * Scale;
-        const int height = int(drawn.Height()) * Scale;
-        image = QImage(rgb.data(), width, height, width * 3, QImage::Format_RGB888).copy();
+    if (!drawing->rgb.empty()) {
+        image = QImage(drawing->rgb.data(), drawing->width, drawing->height, drawing->width * 3,
+                       QImage::Format_RGB888)
+                    .copy();
     }
-    const int top = int(drawn.RowTop(caretFirstRow)) * Scale;
-    const int bottom = int(drawn.RowTop(caretEndRow)) * Scale;
+    const int top = drawing->caretTop;
+    const int bottom = drawing->caretBottom;
     picture->SetPicture(std::move(image), top, bottom);
     // The caret's rows in sight; the sideways scroll stays where the user put it.
     scroller->ensureVisible(scroller->horizontalScrollBar()->value(), (top + bottom) / 2, 0,
                             std::max(0, (bottom - top) / 2));
 
-    const std::int64_t width = game::LineWidth(*font, lines[caretLine]);
-    const int limit = game::ShapeOf(area).limit;
-    widthOver = limit > 0 && width >= limit;
-    const QString pixels = caretLineCut ? QStringLiteral("не менее %1").arg(width) : QString::number(width);
-    widthLabel->setText(limit > 0 ? QStringLiteral("Ширина строки: %1 из %2 пикс.").arg(pixels).arg(limit)
-                                  : QStringLiteral("Ширина строки: %1 пикс.").arg(pixels));
+    widthOver = drawing->widthOver;
+    widthLabel->setText(Utf8(drawing->widthText));
+    const game::Rgb over = form::WidthOverColour;
     QPalette colours = widthLabel->palette();
-    colours.setColor(QPalette::WindowText, widthOver ? QColor(255, 0, 0) : palette().color(QPalette::WindowText));
+    colours.setColor(QPalette::WindowText,
+                     widthOver ? QColor(over.r, over.g, over.b) : palette().color(QPalette::WindowText));
     widthLabel->setPalette(colours);
 }
 

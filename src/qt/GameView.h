@@ -8,18 +8,13 @@
 // asked for once and remembered (QSettings) for the next start.
 #pragma once
 
-#include "game/font/GameFont.h"
-#include "game/font/TextLayout.h"
+#include "form/GameViewModel.h"
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
-#include <cstddef>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 class QAction;
 class QComboBox;
@@ -30,11 +25,6 @@ class QSettings;
 class QTextBlock;
 class QTimer;
 class TOpenDialog;
-
-// A font file as the view takes it. Throws the file layer's failures
-// ("Cannot open file ...", EReadError) and, for a file that is no game font,
-// a Failure "Cannot open file "<name>". Not a game font: <what is wrong>".
-krlc::game::GameFont LoadGameFontFile(const QString& fileName);
 
 // Where the view keeps its settings: the font file and the area.
 std::unique_ptr<QSettings> GameViewSettings();
@@ -54,10 +44,6 @@ public:
     GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continuesLine);
     ~GameView() override;
 
-    static constexpr int Scale = 3;
-    static constexpr int LinesAround = 2;       // before and after the caret's line
-    static constexpr int MaxLineCharacters = 4096; // of each line shown; the rest is left out
-
     // The dialog that asks for the font file; tests answer it.
     TOpenDialog* FontDialog;
 
@@ -72,10 +58,10 @@ public:
     // use stays.
     void ChooseFont();
 
-    krlc::game::TextArea Area() const { return area; }
+    krlc::game::TextArea Area() const { return model.Area(); }
     void SetArea(krlc::game::TextArea newArea);
 
-    // What is shown: the picture at Scale, the width line and whether it is
+    // What is shown: the model's picture, the width line and whether it is
     // over the area's limit.
     const QImage& Picture() const;
     QString WidthText() const;
@@ -109,13 +95,7 @@ private:
     GamePicture* picture;
     QTimer* refreshTimer;
 
-    std::optional<krlc::game::GameFont> font;
-    krlc::game::TextArea area = krlc::game::TextArea::Scroll;
+    krlc::form::GameViewModel model;
     bool placed = false;
     bool widthOver = false;
-
-    // The lines shown, in the Latin coding as the game gets them.
-    std::vector<std::string> lines;
-    std::size_t caretLine = 0;
-    bool caretLineCut = false; // longer than MaxLineCharacters
 };

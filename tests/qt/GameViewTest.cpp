@@ -35,6 +35,9 @@ namespace game = krlc::game;
 
 namespace {
 
+constexpr int Scale = krlc::form::GameViewModel::Scale;
+constexpr std::size_t MaxLineCharacters = krlc::form::EditorLine::MaxLineCharacters;
+
 // Glyphs of distinct patterns and widths: a wrong code or a shifted glyph
 // changes the pixels.
 std::string TestFontBytes()
@@ -70,9 +73,9 @@ QImage RendererPicture(const std::vector<std::string>& lines, game::TextArea are
     for (const std::string& line : lines)
         game::AppendRows(line, game::LayOutText(font, line, area), rows);
     const game::PreviewPicture picture(font, std::move(rows), area);
-    const std::vector<std::uint8_t> rgb = game::ScaledRgb(picture, GameView::Scale);
-    const int width = int(picture.Width()) * GameView::Scale;
-    const int height = int(picture.Height()) * GameView::Scale;
+    const std::vector<std::uint8_t> rgb = game::ScaledRgb(picture, Scale);
+    const int width = int(picture.Width()) * Scale;
+    const int height = int(picture.Height()) * Scale;
     return QImage(rgb.data(), width, height, width * 3, QImage::Format_RGB888).copy();
 }
 
@@ -192,8 +195,8 @@ private slots:
         const QImage shown = view->PictureWidget()->grab().toImage().convertToFormat(QImage::Format_RGB888);
         const QImage& picture = view->Picture();
         QCOMPARE(shown.copy(shown.width() - picture.width(), 0, picture.width(), picture.height()), picture);
-        QCOMPARE(view->CaretTop(), game::PreviewMargin * GameView::Scale);
-        QCOMPARE(view->CaretBottom(), picture.height() - game::PreviewMargin * GameView::Scale);
+        QCOMPARE(view->CaretTop(), game::PreviewMargin * Scale);
+        QCOMPARE(view->CaretBottom(), picture.height() - game::PreviewMargin * Scale);
     }
 
     void caretLineAndItsNeighboursFollowTheCaret()
@@ -208,14 +211,14 @@ private slots:
         CheckPicture({lines.begin() + 1, lines.begin() + 6}, game::TextArea::Scroll);
         const QImage one = RendererPicture({lines[3]}, game::TextArea::Scroll);
         const int rowsBefore = RendererPicture({lines[1], lines[2]}, game::TextArea::Scroll).height() -
-                               2 * game::PreviewMargin * GameView::Scale;
-        QCOMPARE(view->CaretTop(), game::PreviewMargin * GameView::Scale + rowsBefore);
-        QCOMPARE(view->CaretBottom() - view->CaretTop(), one.height() - 2 * game::PreviewMargin * GameView::Scale);
+                               2 * game::PreviewMargin * Scale;
+        QCOMPARE(view->CaretTop(), game::PreviewMargin * Scale + rowsBefore);
+        QCOMPARE(view->CaretBottom() - view->CaretTop(), one.height() - 2 * game::PreviewMargin * Scale);
 
         // Moving: at the start there is nothing before.
         MoveTo(0);
         QTRY_COMPARE(view->Picture(), RendererPicture({lines[0], lines[1], lines[2]}, game::TextArea::Scroll));
-        QCOMPARE(view->CaretTop(), game::PreviewMargin * GameView::Scale);
+        QCOMPARE(view->CaretTop(), game::PreviewMargin * Scale);
         // At the end: the empty block after the final line break is no line.
         MoveTo(6);
         QTRY_COMPARE(view->Picture(), RendererPicture({lines[4], lines[5], lines[6]}, game::TextArea::Scroll));
@@ -282,13 +285,13 @@ private slots:
     void longLineShowsItsStartOnly()
     {
         // A line the editor holds in pieces is one line of the game.
-        const std::string line = std::string(GameView::MaxLineCharacters + 5000, 'i');
+        const std::string line = std::string(MaxLineCharacters + 5000, 'i');
         OpenWith("before\r\n" + line + "\r\nafter", 1);
         QVERIFY(memo->document()->blockCount() > 3);
         MoveTo(2); // a piece in the middle of the long line
         view->RefreshNow();
         view->SetArea(game::TextArea::Scroll);
-        CheckPicture({"before", line.substr(0, GameView::MaxLineCharacters), "after"}, game::TextArea::Scroll);
+        CheckPicture({"before", line.substr(0, MaxLineCharacters), "after"}, game::TextArea::Scroll);
         QVERIFY(view->WidthText().startsWith("Ширина строки: не менее "));
     }
 

@@ -1,0 +1,111 @@
+#include "form/GameViewModel.h"
+
+#include "files/Failures.h"
+#include "files/ShownName.h"
+#include "game/strings/Markup.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace krlc::form {
+
+namespace {
+
+// The game's fonts are a few kB; this keeps a wrong file from filling memory.
+constexpr std::uint64_t MaxFontSize = std::uint64_t(1) << 20;
+
+// Pixels at scale 1; past this (an odd font, long unwrapped lines) nothing is
+// drawn rather than a picture of hundreds of MB.
+constexpr std::int64_t MaxPicturePixels = 1'000'000;
+
+} // namespace
+
+game::GameFont LoadGameFontFile(const files::Path& path)
+{
+    files::SystemFile file;
+    // NoWait: a FIFO without a writer must not hang the window.
+    if (const files::SystemError error = files::OpenForReading(path, files::OpenWait::NoWait, file))
+        throw files::EFOpenError(path, error);
+    files::FileStatus status;
+    if (const files::SystemError error = file.Status(status))
+        throw files::EFOpenError(path, error);
+    if (status.kind != files::FileKind::Regular)
+        throw files::EFOpenError(path, status.kind == files::FileKind::Directory ? files::IsADirectoryError()
+                                                                                 : files::NotARegularFileError());
+    const auto notAFont = [&](const std::string& what) {
+        return files::Failure("Cannot open file \"" + files::ShownName(files::AbsoluteName(path)) +
+                              "\". Not a game font: " + what);
+    };
+    if (status.size > MaxFontSize)
+        throw notAFont("a file of " + std::to_string(status.size) + " bytes is too large");
+    std::string bytes(std::size_t(status.size), '\0');
+    const files::IoResult read = file.Read(bytes);
+    if (read.error || read.bytes != bytes.size())
+        throw files::EReadError();
+    game::FontReadResult font = game::ReadGameFont(bytes);
+    if (font.error)
+        throw notAFont(font.error->message);
+    return std::move(*font.font);
+}
+
+void EditorLine::AppendPiece(std::string_view start, std::size_t length)
+{
+    const std::size_t room = Room();
+    bytes.append(start.substr(0, std::min(room, length)));
+    cut = cut || length > room;
+}
+
+void GameViewModel::SetLines(CaretLines read)
+{
+    lines.clear();
+    if (read.caret >= read.lines.size())
+        return;
+    const std::size_t first = read.caret > std::size_t(LinesAround) ? read.caret - LinesAround : 0;
+    std::size_t end = std::min(read.lines.size(), read.caret + 1 + LinesAround);
+    // An editor shows an empty last line after a final line break.
+    const EditorLine& last = read.lines[end - 1];
+    if (read.endsText && end == read.lines.size() && end - 1 > read.caret && last.bytes.empty() && !last.cut)
+        --end;
+    for (std::size_t index = first; index < end; ++index) {
+        // The game gets the Latin coding, its markup untouched; Latin text
+        // stays as it is.
+        lines.push_back(game::RecodedOutsideMarkup(RecodeDirection::CyrillicToLatin, read.lines[index].bytes));
+    }
+    caretLine = read.caret - first;
+    caretLineCut = read.lines[read.caret].cut;
+}
+
+std::optional<GameViewDrawing> GameViewModel::Draw() const
+{
+    if (!font || lines.empty())
+        return std::nullopt;
+    std::vector<game::PreviewRow> rows;
+    std::size_t caretFirstRow = 0;
+    std::size_t caretEndRow = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (index == caretLine)
+            caretFirstRow = rows.size();
+        game::AppendRows(lines[index], game::LayOutText(*font, lines[index], area), rows);
+        if (index == caretLine)
+            caretEndRow = rows.size();
+    }
+    const game::PreviewPicture picture(*font, std::move(rows), area);
+    GameViewDrawing drawing;
+    if (picture.Width() * picture.Height() <= MaxPicturePixels) {
+        drawing.rgb = game::ScaledRgb(picture, Scale);
+        drawing.width = int(picture.Width()) * Scale;
+        drawing.height = int(picture.Height()) * Scale;
+    }
+    drawing.caretTop = int(picture.RowTop(caretFirstRow)) * Scale;
+    drawing.caretBottom = int(picture.RowTop(caretEndRow)) * Scale;
+
+    const std::int64_t width = game::LineWidth(*font, lines[caretLine]);
+    const int limit = game::ShapeOf(area).limit;
+    drawing.widthOver = limit > 0 && width >= limit;
+    const std::string pixels = (caretLineCut ? "не менее " : "") + std::to_string(width);
+    drawing.widthText = limit > 0 ? "Ширина строки: " + pixels + " из " + std::to_string(limit) + " пикс."
+                                  : "Ширина строки: " + pixels + " пикс.";
+    return drawing;
+}
+
+} // namespace krlc::form
