@@ -1,7 +1,9 @@
 // The game view: a small window of its own, beside the main one, that shows
 // the editor's caret line and the lines around it as the game draws them, in
 // the user's game font, laid out for a chosen area of the game's screen, with
-// the caret line's width against the area's limit.
+// the caret line's width against the area's limit. What it shows comes from
+// form::GameViewModel; this is its window on Qt: the widgets, the lines read
+// from the editor's blocks, the settings in QSettings.
 //
 // The main window does not change: F3 and an item of the editor's context
 // menu open the view; nothing is read or drawn until then. The font file is
