@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
 
 struct Decoded {
@@ -135,4 +135,4 @@ TEST(Utf8Decoder, StopsWhenTheCallerSaysSo)
 }
 
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -1,9 +1,9 @@
 #include "Markup.h"
 
 #include "recoding/BulkRecode.h"
+#include "text/Hex.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace krlc::game {
 namespace {
@@ -24,13 +24,6 @@ std::size_t DigitsFrom(std::string_view text, std::size_t at)
     return end - at;
 }
 
-std::string HexByte(std::uint8_t byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", unsigned(byte));
-    return text;
-}
-
 // 'x' for printable ASCII, the byte in hex otherwise.
 std::string Shown(std::string_view bytes)
 {
@@ -39,7 +32,7 @@ std::string Shown(std::string_view bytes)
         if (c >= 0x20 && c < 0x7F)
             shown.push_back(c);
         else
-            shown += "<" + HexByte(std::uint8_t(c)) + ">";
+            shown += "<" + text::HexByte(std::uint8_t(c)) + ">";
     }
     return shown + "'";
 }
@@ -47,7 +40,7 @@ std::string Shown(std::string_view bytes)
 LatinCodingFinding NoCodeFinding(std::size_t index, std::uint8_t byte)
 {
     return {LatinCodingProblem::NoCode, index, byte, {},
-            "byte " + HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
+            "byte " + text::HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
 }
 
 } // namespace
@@ -184,7 +177,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
             RecodeInPlace(toLatin, code);
             const std::string_view original = cyrillic.substr(piece.offset, piece.length);
             findings.push_back({LatinCodingProblem::BrokenMarkup, i, byte, code,
-                                "byte " + HexByte(byte) + " inside the code " + Shown(original) +
+                                "byte " + text::HexByte(byte) + " inside the code " + Shown(original) +
                                     (code != original ? ": recoded it would read as " + Shown(code)
                                                       : ": the game's codes are Latin characters")});
         }
@@ -203,7 +196,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
         const std::string code = latin.substr(piece.offset, piece.length);
         const auto byte = std::uint8_t(cyrillic[culprit]);
         findings.push_back({LatinCodingProblem::BrokenMarkup, culprit, byte, code,
-                            "byte " + HexByte(byte) + " would be coded " +
+                            "byte " + text::HexByte(byte) + " would be coded " +
                                 Shown(latin.substr(culprit, 1)) + " and read as part of the code " +
                                 Shown(code)});
     }
