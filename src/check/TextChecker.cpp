@@ -175,8 +175,9 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
     for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, how.area).findings) {
         const auto original = std::uint8_t(text[found.offset]);
         const std::string character = text::NameCharacter(windows1251::ToUnicode(original), original);
-        const std::string coded =
-            original == found.byte ? std::string() : ", coded " + text::QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
+        const std::string coded = original == found.byte
+                                      ? std::string()
+                                      : ", coded " + text::QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
         switch (found.problem) {
         case game::LayoutProblem::TooWide: {
             constexpr std::size_t Shown = 24;
@@ -230,7 +231,8 @@ void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings, boo
     lacking_.erase(lacking_.begin(), lackingEnd);
     for (std::size_t& index : lacking_)
         index -= end;
-    const text::TextPosition limit = end < linePositions_.size() ? linePositions_[end] : text::TextPosition{~0ull, ~0ull};
+    const text::TextPosition limit =
+        end < linePositions_.size() ? linePositions_[end] : text::TextPosition{~0ull, ~0ull};
     std::stable_sort(lineFindings_.begin(), lineFindings_.end(),
                      [](const Finding& a, const Finding& b) { return a.where < b.where; });
     auto kept = std::stable_partition(lineFindings_.begin(), lineFindings_.end(),

@@ -113,7 +113,8 @@ int RunUnpack(const CommandOptions& options)
                                          : std::string("<stdout>");
     bool cut = false;
     const auto write = [&](std::string_view text) {
-        return options.encoding == text::TextEncoding::Utf8 ? output.Write(text::Windows1251ToUtf8(text)) : output.Write(text);
+        return options.encoding == text::TextEncoding::Utf8 ? output.Write(text::Windows1251ToUtf8(text))
+                                                            : output.Write(text);
     };
     const auto warn = [&](const game::TripFinding& warning) {
         cut |= warning.problem == game::TripProblem::CutAtStop;

@@ -378,7 +378,10 @@ private:
 
     // --- Entries ------------------------------------------------------------
 
-    text::TextPosition MissingPlace() const { return pending_.id.keyword.line ? pending_.id.keyword : pending_.context->keyword; }
+    text::TextPosition MissingPlace() const
+    {
+        return pending_.id.keyword.line ? pending_.id.keyword : pending_.context->keyword;
+    }
 
     void CheckText(const PoString& string)
     {

@@ -357,8 +357,8 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
             const std::optional<check::CharacterFinding> character =
                 check::CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
             const check::FindingKind kind = finding.problem == game::LatinCodingProblem::BrokenMarkup
-                                         ? check::FindingKind::Markup
-                                         : character ? character->kind : check::FindingKind::Undrawable;
+                                                ? check::FindingKind::Markup
+                                                : character ? character->kind : check::FindingKind::Undrawable;
             fault(placed.utf8Offsets[finding.index], kind,
                   DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
         }
@@ -444,8 +444,8 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 if (fold)
                     text = Folded(text);
                 const text::TextPosition place = where.byteIndex && *where.byteIndex < text.utf8Offsets.size()
-                                                  ? translation.PlaceOf(text.utf8Offsets[*where.byteIndex])
-                                                  : translation.keyword;
+                                                     ? translation.PlaceOf(text.utf8Offsets[*where.byteIndex])
+                                                     : translation.keyword;
                 return {place, message};
             }
             return {{}, "string " + KeyText({where.blockId, *where.stringNumber}) + " (English): " + message};

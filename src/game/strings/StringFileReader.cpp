@@ -376,8 +376,8 @@ std::string DescribeCut(const StringCut& cut)
     const auto characters = [](std::size_t count) {
         return std::to_string(count) + (count == 1 ? " character" : " characters");
     };
-    std::string text = "string " + StringKeyText(cut.blockId, cut.stringNumber) + " is cut at byte 0xFF after " + characters(cut.kept) +
-                       ", as the game cuts it; ";
+    std::string text = "string " + StringKeyText(cut.blockId, cut.stringNumber) + " is cut at byte 0xFF after " +
+                       characters(cut.kept) + ", as the game cuts it; ";
     if (cut.ended)
         return text + "the " + characters(cut.dropped.size()) + " after it, up to its '|', are left out";
     return text + "what follows it is left out, and no '|' ends it";
