@@ -43,6 +43,26 @@ LatinCodingFinding NoCodeFinding(std::size_t index, std::uint8_t byte)
             "byte " + text::HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
 }
 
+// Calls `onPiece(const MarkupPiece&)` for each piece of markup, in text
+// order. It may change the bytes before the piece: the walk goes on after it.
+template <class OnPiece>
+void ForEachMarkup(std::string_view text, OnPiece&& onPiece)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (!CanStartMarkup(text[at])) {
+            ++at;
+            continue;
+        }
+        const MarkupPiece piece = MarkupAt(text, at);
+        if (piece.length == 0) {
+            ++at;
+            continue;
+        }
+        onPiece(piece);
+        at += piece.length;
+    }
+}
+
 } // namespace
 
 MarkupPiece MarkupAt(std::string_view text, std::size_t offset) noexcept
@@ -72,19 +92,7 @@ MarkupPiece MarkupAt(std::string_view text, std::size_t offset) noexcept
 std::vector<MarkupPiece> FindMarkup(std::string_view text)
 {
     std::vector<MarkupPiece> pieces;
-    for (std::size_t at = 0; at < text.size();) {
-        if (!CanStartMarkup(text[at])) {
-            ++at;
-            continue;
-        }
-        const MarkupPiece piece = MarkupAt(text, at);
-        if (piece.length == 0) {
-            ++at;
-            continue;
-        }
-        pieces.push_back(piece);
-        at += piece.length;
-    }
+    ForEachMarkup(text, [&](const MarkupPiece& piece) { pieces.push_back(piece); });
     return pieces;
 }
 
@@ -95,20 +103,10 @@ void RecodeOutsideMarkup(RecodeDirection direction, std::string& text)
         if (end > plainStart)
             RecodeBytes(direction, text.data() + plainStart, text.data() + plainStart, end - plainStart);
     };
-    for (std::size_t at = 0; at < text.size();) {
-        if (!CanStartMarkup(text[at])) {
-            ++at;
-            continue;
-        }
-        const MarkupPiece piece = MarkupAt(text, at);
-        if (piece.length == 0) {
-            ++at;
-            continue;
-        }
-        recodePlain(at);
-        at += piece.length;
-        plainStart = at;
-    }
+    ForEachMarkup(text, [&](const MarkupPiece& piece) {
+        recodePlain(piece.offset);
+        plainStart = piece.offset + piece.length;
+    });
     recodePlain(text.size());
 }
 

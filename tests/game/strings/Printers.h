@@ -1,4 +1,4 @@
-// How GoogleTest shows the module's values in failures.
+// How GoogleTest shows a place in the dump in failures.
 #pragma once
 
 #include "text/TextPosition.h"
