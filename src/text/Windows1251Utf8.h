@@ -10,7 +10,7 @@
 
 namespace krlc::text {
 
-// The UTF-8 form of one byte: 1 to 3 bytes.
+// The UTF-8 form of one byte: 1 to 3 bytes, in room for any character.
 struct Utf8Form {
     std::array<char, 4> bytes;
     std::size_t length;
