@@ -42,7 +42,8 @@
 
 namespace {
 
-using namespace krlc::cli;
+using namespace krlc::check;
+using namespace krlc::text;
 using krlc::RecodeDirection;
 
 // A font of 6-pixel glyphs whose widths differ from code to code (1 to 7),
@@ -201,7 +202,7 @@ void CheckPlainStrings(std::string_view dump, const DumpCheckResult& checked, co
                 continue;
             const krlc::game::DumpStringSource& source = read.sources[b][s];
             const auto where = [&](std::size_t i) {
-                const krlc::game::DumpPosition p = source.PositionOf(i);
+                const TextPosition p = source.PositionOf(i);
                 return std::pair(p.line, p.column);
             };
             std::size_t expected = 0; // findings of the string's places

@@ -29,7 +29,7 @@ std::size_t LineCount(std::string_view bytes)
 void CheckPlaces(const PoString& string, std::size_t lines)
 {
     for (std::size_t i = 0; i < string.text.size(); ++i) {
-        const SourcePlace place = string.PlaceOf(i);
+        const krlc::text::TextPosition place = string.PlaceOf(i);
         KRLC_FUZZ_CHECK(place.line >= 1 && place.line <= lines && place.column >= 1, "a place lies in the file");
     }
     KRLC_FUZZ_CHECK(string.keyword.line >= 1 && string.keyword.line <= lines, "the keyword lies in the file");

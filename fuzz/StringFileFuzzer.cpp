@@ -180,7 +180,7 @@ void CheckPositions(std::string_view text, const DumpReadResult& read)
         for (std::size_t s = 0; s < strings.size(); ++s)
             for (std::size_t i = 0; i < strings[s].size(); ++i) {
                 const DumpStringSource& source = read.sources[b][s];
-                const DumpPosition at = source.PositionOf(i);
+                const krlc::text::TextPosition at = source.PositionOf(i);
                 const std::string_view line = lines.at(at.line - 1);
                 KRLC_FUZZ_CHECK(at.column >= 1 && at.column <= line.size(), "a string byte lies on its line");
                 const bool escaped =

@@ -32,7 +32,8 @@
 
 namespace {
 
-using namespace krlc::cli;
+using namespace krlc::check;
+using namespace krlc::text;
 using krlc::RecodeDirection;
 
 // ---- UTF-8, transcribed from the standard's table of well-formed sequences.

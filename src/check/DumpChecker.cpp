@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace krlc::cli {
+namespace krlc::check {
 namespace {
 
 // A first line longer than this, or blank lines beyond it, make no dump.
@@ -28,20 +28,10 @@ bool IsBlank(std::string_view line)
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-TextPosition At(game::DumpPosition where)
-{
-    return {where.line, where.column};
-}
-
-bool Before(const TextPosition& a, const TextPosition& b)
-{
-    return a.line < b.line || (a.line == b.line && a.column < b.column);
-}
-
 // A character of the dump that Windows-1251 lacks: where it stands, as the
 // dump reader counts lines (at LF only) and columns.
 struct LackingCharacter {
-    TextPosition where;
+    text::TextPosition where;
     char32_t code;
 };
 
@@ -50,20 +40,20 @@ struct LackingCharacter {
 struct DumpBytes {
     std::string bytes;
     std::vector<LackingCharacter> lacking; // in text order
-    std::optional<TextError> error;
+    std::optional<text::TextError> error;
 };
 
-DumpBytes InWindows1251(std::string_view text, TextEncoding encoding)
+DumpBytes InWindows1251(std::string_view text, text::TextEncoding encoding)
 {
     DumpBytes dump;
-    if (encoding == TextEncoding::Cp1251) {
+    if (encoding == text::TextEncoding::Cp1251) {
         dump.bytes = text;
         return dump;
     }
     dump.bytes.reserve(text.size());
-    TextPosition at;
-    CharacterReader reader(encoding);
-    const bool valid = reader.Read(text, [&](const TextCharacter& character) {
+    text::TextPosition at{1, 1};
+    text::CharacterReader reader(encoding);
+    const bool valid = reader.Read(text, [&](const text::TextCharacter& character) {
         if (!character.byte)
             dump.lacking.push_back({at, character.code});
         dump.bytes += character.byte ? char(*character.byte) : LackingCharacterByte;
@@ -74,7 +64,7 @@ DumpBytes InWindows1251(std::string_view text, TextEncoding encoding)
         return true;
     });
     if (!valid || !reader.Finish())
-        dump.error = TextError{at, reader.Error().message};
+        dump.error = text::TextError{at, reader.Error().message};
     return dump;
 }
 
@@ -90,10 +80,10 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] != LackingCharacterByte)
                 continue;
-            const TextPosition where = At(source.PositionOf(i));
+            const text::TextPosition where = source.PositionOf(i);
             const auto found = std::lower_bound(
                 lackingInDump.begin(), lackingInDump.end(), where,
-                [](const LackingCharacter& c, const TextPosition& p) { return Before(c.where, p); });
+                [](const LackingCharacter& c, const text::TextPosition& p) { return c.where < p; });
             if (found != lackingInDump.end() && found->where == where) {
                 lacking.push_back(i);
                 lackingCodes.push_back(found->code);
@@ -129,7 +119,7 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
                 finding = CheckCharacter(lackingCodes[nextLacking++], std::nullopt);
             else if (byte == '\r') // in a string a CR is a byte like any other, not a line's end
                 finding = CharacterFinding{FindingKind::Undrawable,
-                                           NameCharacter(U'\r', byte) + " is not drawn by the game"};
+                                           text::NameCharacter(U'\r', byte) + " is not drawn by the game"};
             else
                 finding = CheckCharacter(windows1251::ToUnicode(byte), byte);
             if (!finding || markup[i] || (inCode[i] && finding->kind == FindingKind::Ambiguous))
@@ -140,14 +130,14 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
     std::stable_sort(found.begin(), found.end(),
                      [](const StringFinding& a, const StringFinding& b) { return a.index < b.index; });
     for (StringFinding& finding : found)
-        findings.push_back({At(source.PositionOf(finding.index)), finding.kind, std::move(finding.message)});
+        findings.push_back({source.PositionOf(finding.index), finding.kind, std::move(finding.message)});
 }
 
 } // namespace
 
-std::optional<bool> LooksLikeDump(std::string_view start, TextEncoding encoding, bool atEnd)
+std::optional<bool> LooksLikeDump(std::string_view start, text::TextEncoding encoding, bool atEnd)
 {
-    if (encoding == TextEncoding::Utf8) {
+    if (encoding == text::TextEncoding::Utf8) {
         if (!atEnd && start.size() < ByteOrderMark.size() && ByteOrderMark.starts_with(start))
             return std::nullopt;
         if (start.starts_with(ByteOrderMark))
@@ -169,7 +159,7 @@ std::optional<bool> LooksLikeDump(std::string_view start, TextEncoding encoding,
     return false;
 }
 
-DumpCheckResult CheckDump(std::string_view text, TextEncoding encoding, const StringCheck& how)
+DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how)
 {
     DumpCheckResult result;
     DumpBytes dump = InWindows1251(text, encoding);
@@ -179,15 +169,15 @@ DumpCheckResult CheckDump(std::string_view text, TextEncoding encoding, const St
     }
     const game::DumpReadResult read = game::ReadStringDump(dump.bytes);
     for (const game::DumpError& error : read.errors)
-        result.findings.push_back({At(error.where), FindingKind::Layout, error.message});
+        result.findings.push_back({error.where, FindingKind::Layout, error.message});
     for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
         const std::vector<std::string>& strings = read.file.blocks[b].strings;
         for (std::size_t s = 0; s < strings.size(); ++s)
             CheckString(strings[s], read.sources[b][s], dump.lacking, how, result.findings);
     }
     std::stable_sort(result.findings.begin(), result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return Before(a.where, b.where); });
+                     [](const Finding& a, const Finding& b) { return a.where < b.where; });
     return result;
 }
 
-} // namespace krlc::cli
+} // namespace krlc::check

@@ -13,20 +13,20 @@
 #include <string_view>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::check {
 
 // Whether a text is a dump, by its first line that is not blank: the header
 // ("strings.pak: 122 string blocks.") or a block line ("block: 0001; 512
 // strings."). `start` is the text read so far, all of it when `atEnd`;
 // nothing means that line has not ended yet: read more.
-std::optional<bool> LooksLikeDump(std::string_view start, TextEncoding encoding, bool atEnd);
+std::optional<bool> LooksLikeDump(std::string_view start, text::TextEncoding encoding, bool atEnd);
 
 struct DumpCheckResult {
     std::vector<Finding> findings;  // in dump order
-    std::optional<TextError> error; // invalid UTF-8: nothing was checked
+    std::optional<text::TextError> error; // invalid UTF-8: nothing was checked
 };
 
 // Checks a whole dump in `encoding`.
-DumpCheckResult CheckDump(std::string_view text, TextEncoding encoding, const StringCheck& how);
+DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how);
 
-} // namespace krlc::cli
+} // namespace krlc::check

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace krlc::cli {
+namespace krlc::check {
 namespace {
 
 // The letters of the Russian alphabet that the Latin coding has no code for.
@@ -38,8 +38,8 @@ bool IsDrawable(std::uint8_t byte)
 
 std::string FoldNote(std::uint8_t byte)
 {
-    const std::string_view folded = FoldedForm(byte);
-    return folded.empty() ? std::string() : "; --fold writes " + QuoteWindows1251(folded);
+    const std::string_view folded = text::FoldedForm(byte);
+    return folded.empty() ? std::string() : "; --fold writes " + text::QuoteWindows1251(folded);
 }
 
 // How much of one line waits for its end before it is checked.
@@ -79,30 +79,30 @@ std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std:
         return std::nullopt;
     if (!byte)
         return CharacterFinding{FindingKind::Undrawable,
-                                NameCharacter(code, byte) +
+                                text::NameCharacter(code, byte) +
                                     " is not in Windows-1251 and not drawn by the game"};
     const char readsAs = char(RecodeChar(RecodeDirection::LatinToCyrillic, *byte));
     if (std::uint8_t(readsAs) != *byte) {
-        const std::string letter = QuoteWindows1251({&readsAs, 1});
+        const std::string letter = text::QuoteWindows1251({&readsAs, 1});
         return CharacterFinding{FindingKind::Ambiguous,
-                                NameCharacter(code, byte) + " reads as " + letter +
+                                text::NameCharacter(code, byte) + " reads as " + letter +
                                     " in the game; to-cyrillic makes it " + letter};
     }
     if (IsRussianLetterWithoutCode(*byte))
         return CharacterFinding{FindingKind::NoCode,
-                                NameCharacter(code, byte) +
+                                text::NameCharacter(code, byte) +
                                     " has no code in the Latin coding; the game shows '?'" +
                                     FoldNote(*byte)};
     if (!IsDrawable(RecodeChar(RecodeDirection::CyrillicToLatin, *byte)))
         return CharacterFinding{FindingKind::Undrawable,
-                                NameCharacter(code, byte) + " is not drawn by the game" +
+                                text::NameCharacter(code, byte) + " is not drawn by the game" +
                                     FoldNote(*byte)};
     return std::nullopt;
 }
 
 bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
 {
-    const bool valid = reader_.Read(piece, [&](const TextCharacter& character) {
+    const bool valid = reader_.Read(piece, [&](const text::TextCharacter& character) {
         if (character.code == U'\r' || character.code == U'\n') {
             CheckLine(lineBytes_.size(), findings);
             return true;
@@ -135,7 +135,7 @@ bool TextChecker::Finish(std::vector<Finding>& findings)
     return valid;
 }
 
-void TextChecker::AddToLine(const TextCharacter& character)
+void TextChecker::AddToLine(const text::TextCharacter& character)
 {
     if (!character.byte)
         lacking_.push_back(lineBytes_.size());
@@ -158,9 +158,9 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
                 continue; // letters without a code are no-code findings already
             const char32_t code = windows1251::ToUnicode(found.byte);
             findings.push_back({found.index, FindingKind::Markup,
-                                NameCharacter(code, found.byte) +
+                                text::NameCharacter(code, found.byte) +
                                     " would change the game's markup: recoded, the game reads the code " +
-                                    QuoteWindows1251(found.markup)});
+                                    text::QuoteWindows1251(found.markup)});
         }
     }
     if (!how.font)
@@ -174,9 +174,10 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
     const int limit = game::ShapeOf(how.area).limit;
     for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, how.area).findings) {
         const auto original = std::uint8_t(text[found.offset]);
-        const std::string character = NameCharacter(windows1251::ToUnicode(original), original);
-        const std::string coded =
-            original == found.byte ? std::string() : ", coded " + QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
+        const std::string character = text::NameCharacter(windows1251::ToUnicode(original), original);
+        const std::string coded = original == found.byte
+                                      ? std::string()
+                                      : ", coded " + text::QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
         switch (found.problem) {
         case game::LayoutProblem::TooWide: {
             constexpr std::size_t Shown = 24;
@@ -184,7 +185,7 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
             for (std::size_t i = 0; i < shown.size(); ++i)
                 if (isLacking(found.offset + i))
                     shown[i] = '?'; // as the game would show it; its own finding names it
-            const std::string word = QuoteWindows1251(shown) + (found.length > Shown ? "..." : "");
+            const std::string word = text::QuoteWindows1251(shown) + (found.length > Shown ? "..." : "");
             const std::int64_t width =
                 game::LineWidth(*how.font, std::string_view(latin).substr(found.offset, found.length));
             const std::string atLeast = goesOn && found.offset + found.length == text.size() ? "at least " : "";
@@ -230,14 +231,12 @@ void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings, boo
     lacking_.erase(lacking_.begin(), lackingEnd);
     for (std::size_t& index : lacking_)
         index -= end;
-    const TextPosition limit = end < linePositions_.size() ? linePositions_[end] : TextPosition{~0ull, ~0ull};
-    const auto before = [](const TextPosition& a, const TextPosition& b) {
-        return a.line < b.line || (a.line == b.line && a.column < b.column);
-    };
+    const text::TextPosition limit =
+        end < linePositions_.size() ? linePositions_[end] : text::TextPosition{~0ull, ~0ull};
     std::stable_sort(lineFindings_.begin(), lineFindings_.end(),
-                     [&](const Finding& a, const Finding& b) { return before(a.where, b.where); });
+                     [](const Finding& a, const Finding& b) { return a.where < b.where; });
     auto kept = std::stable_partition(lineFindings_.begin(), lineFindings_.end(),
-                                      [&](const Finding& f) { return before(f.where, limit); });
+                                      [&](const Finding& f) { return f.where < limit; });
     findings.insert(findings.end(), std::make_move_iterator(lineFindings_.begin()), std::make_move_iterator(kept));
     lineFindings_.erase(lineFindings_.begin(), kept);
     lineBytes_.erase(0, end);
@@ -246,11 +245,10 @@ void TextChecker::CheckLine(std::size_t end, std::vector<Finding>& findings, boo
 
 std::string FormatFinding(std::string_view source, const Finding& finding)
 {
-    std::string line(source);
-    line += ':' + std::to_string(finding.where.line) + ':' + std::to_string(finding.where.column) + ": ";
+    std::string line = text::FormatPosition(source, finding.where) + ": ";
     line += KindName(finding.kind);
     line += ": " + finding.message + '\n';
     return line;
 }
 
-} // namespace krlc::cli
+} // namespace krlc::check

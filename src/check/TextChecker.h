@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::check {
 
 enum class FindingKind : std::uint8_t {
     NoCode,     // a Russian letter the Latin coding lacks; the game shows '?'
@@ -32,7 +32,7 @@ enum class FindingKind : std::uint8_t {
 std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
 
 struct Finding {
-    TextPosition where;
+    text::TextPosition where;
     FindingKind kind;
     std::string message;
 };
@@ -78,7 +78,7 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
 
 class TextChecker {
 public:
-    explicit TextChecker(TextEncoding encoding) noexcept : reader_(encoding) {}
+    explicit TextChecker(text::TextEncoding encoding) noexcept : reader_(encoding) {}
 
     // Also lays out each line as the game lays out a string in `area`, with
     // `font` (which must outlive the checker). `raw`: the text is in the
@@ -97,19 +97,19 @@ public:
     // text ended inside a UTF-8 sequence.
     bool Finish(std::vector<Finding>& findings);
 
-    const TextError& Error() const noexcept { return reader_.Error(); }
+    const text::TextError& Error() const noexcept { return reader_.Error(); }
 
 private:
     // The markup of the game's strings is checked line by line: the findings
     // of a line wait until it ends, so that they come out in column order.
-    void AddToLine(const TextCharacter& character);
+    void AddToLine(const text::TextCharacter& character);
     void CheckLine(std::size_t end, std::vector<Finding>& findings, bool wordGoesOn = false);
 
-    CharacterReader reader_;
+    text::CharacterReader reader_;
     StringCheck how_;
     std::string lineBytes_;                 // Windows-1251; LackingCharacterByte for a character it lacks
     std::vector<std::size_t> lacking_;      // where those stand in lineBytes_
-    std::vector<TextPosition> linePositions_;
+    std::vector<text::TextPosition> linePositions_;
     std::vector<Finding> lineFindings_;
     // The part checked last ended inside a word, which the next one goes on
     // with: that word was reported already, at its first character.
@@ -119,4 +119,4 @@ private:
 // "FILE:LINE:COLUMN: KIND: message\n", as compilers and linters write them.
 std::string FormatFinding(std::string_view source, const Finding& finding);
 
-} // namespace krlc::cli
+} // namespace krlc::check

@@ -24,12 +24,12 @@ struct CheckTally {
 constexpr std::size_t MaxDumpSize = std::size_t(256) << 20;
 
 // Writes findings to standard output; false when it cannot, after saying so.
-bool WriteFindings(files::OutputFile& output, const std::string& source, const std::vector<Finding>& findings,
+bool WriteFindings(files::OutputFile& output, const std::string& source, const std::vector<check::Finding>& findings,
                    CheckTally& tally)
 {
     std::string lines;
-    for (const Finding& finding : findings)
-        lines += FormatFinding(source, finding);
+    for (const check::Finding& finding : findings)
+        lines += check::FormatFinding(source, finding);
     tally.findings += findings.size();
     if (const files::SystemError failure = output.Write(lines)) {
         Report("cannot write standard output: " + SystemErrorText(failure));
@@ -41,7 +41,7 @@ bool WriteFindings(files::OutputFile& output, const std::string& source, const s
 
 // A dump of the game's string file, `start` its beginning (all of it when `atEnd`).
 void CheckDumpInput(InputStream& input, std::string start, bool atEnd, const CommandOptions& options,
-                    const StringCheck& how, files::OutputFile& output, CheckTally& tally, bool counted)
+                    const check::StringCheck& how, files::OutputFile& output, CheckTally& tally, bool counted)
 {
     if (!atEnd) {
         std::string error;
@@ -55,7 +55,7 @@ void CheckDumpInput(InputStream& input, std::string start, bool atEnd, const Com
     }
     if (!counted)
         ++tally.files;
-    const DumpCheckResult checked = CheckDump(start, options.encoding, how);
+    const check::DumpCheckResult checked = check::CheckDump(start, options.encoding, how);
     if (!WriteFindings(output, input.SourceName(), checked.findings, tally))
         return;
     if (checked.error) {
@@ -85,7 +85,7 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         return;
     }
 
-    const StringCheck how{font, TextAreaOf(options.area), options.raw};
+    const check::StringCheck how{font, TextAreaOf(options.area), options.raw};
     // A dump, unless told, is known by its first line that is not blank: read
     // until it ends. What is read is checked either way.
     std::optional<bool> dump = options.dump;
@@ -112,7 +112,7 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
             return;
         start.append(piece.data(), *length);
         atEnd = *length == 0;
-        dump = LooksLikeDump(start, options.encoding, atEnd);
+        dump = check::LooksLikeDump(start, options.encoding, atEnd);
     }
     if (*dump) {
         CheckDumpInput(input, std::move(start), atEnd, options, how, output, tally, counted);
@@ -120,10 +120,10 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
     }
 
     const std::string source = input.SourceName();
-    TextChecker checker(options.encoding);
+    check::TextChecker checker(options.encoding);
     if (font)
         checker.UseFont(*font, how.area, how.raw);
-    std::vector<Finding> findings;
+    std::vector<check::Finding> findings;
     const auto checkPiece = [&](std::string_view text, bool last) {
         findings.clear();
         const bool valid = last ? checker.Finish(findings) : checker.Check(text, findings);

@@ -459,14 +459,14 @@ std::string InCliWords(const CLI::Error& error)
     return message;
 }
 
-std::optional<TextEncoding> EncodingNamed(std::string name)
+std::optional<text::TextEncoding> EncodingNamed(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     if (name == "cp1251" || name == "windows-1251")
-        return TextEncoding::Cp1251;
+        return text::TextEncoding::Cp1251;
     if (name == "utf-8" || name == "utf8")
-        return TextEncoding::Utf8;
+        return text::TextEncoding::Utf8;
     return std::nullopt;
 }
 
@@ -585,7 +585,7 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
         const std::string name = encoding->as<std::string>();
         // Looked up here, not by a CLI11 validator: that one would answer in its
         // own words, and before --help.
-        const std::optional<TextEncoding> named = EncodingNamed(name);
+        const std::optional<text::TextEncoding> named = EncodingNamed(name);
         if (!named)
             return Usage("unknown encoding '" + files::ShownName(name) + "'; use cp1251 or utf-8", helpCommand);
         options.encoding = *named;

@@ -16,7 +16,7 @@ enum class GameArea { Scroll, Conversation, None };
 
 struct CommandOptions {
     Command command = Command::ToLatin;
-    TextEncoding encoding = TextEncoding::Cp1251;
+    text::TextEncoding encoding = text::TextEncoding::Cp1251;
     bool fold = false;
     bool raw = false; // the game's bytes as they are, nothing recoded (unpack, pack, check, preview)
     std::optional<std::string> font; // check, preview: the game's font file

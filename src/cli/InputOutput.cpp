@@ -81,9 +81,9 @@ std::string InputStream::SourceName() const
     return IsStandardInput() ? "<stdin>" : files::ShownName(name_);
 }
 
-std::string InputStream::Where(const TextPosition& position) const
+std::string InputStream::Where(const text::TextPosition& position) const
 {
-    return SourceName() + ':' + std::to_string(position.line) + ':' + std::to_string(position.column);
+    return text::FormatPosition(SourceName(), position);
 }
 
 CommandInputs::CommandInputs(const std::vector<std::string>& names)
@@ -189,18 +189,18 @@ bool PieceOutput::Succeeded(files::SystemError failure)
     return false;
 }
 
-std::optional<std::string> WholeTextInWindows1251(std::string_view text, TextEncoding encoding,
+std::optional<std::string> WholeTextInWindows1251(std::string_view text, text::TextEncoding encoding,
                                                   const InputStream& input, std::string_view consequence)
 {
-    if (encoding == TextEncoding::Cp1251)
+    if (encoding == text::TextEncoding::Cp1251)
         return std::string(text);
-    CharacterReader reader(encoding);
+    text::CharacterReader reader(encoding);
     std::string bytes;
     bytes.reserve(text.size());
     std::string fault;
-    const bool read = reader.Read(text, [&](const TextCharacter& character) {
+    const bool read = reader.Read(text, [&](const text::TextCharacter& character) {
         if (!character.byte) {
-            fault = input.Where(character.where) + ": " + NameCharacter(character.code, std::nullopt) +
+            fault = input.Where(character.where) + ": " + text::NameCharacter(character.code, std::nullopt) +
                     " is not in Windows-1251";
             return false;
         }

@@ -44,7 +44,7 @@ public:
     // How positions name it: "x.txt" or "<stdin>", as compilers do.
     std::string SourceName() const;
     // "x.txt:3:5".
-    std::string Where(const TextPosition& position) const;
+    std::string Where(const text::TextPosition& position) const;
 
 private:
     std::string name_;
@@ -108,7 +108,7 @@ private:
 // A whole text in `encoding` as Windows-1251 bytes; or nothing, after
 // reporting where it cannot be (invalid UTF-8, a character Windows-1251
 // lacks) and, after "; ", `consequence` ("nothing was written").
-std::optional<std::string> WholeTextInWindows1251(std::string_view text, TextEncoding encoding,
+std::optional<std::string> WholeTextInWindows1251(std::string_view text, text::TextEncoding encoding,
                                                   const InputStream& input, std::string_view consequence);
 
 // A file name in single quotes, as messages show it, bytes that are not

@@ -64,7 +64,7 @@ public:
             const std::string dropped =
                 recoded ? game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
             if (!dropped.empty())
-                message += ": " + QuoteWindows1251(game::EscapeDumpText(dropped));
+                message += ": " + text::QuoteWindows1251(game::EscapeDumpText(dropped));
             Report(message);
             cut_ = true;
         }
@@ -117,11 +117,6 @@ game::StringFile OneBlock(game::StringBlock block)
     return file;
 }
 
-std::string PlaceText(const std::string& source, po::SourcePlace place)
-{
-    return source + ':' + std::to_string(place.line) + ':' + std::to_string(place.column);
-}
-
 std::optional<po::PoFile> ReadCatalogue(const std::string& name, std::string& source)
 {
     InputStream input(name);
@@ -131,7 +126,7 @@ std::optional<po::PoFile> ReadCatalogue(const std::string& name, std::string& so
         return std::nullopt;
     po::PoReadResult read = po::ReadPo(*bytes);
     if (read.error) {
-        Report(PlaceText(source, read.error->where) + ": " + read.error->message);
+        Report(text::FormatPosition(source, read.error->where) + ": " + read.error->message);
         return std::nullopt;
     }
     return std::move(read.file);
@@ -167,7 +162,7 @@ CatalogueHeader HeaderFor(const std::string& englishName)
 }
 
 // The byte of `text` (UTF-8) at each finding's position, in one pass.
-std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Finding>& findings)
+std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<check::Finding>& findings)
 {
     std::vector<std::size_t> order(findings.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -177,17 +172,17 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<Find
 
     std::vector<std::size_t> offsets(findings.size(), text.size());
     std::size_t next = 0;
-    PositionTracker tracker;
+    text::PositionTracker tracker;
     std::size_t offset = 0;
-    Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     decoder.Decode(text, [&](char32_t character) {
-        const TextPosition here = tracker.Next();
+        const text::TextPosition here = tracker.Next();
         while (next < order.size() && key(order[next]) <= std::pair(here.line, here.column)) {
             offsets[order[next]] = offset;
             ++next;
         }
         tracker.Advance(character);
-        offset += Utf8Length(character);
+        offset += text::Utf8Length(character);
         return next < order.size();
     });
     return offsets;
@@ -276,13 +271,10 @@ int RunPackPo(const CommandOptions& options)
     if (!english.Open(*options.source))
         return Failure;
     const PackedTranslation packed = PackTranslation(english.Whole(false), *catalogue, options.fold);
-    const auto where = [&](const CatalogueFinding& finding) {
-        return finding.where.line == 0 ? source : PlaceText(source, finding.where);
-    };
     for (const CatalogueFinding& warning : packed.warnings)
-        Report(where(warning) + ": warning: " + warning.message);
+        Report(text::FormatPosition(source, warning.where) + ": warning: " + warning.message);
     for (const CatalogueFinding& fault : packed.faults)
-        Report(where(fault) + ": " + fault.message);
+        Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!packed.faults.empty()) {
         Report("nothing was written to " + Quoted(*options.output) + " (" +
                Counted(packed.faults.size(), "fault)", "faults)"));
@@ -306,16 +298,16 @@ int RunCheckPo(const CommandOptions& options)
         return Failure;
 
     // What pack --po refuses is found by the same functions, in the same words.
-    std::vector<std::pair<po::SourcePlace, Finding>> placed;
+    std::vector<std::pair<text::TextPosition, check::Finding>> placed;
     for (CatalogueFinding& fault : NameEntries(*catalogue).faults)
-        placed.emplace_back(fault.where, Finding{{}, fault.kind, std::move(fault.message)});
-    std::vector<Finding> findings;
+        placed.emplace_back(fault.where, check::Finding{{}, fault.kind, std::move(fault.message)});
+    std::vector<check::Finding> findings;
     for (const po::PoEntry& entry : catalogue->entries) {
         const po::PoString& translation = entry.translation;
         if (entry.IsHeader() || translation.text.empty())
             continue;
         findings.clear();
-        TextChecker checker(TextEncoding::Utf8);
+        check::TextChecker checker(text::TextEncoding::Utf8);
         if (font)
             checker.UseFont(*font, TextAreaOf(options.area), false);
         checker.Check(translation.text, findings);
@@ -325,15 +317,15 @@ int RunCheckPo(const CommandOptions& options)
         const auto ranges = MarkupRanges(translation.text);
         const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
         for (std::size_t i = 0; i < findings.size(); ++i) {
-            Finding& finding = findings[i];
+            check::Finding& finding = findings[i];
             const std::size_t offset = offsets[i];
             const bool inCode = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
                 return offset >= range.first && offset < range.second;
             });
-            if (inCode && finding.kind != FindingKind::Markup)
+            if (inCode && finding.kind != check::FindingKind::Markup)
                 continue;
             // pack's words for the same thing at the same place stand instead.
-            const po::SourcePlace place = translation.PlaceOf(offset);
+            const text::TextPosition place = translation.PlaceOf(offset);
             if (std::any_of(refusals.begin(), refusals.end(), [&](const CatalogueFinding& refusal) {
                     return refusal.where == place && refusal.kind == finding.kind;
                 }))
@@ -341,18 +333,16 @@ int RunCheckPo(const CommandOptions& options)
             placed.emplace_back(place, std::move(finding));
         }
         for (CatalogueFinding& refusal : refusals)
-            placed.emplace_back(refusal.where, Finding{{}, refusal.kind, std::move(refusal.message)});
+            placed.emplace_back(refusal.where, check::Finding{{}, refusal.kind, std::move(refusal.message)});
         for (MarkupDifference& difference : CompareMarkup(entry.id.text, translation.text))
             placed.emplace_back(difference.offset ? translation.PlaceOf(*difference.offset) : translation.keyword,
-                                Finding{{}, FindingKind::Markup, std::move(difference.message)});
+                                check::Finding{{}, check::FindingKind::Markup, std::move(difference.message)});
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-        return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
-    });
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string lines;
     for (auto& [place, finding] : placed) {
-        finding.where = {place.line, place.column};
-        lines += FormatFinding(source, finding);
+        finding.where = place;
+        lines += check::FormatFinding(source, finding);
     }
     const std::uint64_t count = placed.size();
     files::OutputFile output;

@@ -10,7 +10,7 @@
 namespace krlc::cli {
 namespace {
 
-RecodeSettings SettingsFor(const CommandOptions& options)
+text::RecodeSettings SettingsFor(const CommandOptions& options)
 {
     return {options.command == Command::ToLatin ? RecodeDirection::CyrillicToLatin
                                                 : RecodeDirection::LatinToCyrillic,
@@ -28,7 +28,7 @@ std::string OutputNameFor(const std::string& input, const CommandOptions& option
 
 // Recodes one input into one output by the output rule: a file is replaced
 // only after its last byte, and a failure leaves an earlier one as it was.
-bool RecodeOne(const std::string& inputName, const std::string& outputName, const RecodeSettings& settings,
+bool RecodeOne(const std::string& inputName, const std::string& outputName, const text::RecodeSettings& settings,
                const CommandInputs& inputs, std::span<char> piece)
 {
     InputStream input(inputName);
@@ -45,7 +45,7 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
     if (!OpenOutput(output, outputName, inputs, inputName))
         return false;
 
-    StreamRecoder recoder(settings);
+    text::StreamRecoder recoder(settings);
     std::string recoded;
     for (;;) {
         const std::optional<std::size_t> length = input.ReadPiece(piece, error);
@@ -90,7 +90,7 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
 
 int RunRecode(const CommandOptions& options)
 {
-    const RecodeSettings settings = SettingsFor(options);
+    const text::RecodeSettings settings = SettingsFor(options);
     const CommandInputs inputs(options.inputs);
     // Not zeroed: a small input touches only the pages it fills.
     const auto piece = std::make_unique_for_overwrite<char[]>(ChunkSize);

@@ -8,6 +8,8 @@
 #include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"
+#include "text/TextPosition.h"
+#include "text/Windows1251Utf8.h"
 
 #include <algorithm>
 
@@ -16,11 +18,6 @@ namespace {
 
 // The shipped string file is 300 kB; this keeps a wrong file from filling memory.
 constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
-
-std::string Place(const std::string& source, std::uint64_t line, std::uint64_t column)
-{
-    return source + ':' + std::to_string(line) + ':' + std::to_string(column);
-}
 
 // Folding in place of each character that has a folded form; an ellipsis
 // becomes three characters, so the places where a line grew are kept to
@@ -32,7 +29,7 @@ public:
         std::uint64_t line = 1, column = 1;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto byte = std::uint8_t(text[i]);
-            const std::string_view folded = FoldedForm(byte);
+            const std::string_view folded = text::FoldedForm(byte);
             if (folded.empty()) {
                 text_ += char(byte);
             } else {
@@ -80,7 +77,7 @@ std::string Described(const game::TripFinding& finding)
     switch (finding.problem) {
     case game::TripProblem::CutAtStop:
         return finding.dropped.empty() ? finding.message
-                                       : finding.message + ": " + QuoteWindows1251(finding.dropped);
+                                       : finding.message + ": " + text::QuoteWindows1251(finding.dropped);
     case game::TripProblem::BrokenMarkup:
         return DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte, finding.code,
                                      finding.message);
@@ -116,11 +113,12 @@ int RunUnpack(const CommandOptions& options)
                                          : std::string("<stdout>");
     bool cut = false;
     const auto write = [&](std::string_view text) {
-        return options.encoding == TextEncoding::Utf8 ? output.Write(GameBytesToUtf8(text)) : output.Write(text);
+        return options.encoding == text::TextEncoding::Utf8 ? output.Write(text::Windows1251ToUtf8(text))
+                                                            : output.Write(text);
     };
     const auto warn = [&](const game::TripFinding& warning) {
         cut |= warning.problem == game::TripProblem::CutAtStop;
-        Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + Described(warning));
+        Report(text::FormatPosition(outputSource, warning.where) + ": warning: " + Described(warning));
     };
     if (!game::UnpackStringFile(file, !options.raw, {write, warn}) || !output.Commit())
         return Failure;
@@ -144,7 +142,7 @@ int RunPack(const CommandOptions& options)
     const auto where = [&](const game::TripFinding& finding) {
         const std::uint64_t column = options.fold ? folded.OriginalColumn(finding.where.line, finding.where.column)
                                                   : finding.where.column;
-        return Place(input.SourceName(), finding.where.line, column);
+        return text::FormatPosition(input.SourceName(), {finding.where.line, column});
     };
     for (const game::TripFinding& warning : result.warnings)
         Report(where(warning) + ": warning: " + Described(warning));

@@ -9,6 +9,8 @@
 // through msgmerge or msgcat unchanged.
 #pragma once
 
+#include "text/TextPosition.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,21 +20,15 @@
 
 namespace krlc::po {
 
-// Where a character stands in the PO file: line and column from 1, columns
-// counting characters (not bytes).
-struct SourcePlace {
-    std::uint32_t line = 0;
-    std::uint32_t column = 0;
-
-    friend bool operator==(const SourcePlace&, const SourcePlace&) = default;
-};
+// Places in a PO file are text::TextPositions: a line ends at LF, a column
+// counts characters (not bytes).
 
 // Where some bytes of a string came from: from byte `offset` of the text on,
 // character after character, one column each, from `place` on (until the
 // next run). An escape makes a run of one byte.
 struct PlaceRun {
     std::size_t offset = 0;
-    SourcePlace place;
+    text::TextPosition place;
 };
 
 // A string of an entry after its escapes and pieces were put together.
@@ -42,12 +38,12 @@ struct PoString {
     // only. Runs, not a place per byte: a catalogue of the game's 7,000
     // strings would otherwise take some 16 MB of places.
     std::vector<PlaceRun> runs;
-    SourcePlace keyword; // the keyword (msgid, msgstr, ...) that starts it; reader only
+    text::TextPosition keyword; // the keyword (msgid, msgstr, ...) that starts it; reader only
 
     // Where the character or escape that made byte `offset` stands in the
     // file (all bytes of one UTF-8 character share it); the keyword when the
     // reader did not make the string.
-    SourcePlace PlaceOf(std::size_t offset) const;
+    text::TextPosition PlaceOf(std::size_t offset) const;
 
     friend bool operator==(const PoString& a, const PoString& b) { return a.text == b.text; }
 };
@@ -73,7 +69,7 @@ struct PoFile {
 };
 
 struct PoError {
-    SourcePlace where;
+    text::TextPosition where;
     std::string message; // ASCII, without the place
 };
 

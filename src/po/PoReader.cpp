@@ -5,6 +5,9 @@
 // bytes, text that is not UTF-8, another charset), the reader refuses it.
 #include "po/Po.h"
 
+#include "text/Hex.h"
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,40 +28,10 @@ bool PoEntry::HasFlag(std::string_view flag) const
 
 namespace {
 
-// Bytes in a UTF-8 sequence starting at text[at], or 0 when none starts there.
-std::size_t Utf8Length(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
-    const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-    const std::uint8_t lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return continuation(at + 1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(at + 1) || !continuation(at + 2))
-            return 0;
-        const std::uint8_t second = byte(at + 1);
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0))
-            return 0; // overlong, or a surrogate
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(at + 1) || !continuation(at + 2) || !continuation(at + 3))
-            return 0;
-        const std::uint8_t second = byte(at + 1);
-        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
-            return 0; // overlong, or beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(char c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+bool IsHex(char c) { return text::HexDigitValue(c) >= 0; }
 
 std::string ToLowerAscii(std::string_view text)
 {
@@ -121,9 +94,9 @@ private:
     {
         return at_ + ahead < bytes_.size() ? bytes_[at_ + ahead] : '\0';
     }
-    SourcePlace Here() const { return {line_, column_}; }
+    text::TextPosition Here() const { return {line_, column_}; }
 
-    [[noreturn]] static void Fail(SourcePlace where, std::string message)
+    [[noreturn]] static void Fail(text::TextPosition where, std::string message)
     {
         throw Failure{PoError{where, std::move(message)}};
     }
@@ -138,7 +111,7 @@ private:
             column_ = 1;
             return bytes_.substr(at_ - 1, 1);
         }
-        const std::size_t length = Utf8Length(bytes_, at_);
+        const std::size_t length = text::Utf8SequenceLength(bytes_, at_);
         if (length == 0)
             Fail(Here(), "the text is not UTF-8");
         if (c == '\0')
@@ -188,7 +161,7 @@ private:
 
     void ReadComment()
     {
-        const SourcePlace place = Here();
+        const text::TextPosition place = Here();
         const char kind = Peek(1);
         if (kind == '~') {
             // An obsolete entry: none of the game's strings. The comments
@@ -250,7 +223,7 @@ private:
 
     void ReadKeyword()
     {
-        const SourcePlace place = Here();
+        const text::TextPosition place = Here();
         const std::size_t start = at_;
         while (!AtEnd() && (IsAsciiLetter(Peek()) || IsDigit(Peek()) || Peek() == '_'))
             Advance();
@@ -289,13 +262,13 @@ private:
             Fail(Here(), "a string in quotes was expected after " + std::string(word));
     }
 
-    void StartEntry(SourcePlace place)
+    void StartEntry(text::TextPosition place)
     {
         if (pending_.line == 0)
             pending_.line = place.line;
     }
 
-    void Begin(PoString& string, SourcePlace keyword)
+    void Begin(PoString& string, text::TextPosition keyword)
     {
         string.keyword = keyword;
         current_ = &string;
@@ -318,7 +291,7 @@ private:
             const char c = Peek();
             if (c == '\n')
                 Fail(Here(), "the line ends inside a string");
-            const SourcePlace place = Here();
+            const text::TextPosition place = Here();
             if (c == '"') {
                 Advance();
                 return;
@@ -336,7 +309,7 @@ private:
                     const char next = bytes_[at_];
                     if (next == '"' || next == '\\' || next == '\n' || next == '\0')
                         break;
-                    const std::size_t length = Utf8Length(bytes_, at_);
+                    const std::size_t length = text::Utf8SequenceLength(bytes_, at_);
                     if (length == 0)
                         break;
                     at_ += length;
@@ -357,7 +330,7 @@ private:
         }
     }
 
-    void Append(PoString& string, char byte, SourcePlace place)
+    void Append(PoString& string, char byte, text::TextPosition place)
     {
         if (byte == '\0')
             Fail(place, "an escape that makes a NUL byte, which would cut the string short");
@@ -367,7 +340,7 @@ private:
     }
 
     // The escape after a backslash, as gettext knows them.
-    char ReadEscape(SourcePlace place)
+    char ReadEscape(text::TextPosition place)
     {
         if (AtEnd() || Peek() == '\n')
             Fail(place, "a backslash at the end of a line inside a string");
@@ -394,7 +367,7 @@ private:
             // the low byte.
             unsigned value = 0;
             while (IsHex(Peek())) {
-                value = (value * 16 + unsigned(HexValue(Peek()))) & 0xFF;
+                value = (value * 16 + unsigned(text::HexDigitValue(Peek()))) & 0xFF;
                 Advance();
             }
             return char(value);
@@ -405,12 +378,15 @@ private:
 
     // --- Entries ------------------------------------------------------------
 
-    SourcePlace MissingPlace() const { return pending_.id.keyword.line ? pending_.id.keyword : pending_.context->keyword; }
+    text::TextPosition MissingPlace() const
+    {
+        return pending_.id.keyword.line ? pending_.id.keyword : pending_.context->keyword;
+    }
 
     void CheckText(const PoString& string)
     {
         for (std::size_t i = 0; i < string.text.size();) {
-            const std::size_t length = Utf8Length(string.text, i);
+            const std::size_t length = text::Utf8SequenceLength(string.text, i);
             if (length == 0)
                 Fail(string.PlaceOf(i), "the escapes here make bytes that are not UTF-8");
             i += length;
@@ -523,7 +499,7 @@ private:
     PoEntry pending_;
     PoString* current_ = nullptr;
     bool runGoesOn_ = false;  // the last byte of the current string was a plain character ...
-    SourcePlace runNext_;     // ... and the next one at this place would go on with its run
+    text::TextPosition runNext_;     // ... and the next one at this place would go on with its run
     State state_ = State::Idle;
     std::optional<std::size_t> header_;
     Mark headerEnd_;
@@ -531,14 +507,14 @@ private:
 
 } // namespace
 
-SourcePlace PoString::PlaceOf(std::size_t offset) const
+text::TextPosition PoString::PlaceOf(std::size_t offset) const
 {
     const auto after = std::upper_bound(runs.begin(), runs.end(), offset,
                                         [](std::size_t at, const PlaceRun& run) { return at < run.offset; });
     if (after == runs.begin() || offset >= text.size())
         return keyword;
     const PlaceRun& run = *(after - 1);
-    SourcePlace place = run.place;
+    text::TextPosition place = run.place;
     for (std::size_t i = run.offset + 1; i <= offset; ++i)
         place.column += (std::uint8_t(text[i]) & 0xC0) != 0x80; // a character starts here
     return place;

@@ -43,12 +43,8 @@ char32_t ToUnicode(std::uint8_t byte) noexcept
     return ToUnicodeTable[byte];
 }
 
-std::optional<std::uint8_t> FromUnicode(char32_t character) noexcept
+std::optional<std::uint8_t> FromUpperQuarter(char32_t character) noexcept
 {
-    if (character < 0x80)
-        return std::uint8_t(character);
-    if (character >= 0x0410 && character <= 0x044F)
-        return std::uint8_t(0xC0 + (character - 0x0410));
     for (unsigned i = 0; i < UpperQuarter.size(); ++i)
         if (UpperQuarter[i] == character)
             return std::uint8_t(0x80 + i);

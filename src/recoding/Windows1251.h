@@ -11,7 +11,19 @@ namespace krlc::windows1251 {
 
 char32_t ToUnicode(std::uint8_t byte) noexcept;
 
-// The byte for a character, or nothing when the code page lacks it.
-std::optional<std::uint8_t> FromUnicode(char32_t character) noexcept;
+// The byte for a character of 0x80-0xBF, or nothing when the code page lacks
+// the character: what FromUnicode leaves to a call.
+std::optional<std::uint8_t> FromUpperQuarter(char32_t character) noexcept;
+
+// The byte for a character, or nothing when the code page lacks it. ASCII
+// and the Russian letters, most of any text, without a call.
+inline std::optional<std::uint8_t> FromUnicode(char32_t character) noexcept
+{
+    if (character < 0x80)
+        return std::uint8_t(character);
+    if (character >= 0x0410 && character <= 0x044F)
+        return std::uint8_t(0xC0 + (character - 0x0410));
+    return FromUpperQuarter(character);
+}
 
 } // namespace krlc::windows1251

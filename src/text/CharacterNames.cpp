@@ -1,6 +1,8 @@
 #include "CharacterNames.h"
 
+#include "Hex.h"
 #include "Utf8.h"
+#include "Windows1251Utf8.h"
 
 #include "recoding/Windows1251.h"
 
@@ -8,13 +10,14 @@
 #include <cstdio>
 #include <iterator>
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
 
-std::string Hex(const char* format, unsigned value)
+// "U+00A0".
+std::string CodePoint(char32_t code)
 {
     char text[16];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
     return text;
 }
 
@@ -63,7 +66,7 @@ std::string InvisibleName(char32_t code)
     case UnicodeCategory::Zl:
     case UnicodeCategory::Zp:
     case UnicodeCategory::Cf:
-        return "invisible character " + Hex("U+%04X", unsigned(code));
+        return "invisible character " + CodePoint(code);
     case UnicodeCategory::Other:
         break;
     }
@@ -79,9 +82,9 @@ std::string NameCharacter(char32_t code, std::optional<std::uint8_t> byte)
     if (shown)
         name = "'" + EncodeUtf8(code) + "'";
     if (byte)
-        return name + " (byte " + Hex("0x%02X", *byte) + ")";
+        return name + " (byte " + HexByte(*byte) + ")";
     if (shown)
-        return name + " (" + Hex("U+%04X", unsigned(code)) + ")";
+        return name + " (" + CodePoint(code) + ")";
     return name;
 }
 
@@ -91,15 +94,16 @@ std::string QuoteWindows1251(std::string_view bytes)
         return "a space";
     std::string text = "'";
     for (const char c : bytes) {
-        const char32_t code = windows1251::ToUnicode(std::uint8_t(c));
+        const auto byte = std::uint8_t(c);
+        const char32_t code = windows1251::ToUnicode(byte);
         // What would not show, or would break the line, as its byte (a code
         // of the game's markup may hold one: a backslash and byte 0x98).
         if (code != U' ' && !InvisibleName(code).empty())
-            text += Hex("\\x%02X", std::uint8_t(c));
+            text += HexEscape(byte);
         else
-            text += EncodeUtf8(code);
+            text += Utf8FormOf(byte);
     }
     return text + "'";
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

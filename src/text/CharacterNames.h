@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::text {
 
 // The Unicode categories of what cannot be shown as it is: controls (Cc),
 // spaces and separators (Zs, Zl, Zp), format characters (Cf).
@@ -23,4 +23,4 @@ std::string NameCharacter(char32_t code, std::optional<std::uint8_t> byte);
 // "\x98".
 std::string QuoteWindows1251(std::string_view bytes);
 
-} // namespace krlc::cli
+} // namespace krlc::text

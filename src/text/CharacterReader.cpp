@@ -1,6 +1,6 @@
 #include "CharacterReader.h"
 
-namespace krlc::cli {
+namespace krlc::text {
 
 bool CharacterReader::Failed()
 {
@@ -18,4 +18,4 @@ bool CharacterReader::Finish()
     return Failed();
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::text {
 
 enum class TextEncoding : std::uint8_t {
     Cp1251, // Windows-1251, one byte per character
@@ -52,16 +52,6 @@ public:
 private:
     bool Failed();
 
-    // ASCII and the Russian letters without a call: most of any text.
-    static std::optional<std::uint8_t> ByteFor(char32_t code) noexcept
-    {
-        if (code < 0x80)
-            return std::uint8_t(code);
-        if (code >= 0x0410 && code <= 0x044F)
-            return std::uint8_t(0xC0 + (code - 0x0410));
-        return windows1251::FromUnicode(code);
-    }
-
     TextEncoding encoding_;
     Utf8Decoder decoder_;
     PositionTracker position_;
@@ -88,11 +78,11 @@ bool CharacterReader::Read(std::string_view piece, OnCharacter&& onCharacter)
             if (code == U'\uFEFF') // a byte-order mark: not part of the text
                 return true;
         }
-        const TextCharacter character{code, ByteFor(code), position_.Next()};
+        const TextCharacter character{code, windows1251::FromUnicode(code), position_.Next()};
         position_.Advance(code);
         return onCharacter(character);
     });
     return ok || Failed();
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

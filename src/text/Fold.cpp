@@ -1,6 +1,6 @@
 #include "Fold.h"
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
 
 constexpr std::array<std::string_view, 256> BuildFoldTable()
@@ -20,4 +20,4 @@ std::string_view FoldedForm(std::uint8_t byte) noexcept
     return FoldTable[byte];
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

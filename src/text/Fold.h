@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::text {
 
 // Windows-1251 bytes on both sides. A folded form is never longer than the
 // UTF-8 form of the character it replaces; the recoder sizes its output on that.
@@ -60,4 +60,4 @@ constexpr bool FoldsAreSafe()
 
 static_assert(detail::FoldsAreSafe());
 
-} // namespace krlc::cli
+} // namespace krlc::text

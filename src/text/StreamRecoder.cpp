@@ -2,30 +2,14 @@
 
 #include "CharacterNames.h"
 #include "Fold.h"
+#include "Windows1251Utf8.h"
 
 #include "recoding/BulkRecode.h"
-#include "recoding/Windows1251.h"
 
 #include <array>
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
-
-// The UTF-8 form of each Windows-1251 byte (at most 3 bytes long).
-struct Utf8Form {
-    std::array<char, 4> bytes;
-    std::size_t length;
-};
-
-std::array<Utf8Form, 256> BuildUtf8Forms()
-{
-    std::array<Utf8Form, 256> forms{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        Utf8Form& form = forms[byte];
-        form.length = EncodeUtf8(windows1251::ToUnicode(std::uint8_t(byte)), form.bytes.data());
-    }
-    return forms;
-}
 
 // Makes room for `extra` bytes at the end of `output` and returns where they go.
 char* Extend(std::string& output, std::size_t extra)
@@ -126,7 +110,7 @@ void StreamRecoder::FoldToLatin(std::string_view piece, std::string& output) con
 
 void StreamRecoder::LatinToUtf8(std::string_view piece, std::string& output)
 {
-    static const std::array<Utf8Form, 256> utf8Forms = BuildUtf8Forms();
+    const std::array<Utf8Form, 256>& utf8Forms = Windows1251Utf8Forms();
     const RecodeTable& table = TableFor(RecodeDirection::LatinToCyrillic);
     char* out = Extend(output, 3 * piece.size());
     for (const char c : piece) {
@@ -137,4 +121,4 @@ void StreamRecoder::LatinToUtf8(std::string_view piece, std::string& output)
     output.resize(std::size_t(out - output.data()));
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::text {
 
 struct RecodeSettings {
     RecodeDirection direction = RecodeDirection::CyrillicToLatin;
@@ -50,4 +50,4 @@ private:
     TextError error_;
 };
 
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -1,45 +1,73 @@
 #include "Utf8.h"
 
-#include <cstdio>
+#include "Hex.h"
 
-namespace krlc::cli {
+namespace krlc::text {
+namespace {
+
+// What a byte allows after it where a character starts: how many
+// continuation bytes (none: it starts no character) and the range of the
+// first of them, which rules out overlong forms, surrogates and values beyond
+// U+10FFFF (the table of well-formed sequences in the standard).
+struct SequenceStart {
+    std::uint8_t continuations = 0;
+    std::uint8_t lowest = 0x80;
+    std::uint8_t highest = 0xBF;
+    Utf8Problem outOfRange = Utf8Problem::None; // what a byte outside that range means
+};
+
+constexpr SequenceStart StartOf(std::uint8_t byte) noexcept
+{
+    if (byte >= 0xC2 && byte <= 0xDF)
+        return {1};
+    if (byte == 0xE0)
+        return {2, 0xA0, 0xBF, Utf8Problem::Overlong};
+    if (byte == 0xED)
+        return {2, 0x80, 0x9F, Utf8Problem::Surrogate};
+    if (byte >= 0xE1 && byte <= 0xEF)
+        return {2};
+    if (byte == 0xF0)
+        return {3, 0x90, 0xBF, Utf8Problem::Overlong};
+    if (byte == 0xF4)
+        return {3, 0x80, 0x8F, Utf8Problem::BeyondUnicode};
+    if (byte >= 0xF1 && byte <= 0xF3)
+        return {3};
+    return {};
+}
+
+} // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) noexcept
+{
+    const auto lead = std::uint8_t(text[at]);
+    if (lead < 0x80)
+        return 1;
+    const SequenceStart start = StartOf(lead);
+    if (start.continuations == 0 || text.size() - at <= start.continuations)
+        return 0;
+    const auto second = std::uint8_t(text[at + 1]);
+    if (second < start.lowest || second > start.highest)
+        return 0;
+    for (std::size_t i = 2; i <= start.continuations; ++i)
+        if ((std::uint8_t(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+    return 1u + start.continuations;
+}
 
 bool Utf8Decoder::Start(std::uint8_t byte) noexcept
 {
     error_.bytes[0] = byte;
     error_.length = 1;
-    lowest_ = 0x80;
-    highest_ = 0xBF;
-    outOfRange_ = Utf8Problem::None;
-    // The second byte's range rules out overlong forms, surrogates and values
-    // beyond U+10FFFF (the table of well-formed sequences in the standard).
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        character_ = byte & 0x1Fu;
-        remaining_ = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        character_ = byte & 0x0Fu;
-        remaining_ = 2;
-        if (byte == 0xE0) {
-            lowest_ = 0xA0;
-            outOfRange_ = Utf8Problem::Overlong;
-        } else if (byte == 0xED) {
-            highest_ = 0x9F;
-            outOfRange_ = Utf8Problem::Surrogate;
-        }
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        character_ = byte & 0x07u;
-        remaining_ = 3;
-        if (byte == 0xF0) {
-            lowest_ = 0x90;
-            outOfRange_ = Utf8Problem::Overlong;
-        } else if (byte == 0xF4) {
-            highest_ = 0x8F;
-            outOfRange_ = Utf8Problem::BeyondUnicode;
-        }
-    } else {
+    const SequenceStart start = StartOf(byte);
+    if (start.continuations == 0) {
         error_.length = 0;
         return Fail(Utf8Problem::BadStartByte, byte);
     }
+    character_ = byte & (0x3Fu >> start.continuations);
+    remaining_ = start.continuations;
+    lowest_ = start.lowest;
+    highest_ = start.highest;
+    outOfRange_ = start.outOfRange;
     return true;
 }
 
@@ -62,14 +90,12 @@ bool Utf8Decoder::Finish() noexcept
 
 namespace {
 
+// "0xE0 0x80".
 std::string HexBytes(const std::uint8_t* bytes, std::size_t length)
 {
     std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%s0x%02X", i == 0 ? "" : " ", unsigned(bytes[i]));
-        text += hex;
-    }
+    for (std::size_t i = 0; i < length; ++i)
+        text += (i == 0 ? "" : " ") + HexByte(bytes[i]);
     return text;
 }
 
@@ -130,4 +156,4 @@ std::string EncodeUtf8(char32_t character)
     return std::string(bytes, EncodeUtf8(character, bytes));
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::text {
 
 enum class Utf8Problem : std::uint8_t {
     None,
@@ -40,6 +40,11 @@ constexpr std::size_t Utf8Length(char32_t character) noexcept
     return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
 }
 std::string EncodeUtf8(char32_t character);
+
+// The length of the character that starts at `text[at]`, a byte within the
+// text, or 0 where none does: a sequence that is not well-formed or is cut
+// short by the end of the text.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) noexcept;
 
 class Utf8Decoder {
 public:
@@ -100,4 +105,4 @@ bool Utf8Decoder::Decode(std::string_view piece, OnCharacter&& onCharacter)
     return true;
 }
 
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -4,10 +4,11 @@
 #include "text/CharacterNames.h"
 #include "text/Fold.h"
 #include "check/TextChecker.h"
+#include "text/Hex.h"
 #include "text/Utf8.h"
+#include "text/Windows1251Utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <map>
 
@@ -26,7 +27,7 @@ constexpr std::string_view EndOfTransmissionUtf8 = "\u2404";
 // The game's bytes as a catalogue's msgid or msgstr.
 std::string CatalogueText(std::string_view bytes)
 {
-    std::string utf8 = GameBytesToUtf8(bytes);
+    std::string utf8 = text::Windows1251ToUtf8(bytes);
     for (std::size_t at = utf8.find('\x04'); at != std::string::npos; at = utf8.find('\x04', at))
         utf8.replace(at, 1, EndOfTransmissionUtf8);
     return utf8;
@@ -48,11 +49,11 @@ Cp1251Text ToCp1251(std::string_view utf8, OnLacking&& lacking, bool withOffsets
     text.bytes.reserve(utf8.size());
     if (withOffsets)
         text.utf8Offsets.reserve(utf8.size());
-    Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     std::size_t offset = 0;
     decoder.Decode(utf8, [&](char32_t character) {
         const std::size_t start = offset;
-        offset += Utf8Length(character);
+        offset += text::Utf8Length(character);
         const std::optional<std::uint8_t> byte =
             character == EndOfTransmissionSymbol ? std::uint8_t(0x04) : windows1251::FromUnicode(character);
         if (!byte)
@@ -70,7 +71,7 @@ Cp1251Text Folded(const Cp1251Text& text)
 {
     Cp1251Text folded;
     for (std::size_t i = 0; i < text.bytes.size(); ++i) {
-        const std::string_view form = FoldedForm(std::uint8_t(text.bytes[i]));
+        const std::string_view form = text::FoldedForm(std::uint8_t(text.bytes[i]));
         const std::string_view added = form.empty() ? std::string_view(&text.bytes[i], 1) : form;
         folded.bytes += added;
         if (!text.utf8Offsets.empty())
@@ -82,7 +83,6 @@ Cp1251Text Folded(const Cp1251Text& text)
 // Whether a UTF-8 text is the game's bytes as CatalogueText writes them.
 bool SameText(std::string_view utf8, std::string_view bytes)
 {
-    char character[4];
     std::size_t at = 0;
     for (const char c : bytes) {
         if (c == '\x04') {
@@ -97,10 +97,10 @@ bool SameText(std::string_view utf8, std::string_view bytes)
             ++at;
             continue;
         }
-        const std::size_t length = EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character);
-        if (utf8.substr(at, length) != std::string_view(character, length))
+        const std::string_view form = text::Utf8FormOf(std::uint8_t(c));
+        if (utf8.substr(at, form.size()) != form)
             return false;
-        at += length;
+        at += form.size();
     }
     return at == utf8.size();
 }
@@ -137,9 +137,7 @@ std::size_t CountStrings(const game::StringFile& file)
 
 std::string KeyText(StringKey key)
 {
-    char block[5];
-    std::snprintf(block, sizeof block, "%04X", unsigned(key.block));
-    return std::string(block) + ':' + std::to_string(key.number);
+    return game::StringKeyText(key.block, key.number);
 }
 
 std::optional<StringKey> ParseKey(std::string_view text)
@@ -148,10 +146,7 @@ std::optional<StringKey> ParseKey(std::string_view text)
         return std::nullopt;
     StringKey key;
     for (const char c : text.substr(0, 4)) {
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
+        const int digit = text::HexDigitValue(c);
         if (digit < 0)
             return std::nullopt;
         key.block = std::uint16_t(key.block * 16 + digit);
@@ -184,16 +179,6 @@ std::string WhereShown(std::uint16_t block)
     if (block >= 0x0E00 && block <= 0x0FFF)
         return "conversation " + std::to_string(block - 0x0E00);
     return {};
-}
-
-std::string GameBytesToUtf8(std::string_view bytes)
-{
-    std::string utf8;
-    utf8.reserve(bytes.size() * 2);
-    char character[4];
-    for (const char c : bytes)
-        utf8.append(character, EncodeUtf8(windows1251::ToUnicode(std::uint8_t(c)), character));
-    return utf8;
 }
 
 po::PoEntry HeaderEntry(const CatalogueHeader& header)
@@ -299,9 +284,9 @@ std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t
 {
     const char32_t character = windows1251::ToUnicode(byte);
     if (problem == game::LatinCodingProblem::BrokenMarkup)
-        return NameCharacter(character, byte) +
-               " would change the game's markup: recoded, the game reads the code " + QuoteWindows1251(code);
-    if (const auto found = CheckCharacter(character, byte))
+        return text::NameCharacter(character, byte) +
+               " would change the game's markup: recoded, the game reads the code " + text::QuoteWindows1251(code);
+    if (const auto found = check::CheckCharacter(character, byte))
         return found->message;
     return std::string(fallback);
 }
@@ -309,8 +294,8 @@ std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t
 CatalogueNames NameEntries(const po::PoFile& catalogue)
 {
     CatalogueNames names;
-    const auto fault = [&](po::SourcePlace where, std::string message) {
-        names.faults.push_back({where, std::move(message), FindingKind::Context});
+    const auto fault = [&](text::TextPosition where, std::string message) {
+        names.faults.push_back({where, std::move(message), check::FindingKind::Context});
     };
     names.entries.reserve(catalogue.entries.size());
     for (const po::PoEntry& entry : catalogue.entries) {
@@ -360,31 +345,31 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
     CodedTranslation coded;
     if (lacking || !findings.empty() || forbidden != std::string::npos || tooLong) {
         // Rare: once more, to place each fault in the PO file.
-        const auto fault = [&](std::size_t offset, FindingKind kind, std::string message) {
+        const auto fault = [&](std::size_t offset, check::FindingKind kind, std::string message) {
             coded.faults.push_back({translation.PlaceOf(offset), std::move(message), kind});
         };
         Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
-            fault(offset, FindingKind::Undrawable, CheckCharacter(character, std::nullopt)->message);
+            fault(offset, check::FindingKind::Undrawable, check::CheckCharacter(character, std::nullopt)->message);
         });
         if (fold)
             placed = Folded(placed);
         for (const game::LatinCodingFinding& finding : findings) {
-            const std::optional<CharacterFinding> character =
-                CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
-            const FindingKind kind = finding.problem == game::LatinCodingProblem::BrokenMarkup
-                                         ? FindingKind::Markup
-                                         : character ? character->kind : FindingKind::Undrawable;
+            const std::optional<check::CharacterFinding> character =
+                check::CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
+            const check::FindingKind kind = finding.problem == game::LatinCodingProblem::BrokenMarkup
+                                                ? check::FindingKind::Markup
+                                                : character ? character->kind : check::FindingKind::Undrawable;
             fault(placed.utf8Offsets[finding.index], kind,
                   DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
         }
         if (forbidden != std::string::npos)
-            fault(placed.utf8Offsets[forbidden], FindingKind::Undrawable,
+            fault(placed.utf8Offsets[forbidden], check::FindingKind::Undrawable,
                   std::string(game::ForbiddenCharacterMessage(std::uint8_t(text.bytes[forbidden]))));
         if (tooLong)
-            fault(placed.utf8Offsets[game::MaxStringLength], FindingKind::TooLong,
+            fault(placed.utf8Offsets[game::MaxStringLength], check::FindingKind::TooLong,
                   game::StringTooLongMessage(text.bytes.size()));
         std::stable_sort(coded.faults.begin(), coded.faults.end(), [](const auto& a, const auto& b) {
-            return std::pair(a.where.line, a.where.column) < std::pair(b.where.line, b.where.column);
+            return a.where < b.where;
         });
     }
     coded.bytes = std::move(text.bytes);
@@ -458,9 +443,9 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 Cp1251Text text = ToCp1251(translation.text, [](char32_t, std::size_t) {});
                 if (fold)
                     text = Folded(text);
-                const po::SourcePlace place = where.byteIndex && *where.byteIndex < text.utf8Offsets.size()
-                                                  ? translation.PlaceOf(text.utf8Offsets[*where.byteIndex])
-                                                  : translation.keyword;
+                const text::TextPosition place = where.byteIndex && *where.byteIndex < text.utf8Offsets.size()
+                                                     ? translation.PlaceOf(text.utf8Offsets[*where.byteIndex])
+                                                     : translation.keyword;
                 return {place, message};
             }
             return {{}, "string " + KeyText({where.blockId, *where.stringNumber}) + " (English): " + message};
@@ -469,7 +454,7 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
     };
     if (!result.faults.empty()) {
         std::stable_sort(result.faults.begin(), result.faults.end(), [](const auto& a, const auto& b) {
-            return std::pair(a.where.line, a.where.column) < std::pair(b.where.line, b.where.column);
+            return a.where < b.where;
         });
         return result;
     }
@@ -504,12 +489,12 @@ std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::strin
             continue;
         }
         differences.push_back({translated.utf8Offsets[code.offset],
-                               "the translation has the code " + QuoteWindows1251(text) + ", which its English " +
+                               "the translation has the code " + text::QuoteWindows1251(text) + ", which its English " +
                                    (found == unmatched.end() ? "lacks" : "has fewer times")});
     }
     for (const auto& [code, count] : unmatched)
         for (std::size_t i = 0; i < count; ++i)
-            differences.push_back({std::nullopt, "the translation lacks the code " + QuoteWindows1251(code) +
+            differences.push_back({std::nullopt, "the translation lacks the code " + text::QuoteWindows1251(code) +
                                                      " of its English"});
 
     for (std::string& message : LineBreakDifferences(english, translation))

@@ -41,9 +41,6 @@ std::optional<StringKey> ParseKey(std::string_view text);
 // published layout tells ("conversation 37"), else "".
 std::string WhereShown(std::uint16_t block);
 
-// The game's bytes as UTF-8, each byte its Windows-1251 character.
-std::string GameBytesToUtf8(std::string_view bytes);
-
 struct CatalogueHeader {
     std::string project;   // Project-Id-Version
     std::string date;      // "2026-12-16 07:55+0000"
@@ -86,9 +83,9 @@ ImportResult ImportTranslation(const game::StringFile& english, const game::Stri
 // A fault or warning in a catalogue: at a place of the PO file, or (line 0)
 // about a string that no entry translates. `kind` is what check --po calls it.
 struct CatalogueFinding {
-    po::SourcePlace where;
+    text::TextPosition where;
     std::string message;
-    FindingKind kind = FindingKind::Context;
+    check::FindingKind kind = check::FindingKind::Context;
 };
 
 // The entries of a catalogue by the string their msgctxt names, sorted by it

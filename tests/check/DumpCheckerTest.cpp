@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::check {
 namespace {
 
 using test::Cp1251;
@@ -47,7 +47,7 @@ TEST(LooksLikeDump, ByItsFirstLineThatIsNotBlank)
         std::string start;
         bool atEnd;
         std::optional<bool> expected;
-        TextEncoding encoding = TextEncoding::Utf8;
+        text::TextEncoding encoding = text::TextEncoding::Utf8;
     };
     const Case cases[] = {
         {"unpack's header", "strings.pak: 2 string blocks.\n\nblock: 0001; 1 strings.\n", false, true},
@@ -55,7 +55,7 @@ TEST(LooksLikeDump, ByItsFirstLineThatIsNotBlank)
         {"a block line after blank lines", "\n \t\r\n\nblock: 0e01; 3 strings.\r\n0: x", false, true},
         {"a byte-order mark first", "\xEF\xBB\xBFstrings.pak: 1 string blocks.\n", false, true},
         {"the whole text one line", "block: 0001; 0 strings.", true, true},
-        {"plain text", Cp1251("Привет\nblock: 0001; 1 strings.\n"), false, false, TextEncoding::Cp1251},
+        {"plain text", Cp1251("Привет\nblock: 0001; 1 strings.\n"), false, false, text::TextEncoding::Cp1251},
         {"a block line with a fault", "block: the gate\n", false, false},
         {"strings without a block line", "0: text\n1: more\n", false, false},
         {"the first line not ended yet", "strings.pak: 2 str", false, std::nullopt},
@@ -98,13 +98,13 @@ TEST(CheckDump, ACleanTranslationGivesNoFinding)
     const game::GameFont font = FiveWideFont();
     for (const StringCheck& how : {StringCheck{}, StringCheck{&font, game::TextArea::Scroll, false},
                                    StringCheck{&font, game::TextArea::Conversation, false}}) {
-        EXPECT_EQ(Printed(CheckDump(CleanDump, TextEncoding::Utf8, how)), expected);
+        EXPECT_EQ(Printed(CheckDump(CleanDump, text::TextEncoding::Utf8, how)), expected);
         const std::string cp1251 = Cp1251(CleanDump.substr(3));
-        EXPECT_EQ(Printed(CheckDump(cp1251, TextEncoding::Cp1251, how)), expected);
+        EXPECT_EQ(Printed(CheckDump(cp1251, text::TextEncoding::Cp1251, how)), expected);
         // Without the ё, nothing at all.
         std::string fixed(CleanDump);
         fixed.replace(fixed.find("ё"), 2, "е");
-        EXPECT_EQ(Printed(CheckDump(fixed, TextEncoding::Utf8, how)), "");
+        EXPECT_EQ(Printed(CheckDump(fixed, text::TextEncoding::Utf8, how)), "");
     }
 }
 
@@ -133,7 +133,7 @@ TEST(CheckDump, FaultsStandWhereTheDumpHasThem)
         "t:6:4: ambiguous: '3' (byte 0x33) reads as 'З' in the game; to-cyrillic makes it 'З'\n"
         "t:6:12: undrawable: '✓' (U+2713) is not in Windows-1251 and not drawn by the game\n"
         "t:7:1: layout: string 4 skips string 3\n";
-    EXPECT_EQ(Printed(CheckDump(dump, TextEncoding::Utf8, {})), expected);
+    EXPECT_EQ(Printed(CheckDump(dump, text::TextEncoding::Utf8, {})), expected);
 }
 
 TEST(CheckDump, BytesWrittenAsTheyAreAreFoundAsPackWarnsOfThem)
@@ -148,7 +148,7 @@ TEST(CheckDump, BytesWrittenAsTheyAreAreFoundAsPackWarnsOfThem)
     const std::string expected =
         "t:2:4: undrawable: \\xE0 packs byte 0xE0 as it is: the game would show '?'\n"
         "t:3:6: undrawable: \\xED packs byte 0xED as it is: after the backslash, no code the game knows\n";
-    EXPECT_EQ(Printed(CheckDump(dump, TextEncoding::Utf8, {})), expected);
+    EXPECT_EQ(Printed(CheckDump(dump, text::TextEncoding::Utf8, {})), expected);
 }
 
 TEST(CheckDump, EachStringIsLaidOutWholeWithItsLineBreaks)
@@ -163,7 +163,7 @@ TEST(CheckDump, EachStringIsLaidOutWholeWithItsLineBreaks)
     const std::string dump = "block: 0001; 2 strings.\n"
                              "0: \\mКоротко.\\n" + longWord + " и всё\n"
                              "1: \\1Слово\\2 и слово, и ещё " + longWord + "\n";
-    EXPECT_EQ(Printed(CheckDump(dump, TextEncoding::Utf8, conversation)),
+    EXPECT_EQ(Printed(CheckDump(dump, text::TextEncoding::Utf8, conversation)),
               "t:2:16: too-wide: the word 'дддддддддддддддддддддддд'... is 200 pixels wide, more than a line of the "
               "conversation (160); the game cuts it\n"
               "t:2:61: no-code: 'ё' (byte 0xB8) has no code in the Latin coding; the game shows '?'; --fold writes "
@@ -175,7 +175,7 @@ TEST(CheckDump, EachStringIsLaidOutWholeWithItsLineBreaks)
 
     // As the game gets it (--raw): the font's findings only, and a byte drawn as '?'.
     const StringCheck raw{&font, game::TextArea::Scroll, true};
-    EXPECT_EQ(Printed(CheckDump("block: 0001; 1 strings.\n0: You see\\t\\mOK\n", TextEncoding::Cp1251, raw)),
+    EXPECT_EQ(Printed(CheckDump("block: 0001; 1 strings.\n0: You see\\t\\mOK\n", text::TextEncoding::Cp1251, raw)),
               "t:2:11: no-glyph: tab (byte 0x09) is drawn as '?' by the game\n");
 }
 
@@ -183,9 +183,9 @@ TEST(CheckDump, InvalidUtf8ChecksNothingAndSaysWhere)
 {
     // Lines end at LF only, as the dump reader counts them: a raw CR inside a
     // line is part of it.
-    EXPECT_EQ(Printed(CheckDump("block: 0001; 1 strings.\n0: a\rb \xD0\n", TextEncoding::Utf8, {})),
+    EXPECT_EQ(Printed(CheckDump("block: 0001; 1 strings.\n0: a\rb \xD0\n", text::TextEncoding::Utf8, {})),
               "fault 2:8: invalid UTF-8: sequence 0xD0 is cut short by 0x0A\n");
 }
 
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::check

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::check {
 namespace {
 
 using test::Cp1251;
 
 // Findings as the program prints them, plus the fault that stopped the check.
-std::string CheckPieces(TextEncoding encoding, const std::vector<std::string_view>& pieces)
+std::string CheckPieces(text::TextEncoding encoding, const std::vector<std::string_view>& pieces)
 {
     TextChecker checker(encoding);
     std::vector<Finding> findings;
@@ -36,7 +36,7 @@ std::string CheckPieces(TextEncoding encoding, const std::vector<std::string_vie
     return printed;
 }
 
-void ExpectInEveryPiecing(TextEncoding encoding, std::string_view text, const std::string& expected)
+void ExpectInEveryPiecing(text::TextEncoding encoding, std::string_view text, const std::string& expected)
 {
     EXPECT_EQ(CheckPieces(encoding, {text}), expected);
     for (std::size_t cut = 0; cut <= text.size(); ++cut)
@@ -67,7 +67,7 @@ std::optional<FindingKind> ExpectedKind(std::uint8_t byte)
 TEST(CheckCharacter, EveryByteOfWindows1251GetsItsKind)
 {
     for (unsigned byte = 0; byte < 256; ++byte) {
-        TextChecker checker(TextEncoding::Cp1251);
+        TextChecker checker(text::TextEncoding::Cp1251);
         std::vector<Finding> findings;
         const char c = char(byte);
         checker.Check({&c, 1}, findings);
@@ -102,7 +102,7 @@ TEST(CheckCharacter, MessagesNameTheCharacterAndTheRemedy)
         {"'", "ambiguous: ''' (byte 0x27) reads as 'ы' in the game; to-cyrillic makes it 'ы'"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckPieces(TextEncoding::Utf8, {c.utf8}), "t:1:1: " + std::string(c.printed) + "\n");
+        EXPECT_EQ(CheckPieces(text::TextEncoding::Utf8, {c.utf8}), "t:1:1: " + std::string(c.printed) + "\n");
 }
 
 // Format characters show nothing or change how the text around them is shown
@@ -131,13 +131,13 @@ TEST(TextChecker, PositionsFollowEveryKindOfLineBreakAcrossPieces)
                                  "t:2:2: undrawable: tab (byte 0x09) is not drawn by the game\n"
                                  "t:5:1: undrawable: tab (byte 0x09) is not drawn by the game\n"
                                  "t:7:3: undrawable: tab (byte 0x09) is not drawn by the game\n";
-    ExpectInEveryPiecing(TextEncoding::Cp1251, text, expected);
-    ExpectInEveryPiecing(TextEncoding::Utf8, test::Utf8(text), expected);
+    ExpectInEveryPiecing(text::TextEncoding::Cp1251, text, expected);
+    ExpectInEveryPiecing(text::TextEncoding::Utf8, test::Utf8(text), expected);
 }
 
 TEST(TextChecker, Utf8ColumnsCountCharactersAndSkipTheByteOrderMark)
 {
-    ExpectInEveryPiecing(TextEncoding::Utf8, "\xEF\xBB\xBFя😀\r\nё",
+    ExpectInEveryPiecing(text::TextEncoding::Utf8, "\xEF\xBB\xBFя😀\r\nё",
                          "t:1:2: undrawable: '😀' (U+1F600) is not in Windows-1251 and not drawn by the game\n"
                          "t:2:1: no-code: 'ё' (byte 0xB8) has no code in the Latin coding; the game shows '?'; "
                          "--fold writes 'е'\n");
@@ -145,7 +145,7 @@ TEST(TextChecker, Utf8ColumnsCountCharactersAndSkipTheByteOrderMark)
 
 TEST(TextChecker, InvalidUtf8StopsTheCheckWhereItStands)
 {
-    ExpectInEveryPiecing(TextEncoding::Utf8, "\t\nяя\xED\xA0\x80\t",
+    ExpectInEveryPiecing(text::TextEncoding::Utf8, "\t\nяя\xED\xA0\x80\t",
                          "t:1:1: undrawable: tab (byte 0x09) is not drawn by the game\n"
                          "fault 2:3: invalid UTF-8: sequence 0xED 0xA0 encodes a surrogate\n");
 }
@@ -163,8 +163,8 @@ TEST(TextChecker, MarkupThatRecodingWouldChangeInColumnOrder)
         "t:1:10: markup: 'О' (byte 0xCE) would change the game's markup: recoded, the game reads the code '@GS80'\n"
         "t:2:4: ambiguous: 'G' (byte 0x47) reads as 'Ж' in the game; to-cyrillic makes it 'Ж'\n"
         "t:2:5: ambiguous: 'S' (byte 0x53) reads as 'Х' in the game; to-cyrillic makes it 'Х'\n";
-    ExpectInEveryPiecing(TextEncoding::Cp1251, text, expected);
-    ExpectInEveryPiecing(TextEncoding::Utf8, test::Utf8(text), expected);
+    ExpectInEveryPiecing(text::TextEncoding::Cp1251, text, expected);
+    ExpectInEveryPiecing(text::TextEncoding::Utf8, test::Utf8(text), expected);
 }
 
 TEST(TextChecker, MarkupInALineLongerThanOnePartIsFound)
@@ -176,7 +176,7 @@ TEST(TextChecker, MarkupInALineLongerThanOnePartIsFound)
         line[at] = ' ';
     const std::size_t code = 64 * 1024 - 3;
     line.replace(code, 5, Cp1251("\\н @@"));
-    TextChecker checker(TextEncoding::Cp1251);
+    TextChecker checker(text::TextEncoding::Cp1251);
     std::vector<Finding> findings;
     ASSERT_TRUE(checker.Check(line, findings));
     ASSERT_TRUE(checker.Finish(findings));
@@ -184,7 +184,7 @@ TEST(TextChecker, MarkupInALineLongerThanOnePartIsFound)
     for (const Finding& finding : findings)
         if (finding.kind == FindingKind::Markup) {
             ++markup;
-            EXPECT_EQ(finding.where, (TextPosition{1, code + 2}));
+            EXPECT_EQ(finding.where, (text::TextPosition{1, code + 2}));
         }
     EXPECT_EQ(markup, 1u);
 }
@@ -225,7 +225,7 @@ TEST(TextChecker, AWordLongerThanAPartIsReportedOnceWhereItStarts)
     };
     for (const Case& c : cases) {
         for (const std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(64 * 1024), c.line.size() / 2}) {
-            TextChecker checker(TextEncoding::Cp1251);
+            TextChecker checker(text::TextEncoding::Cp1251);
             checker.UseFont(font, game::TextArea::Scroll, false);
             std::vector<Finding> findings;
             ASSERT_TRUE(checker.Check(std::string_view(c.line).substr(0, cut), findings));
@@ -235,7 +235,7 @@ TEST(TextChecker, AWordLongerThanAPartIsReportedOnceWhereItStarts)
             std::copy_if(findings.begin(), findings.end(), std::back_inserter(tooWide),
                          [](const Finding& f) { return f.kind == FindingKind::TooWide; });
             ASSERT_EQ(tooWide.size(), 1u) << c.name << ", cut at " << cut;
-            EXPECT_EQ(tooWide[0].where, (TextPosition{1, c.column})) << c.name;
+            EXPECT_EQ(tooWide[0].where, (text::TextPosition{1, c.column})) << c.name;
             EXPECT_NE(tooWide[0].message.find(" is " + c.width + " pixels wide"), std::string::npos)
                 << c.name << ": " << tooWide[0].message;
         }
@@ -271,7 +271,7 @@ TEST(TextChecker, AWordTooWideIsOneFindingWithItsReason)
          "scroll (290); the game cuts it\n"},
     };
     for (const Case& c : cases) {
-        TextChecker checker(TextEncoding::Utf8);
+        TextChecker checker(text::TextEncoding::Utf8);
         checker.UseFont(font, game::TextArea::Scroll, false);
         std::vector<Finding> findings;
         ASSERT_TRUE(checker.Check(c.utf8, findings));
@@ -289,4 +289,4 @@ TEST(TextChecker, AWordTooWideIsOneFindingWithItsReason)
 }
 
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::check

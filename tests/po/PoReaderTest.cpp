@@ -11,6 +11,7 @@
 namespace {
 
 using namespace krlc::po;
+using krlc::text::TextPosition;
 
 PoFile Read(std::string_view text)
 {
@@ -124,13 +125,13 @@ TEST(PoReader, PlacesPointAtTheCharacterOrEscape)
     ASSERT_EQ(file.entries.size(), 1u);
     const PoString& s = file.entries[0].translation;
     EXPECT_EQ(s.text, "a\n\xD0\xB1" "cA");
-    EXPECT_EQ(s.keyword, (SourcePlace{2, 1}));
-    const std::vector<SourcePlace> expected = {{2, 9}, {2, 10}, {2, 12}, {2, 12}, {3, 4}, {3, 5}};
-    std::vector<SourcePlace> places;
+    EXPECT_EQ(s.keyword, (TextPosition{2, 1}));
+    const std::vector<TextPosition> expected = {{2, 9}, {2, 10}, {2, 12}, {2, 12}, {3, 4}, {3, 5}};
+    std::vector<TextPosition> places;
     for (std::size_t i = 0; i < s.text.size(); ++i)
         places.push_back(s.PlaceOf(i));
     EXPECT_EQ(places, expected);
-    EXPECT_EQ(file.entries[0].id.PlaceOf(0), (SourcePlace{1, 8}));
+    EXPECT_EQ(file.entries[0].id.PlaceOf(0), (TextPosition{1, 8}));
     EXPECT_EQ(s.PlaceOf(s.text.size()), s.keyword) << "past the end";
 }
 
@@ -139,7 +140,7 @@ TEST(PoReader, Refuses)
     struct Case {
         const char* name;
         std::string text;
-        SourcePlace where;
+        TextPosition where;
     };
     const std::string ok = "msgid \"a\"\nmsgstr \"b\"\n";
     const std::vector<Case> cases = {

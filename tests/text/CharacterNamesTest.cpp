@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
 
 TEST(CategoryOf, KnownCharactersFromTheDatabase)
@@ -39,4 +39,4 @@ TEST(QuoteWindows1251, ShowsWhatWouldNotShowAsItsByte)
 }
 
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::text

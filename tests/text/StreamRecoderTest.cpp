@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
 
 using test::Cp1251;
@@ -149,4 +149,4 @@ TEST(StreamRecoder, UnicodeOutputMatchesTheCLibrarysCodec)
 }
 
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::text

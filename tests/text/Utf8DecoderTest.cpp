@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::text {
 namespace {
 
 struct Decoded {
@@ -134,5 +134,47 @@ TEST(Utf8Decoder, StopsWhenTheCallerSaysSo)
     EXPECT_EQ(decoder.Error().problem, Utf8Problem::None);
 }
 
+// The bytes the decoder takes for the first character of `bytes`, or 0 when
+// it finds a fault or the end first.
+std::size_t DecodedLength(std::string_view bytes)
+{
+    Utf8Decoder decoder;
+    for (std::size_t used = 1; used <= bytes.size(); ++used) {
+        bool decoded = false;
+        decoder.Decode(bytes.substr(used - 1, 1), [&](char32_t) {
+            decoded = true;
+            return false;
+        });
+        if (decoded)
+            return used;
+        if (decoder.Error().problem != Utf8Problem::None)
+            return 0;
+    }
+    return 0;
+}
+
+TEST(Utf8SequenceLength, AgreesWithTheDecoderOnEverySequenceOfBoundaryBytes)
+{
+    const std::uint8_t boundaries[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                                       0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+    std::string bytes;
+    const auto each = [&](auto& self, std::size_t length) -> void {
+        if (!bytes.empty()) {
+            ASSERT_EQ(Utf8SequenceLength(bytes, 0), DecodedLength(bytes)) << testing::PrintToString(bytes);
+            // Further into a text, the same sequence reads the same.
+            ASSERT_EQ(Utf8SequenceLength("a" + bytes, 1), DecodedLength(bytes)) << testing::PrintToString(bytes);
+        }
+        if (length == 0)
+            return;
+        for (const std::uint8_t byte : boundaries) {
+            bytes.push_back(char(byte));
+            self(self, length - 1);
+            bytes.pop_back();
+        }
+    };
+    each(each, 4);
+}
+
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::text

@@ -122,7 +122,7 @@ TEST(CodedTranslations, TheGamesBytesOrEveryFault)
 {
     struct Fault {
         std::size_t offset;
-        FindingKind kind;
+        check::FindingKind kind;
         std::string message;
     };
     struct Case {
@@ -137,22 +137,22 @@ TEST(CodedTranslations, TheGamesBytesOrEveryFault)
         {"Привет, @GS8!\n\\m", false, "Mphber, @GS8!\n\\m", {}},
         {"я", false, "`", {}}, // 0xFF in Windows-1251: coded, it is no string end
         {"Ёж", false, "",
-         {{0, FindingKind::NoCode,
+         {{0, check::FindingKind::NoCode,
            "'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; --fold writes 'Е'"}}},
         {"Ёж", true, "Ff", {}},
-        {"да|нет", false, "", {{4, FindingKind::Undrawable, endsString}}},
-        {"a|b|c", false, "", {{1, FindingKind::Undrawable, endsString}}}, // the first only, as the writer does
+        {"да|нет", false, "", {{4, check::FindingKind::Undrawable, endsString}}},
+        {"a|b|c", false, "", {{1, check::FindingKind::Undrawable, endsString}}}, // the first only, as the writer does
         {"да \u2713", false, "",
-         {{5, FindingKind::Undrawable, "'\u2713' (U+2713) is not in Windows-1251 and not drawn by the game"}}},
+         {{5, check::FindingKind::Undrawable, "'\u2713' (U+2713) is not in Windows-1251 and not drawn by the game"}}},
         {"\\нет", false, "",
-         {{1, FindingKind::Markup,
+         {{1, check::FindingKind::Markup,
            "'н' (byte 0xED) would change the game's markup: recoded, the game reads the code '\\m'"}}},
         {std::string(511, 'x'), false, std::string(511, 'x'), {}},
         {tooLong, false, "",
-         {{511, FindingKind::TooLong, "the string has 601 characters; the game shows at most 511"}}},
+         {{511, check::FindingKind::TooLong, "the string has 601 characters; the game shows at most 511"}}},
         // Folding can make a string longer: '…' becomes three dots.
         {std::string(509, 'x') + "\u2026", true, "",
-         {{509, FindingKind::TooLong, "the string has 512 characters; the game shows at most 511"}}},
+         {{509, check::FindingKind::TooLong, "the string has 512 characters; the game shows at most 511"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.translation.substr(0, 40) + (c.fold ? " (folded)" : ""));
@@ -184,7 +184,7 @@ TEST(PackedTranslations, RefuseWhatCodeTranslationAndNameEntriesFind)
                                              "msgctxt \"E01:2\"\nmsgid \"Bye\"\nmsgstr \"Пока\"\n");
     ASSERT_FALSE(read.error) << read.error->message;
     const PackedTranslation packed = PackTranslation(english, read.file, false);
-    std::vector<std::pair<po::SourcePlace, std::string>> expected;
+    std::vector<std::pair<text::TextPosition, std::string>> expected;
     for (const CatalogueFinding& fault : NameEntries(read.file).faults)
         expected.emplace_back(fault.where, fault.message);
     for (const std::size_t entry : {1u, 2u})
@@ -193,7 +193,7 @@ TEST(PackedTranslations, RefuseWhatCodeTranslationAndNameEntriesFind)
     std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
         return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
     });
-    std::vector<std::pair<po::SourcePlace, std::string>> faults;
+    std::vector<std::pair<text::TextPosition, std::string>> faults;
     for (const CatalogueFinding& fault : packed.faults)
         faults.emplace_back(fault.where, fault.message);
     EXPECT_EQ(faults.size(), 4u);

@@ -1,19 +1,17 @@
 #include "TextLayout.h"
 
+#include "text/Hex.h"
+
 #include <array>
-#include <cstdio>
 
 namespace krlc::game {
 namespace {
 
 std::string ByteName(std::uint8_t byte)
 {
-    char text[16];
     if (byte >= 0x20 && byte < 0x7F)
-        std::snprintf(text, sizeof text, "0x%02X ('%c')", unsigned(byte), char(byte));
-    else
-        std::snprintf(text, sizeof text, "0x%02X", unsigned(byte));
-    return text;
+        return text::HexByte(byte) + " ('" + char(byte) + "')";
+    return text::HexByte(byte);
 }
 
 class Layout {

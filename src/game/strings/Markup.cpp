@@ -1,9 +1,9 @@
 #include "Markup.h"
 
 #include "recoding/BulkRecode.h"
+#include "text/Hex.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace krlc::game {
 namespace {
@@ -24,13 +24,6 @@ std::size_t DigitsFrom(std::string_view text, std::size_t at)
     return end - at;
 }
 
-std::string HexByte(std::uint8_t byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", unsigned(byte));
-    return text;
-}
-
 // 'x' for printable ASCII, the byte in hex otherwise.
 std::string Shown(std::string_view bytes)
 {
@@ -39,7 +32,7 @@ std::string Shown(std::string_view bytes)
         if (c >= 0x20 && c < 0x7F)
             shown.push_back(c);
         else
-            shown += "<" + HexByte(std::uint8_t(c)) + ">";
+            shown += "<" + text::HexByte(std::uint8_t(c)) + ">";
     }
     return shown + "'";
 }
@@ -47,7 +40,27 @@ std::string Shown(std::string_view bytes)
 LatinCodingFinding NoCodeFinding(std::size_t index, std::uint8_t byte)
 {
     return {LatinCodingProblem::NoCode, index, byte, {},
-            "byte " + HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
+            "byte " + text::HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
+}
+
+// Calls `onPiece(const MarkupPiece&)` for each piece of markup, in text
+// order. It may change the bytes before the piece: the walk goes on after it.
+template <class OnPiece>
+void ForEachMarkup(std::string_view text, OnPiece&& onPiece)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (!CanStartMarkup(text[at])) {
+            ++at;
+            continue;
+        }
+        const MarkupPiece piece = MarkupAt(text, at);
+        if (piece.length == 0) {
+            ++at;
+            continue;
+        }
+        onPiece(piece);
+        at += piece.length;
+    }
 }
 
 } // namespace
@@ -79,19 +92,7 @@ MarkupPiece MarkupAt(std::string_view text, std::size_t offset) noexcept
 std::vector<MarkupPiece> FindMarkup(std::string_view text)
 {
     std::vector<MarkupPiece> pieces;
-    for (std::size_t at = 0; at < text.size();) {
-        if (!CanStartMarkup(text[at])) {
-            ++at;
-            continue;
-        }
-        const MarkupPiece piece = MarkupAt(text, at);
-        if (piece.length == 0) {
-            ++at;
-            continue;
-        }
-        pieces.push_back(piece);
-        at += piece.length;
-    }
+    ForEachMarkup(text, [&](const MarkupPiece& piece) { pieces.push_back(piece); });
     return pieces;
 }
 
@@ -102,20 +103,10 @@ void RecodeOutsideMarkup(RecodeDirection direction, std::string& text)
         if (end > plainStart)
             RecodeBytes(direction, text.data() + plainStart, text.data() + plainStart, end - plainStart);
     };
-    for (std::size_t at = 0; at < text.size();) {
-        if (!CanStartMarkup(text[at])) {
-            ++at;
-            continue;
-        }
-        const MarkupPiece piece = MarkupAt(text, at);
-        if (piece.length == 0) {
-            ++at;
-            continue;
-        }
-        recodePlain(at);
-        at += piece.length;
-        plainStart = at;
-    }
+    ForEachMarkup(text, [&](const MarkupPiece& piece) {
+        recodePlain(piece.offset);
+        plainStart = piece.offset + piece.length;
+    });
     recodePlain(text.size());
 }
 
@@ -184,7 +175,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
             RecodeInPlace(toLatin, code);
             const std::string_view original = cyrillic.substr(piece.offset, piece.length);
             findings.push_back({LatinCodingProblem::BrokenMarkup, i, byte, code,
-                                "byte " + HexByte(byte) + " inside the code " + Shown(original) +
+                                "byte " + text::HexByte(byte) + " inside the code " + Shown(original) +
                                     (code != original ? ": recoded it would read as " + Shown(code)
                                                       : ": the game's codes are Latin characters")});
         }
@@ -203,7 +194,7 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
         const std::string code = latin.substr(piece.offset, piece.length);
         const auto byte = std::uint8_t(cyrillic[culprit]);
         findings.push_back({LatinCodingProblem::BrokenMarkup, culprit, byte, code,
-                            "byte " + HexByte(byte) + " would be coded " +
+                            "byte " + text::HexByte(byte) + " would be coded " +
                                 Shown(latin.substr(culprit, 1)) + " and read as part of the code " +
                                 Shown(code)});
     }

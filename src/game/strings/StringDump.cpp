@@ -1,5 +1,7 @@
 #include "StringDump.h"
 
+#include "text/Hex.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -11,15 +13,7 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsHexDigit(char c)
-{
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-unsigned HexValue(char c)
-{
-    return IsDigit(c) ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
-}
+bool IsHexDigit(char c) { return text::HexDigitValue(c) >= 0; }
 
 // Whether `text` holds "x" and two hex digits at `at`: after a backslash, a
 // byte written \xHH.
@@ -72,7 +66,7 @@ std::string Unescape(std::string_view text, OnEscape&& onEscape, OnKept&& onKept
             }
             if (IsHexEscapeAt(text, i + 1)) {
                 onKept(string.size());
-                string.push_back(char(HexValue(text[i + 2]) << 4 | HexValue(text[i + 3])));
+                string.push_back(char(text::HexDigitValue(text[i + 2]) << 4 | text::HexDigitValue(text[i + 3])));
                 i += 3;
                 continue;
             }
@@ -127,16 +121,12 @@ private:
 
 void AppendEscaped(std::string& text, std::string_view string, std::span<const std::uint32_t> kept)
 {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
     auto nextKept = kept.begin();
     for (std::size_t i = 0; i < string.size(); ++i) {
         const char c = string[i];
         if (nextKept != kept.end() && *nextKept == i) {
             ++nextKept;
-            const auto byte = std::uint8_t(c);
-            text += "\\x";
-            text += hexDigits[byte >> 4];
-            text += hexDigits[byte & 15];
+            text += text::HexEscape(std::uint8_t(c));
             continue;
         }
         switch (c) {
@@ -175,10 +165,8 @@ public:
             Error(header_->countAt, "the header says " + std::to_string(header_->count) +
                                         " string blocks, the dump has " +
                                         std::to_string(result_.file.blocks.size()));
-        std::stable_sort(result_.errors.begin(), result_.errors.end(), [](const auto& a, const auto& b) {
-            return a.where.line != b.where.line ? a.where.line < b.where.line
-                                                : a.where.column < b.where.column;
-        });
+        std::stable_sort(result_.errors.begin(), result_.errors.end(),
+                         [](const auto& a, const auto& b) { return a.where < b.where; });
         return std::move(result_);
     }
 
@@ -194,10 +182,10 @@ public:
 private:
     struct Counted {
         std::size_t count;
-        DumpPosition countAt;
+        text::TextPosition countAt;
     };
 
-    void Error(DumpPosition where, std::string message)
+    void Error(text::TextPosition where, std::string message)
     {
         result_.errors.push_back({where, std::move(message)});
     }
@@ -217,7 +205,7 @@ private:
             Error(At(1), "expected 'block: XXXX; N strings.' or 'N: text'");
     }
 
-    DumpPosition At(std::size_t column) const { return {line_, column}; }
+    text::TextPosition At(std::size_t column) const { return {line_, column}; }
 
     // "strings.pak: 122 string blocks." (any file name before the colon)
     bool ReadHeader(std::string_view line)
@@ -250,7 +238,7 @@ private:
         LineScanner scan(line);
         scan.Skip("block:");
         scan.SkipSpaces();
-        const DumpPosition idAt = At(scan.Column());
+        const text::TextPosition idAt = At(scan.Column());
         const auto id = scan.Number(16, 4);
         if (!id) {
             Error(idAt, "expected a block id of up to four hex digits");
@@ -262,7 +250,7 @@ private:
             return;
         }
         scan.SkipSpaces();
-        const DumpPosition countAt = At(scan.Column());
+        const text::TextPosition countAt = At(scan.Column());
         const auto count = scan.Number(10, 5);
         if (!count) {
             Error(countAt, "expected the block's string count");
@@ -281,7 +269,7 @@ private:
             return;
         }
         if (seenIds_[*id]) {
-            Error(idAt, "block " + Hex4(*id) + " comes a second time");
+            Error(idAt, "block " + BlockIdText(std::uint16_t(*id)) + " comes a second time");
             return;
         }
         seenIds_[*id] = true;
@@ -342,13 +330,6 @@ private:
         result_.sources.back().push_back(std::move(source));
     }
 
-    static std::string Hex4(unsigned value)
-    {
-        char text[8];
-        std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
-        return text;
-    }
-
     DumpReadResult result_;
     std::uint64_t line_ = 0;
     std::optional<Counted> header_;
@@ -362,7 +343,7 @@ private:
 
 } // namespace
 
-DumpPosition DumpStringSource::PositionOf(std::size_t index) const
+text::TextPosition DumpStringSource::PositionOf(std::size_t index) const
 {
     const auto escapesBefore = std::size_t(
         std::lower_bound(escapedBytes.begin(), escapedBytes.end(), index) - escapedBytes.begin());
@@ -416,9 +397,8 @@ std::string StringDumpHeader(std::size_t blockCount)
 
 void AppendDumpBlock(std::string& text, const StringBlock& block, DumpKeptInBlock kept)
 {
+    text += "\nblock: " + BlockIdText(block.id) + "; " + std::to_string(block.strings.size()) + " strings.\n";
     char line[64];
-    std::snprintf(line, sizeof line, "\nblock: %04x; %zu strings.\n", unsigned(block.id), block.strings.size());
-    text += line;
     for (std::size_t number = 0; number < block.strings.size(); ++number) {
         const int length = std::snprintf(line, sizeof line, "%zu: ", number);
         text.append(line, std::size_t(length));

@@ -41,6 +41,8 @@
 
 #include "StringFile.h"
 
+#include "text/TextPosition.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -50,21 +52,14 @@
 
 namespace krlc::game {
 
-struct DumpPosition {
-    std::uint64_t line = 1;
-    std::uint64_t column = 1;
-
-    friend bool operator==(const DumpPosition&, const DumpPosition&) = default;
-};
-
 struct DumpError {
-    DumpPosition where;
+    text::TextPosition where;
     std::string message;
 };
 
 // Where a string's text stands in the dump, to place findings about its bytes.
 struct DumpStringSource {
-    DumpPosition start; // the text's first character
+    text::TextPosition start; // the text's first character
     // Bytes of the string that a two-character escape stands for, ascending;
     // usually none.
     std::vector<std::uint32_t> escapedBytes;
@@ -74,15 +69,15 @@ struct DumpStringSource {
 
     // The position of byte `index` of the string (the string's length gives
     // the position just after it).
-    DumpPosition PositionOf(std::size_t index) const;
+    text::TextPosition PositionOf(std::size_t index) const;
 };
 
 struct DumpReadResult {
-    StringFile file;                  // blocks in the order of the dump
-    std::vector<DumpPosition> blockLines;                  // per block: its block line
-    std::vector<std::vector<DumpStringSource>> sources;    // per block, per string
-    std::vector<DumpError> errors;                         // in text order; file is
-                                                           // incomplete when any
+    StringFile file;                                    // blocks in the order of the dump
+    std::vector<text::TextPosition> blockLines;         // per block: its block line
+    std::vector<std::vector<DumpStringSource>> sources; // per block, per string
+    std::vector<DumpError> errors;                      // in text order; file is
+                                                        // incomplete when any
 };
 
 DumpReadResult ReadStringDump(std::string_view text);

@@ -37,4 +37,12 @@ inline constexpr std::uint8_t NoNode = 0xFF;
 inline constexpr std::size_t MaxBlockBytes = 65535;
 inline constexpr std::size_t PortSafeBlockBytes = 32768;
 
+// "0e25": a block id as the dump's block lines and the messages about the
+// file write it.
+std::string BlockIdText(std::uint16_t id);
+
+// "0E25:12": a string as a translation catalogue's msgctxt names it, and the
+// messages about one string with it.
+std::string StringKeyText(std::uint16_t block, std::size_t number);
+
 } // namespace krlc::game

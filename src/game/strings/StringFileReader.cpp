@@ -2,20 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 namespace krlc::game {
 namespace {
-
-std::string Hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
-    return text;
-}
 
 class Failure {
 public:
@@ -31,7 +23,7 @@ StringFileError MakeError(StringFileFault fault, std::size_t offset, std::option
 {
     std::string message;
     if (block)
-        message += "block " + Hex4(*block) + ", ";
+        message += "block " + BlockIdText(*block) + ", ";
     if (string)
         message += "string " + std::to_string(*string) + ", ";
     message += "byte " + std::to_string(offset) + ": " + what;
@@ -381,13 +373,11 @@ StringBlock StringFileReader::ReadBlock(std::size_t index, std::vector<StringCut
 
 std::string DescribeCut(const StringCut& cut)
 {
-    char key[32];
-    std::snprintf(key, sizeof key, "%04X:%zu", unsigned(cut.blockId), cut.stringNumber);
     const auto characters = [](std::size_t count) {
         return std::to_string(count) + (count == 1 ? " character" : " characters");
     };
-    std::string text = "string " + std::string(key) + " is cut at byte 0xFF after " + characters(cut.kept) +
-                       ", as the game cuts it; ";
+    std::string text = "string " + StringKeyText(cut.blockId, cut.stringNumber) + " is cut at byte 0xFF after " +
+                       characters(cut.kept) + ", as the game cuts it; ";
     if (cut.ended)
         return text + "the " + characters(cut.dropped.size()) + " after it, up to its '|', are left out";
     return text + "what follows it is left out, and no '|' ends it";

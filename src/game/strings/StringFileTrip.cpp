@@ -3,24 +3,17 @@
 #include "Markup.h"
 #include "StringFileWriter.h"
 
+#include "text/Hex.h"
+
 #include <algorithm>
-#include <cstdio>
 
 namespace krlc::game {
 namespace {
 
-std::string HexByte(std::uint8_t byte)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", unsigned(byte));
-    return text;
-}
-
 void SortByPlace(std::vector<TripFinding>& findings)
 {
-    std::stable_sort(findings.begin(), findings.end(), [](const TripFinding& a, const TripFinding& b) {
-        return a.where.line != b.where.line ? a.where.line < b.where.line : a.where.column < b.where.column;
-    });
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const TripFinding& a, const TripFinding& b) { return a.where < b.where; });
 }
 
 // The bytes of a game string that its Cyrillic text cannot carry: a
@@ -63,7 +56,7 @@ void WarnOfKeptBytes(std::string_view string, const DumpStringSource& source, st
 }
 
 // Where a finding of the writer lies in the dump it was read from.
-DumpPosition Place(const DumpReadResult& read, const StringFileLocation& where)
+text::TextPosition Place(const DumpReadResult& read, const StringFileLocation& where)
 {
     if (!where.stringNumber)
         return read.blockLines.at(where.blockIndex);
@@ -78,7 +71,7 @@ DumpPosition Place(const DumpReadResult& read, const StringFileLocation& where)
 std::string DescribeKeptByte(std::uint8_t byte, bool inCode)
 {
     const char* shown = inCode ? "after the backslash, no code the game knows" : "the game would show '?'";
-    return "\\x" + HexByte(byte).substr(2) + " packs byte " + HexByte(byte) + " as it is: " + shown;
+    return text::HexEscape(byte) + " packs byte " + text::HexByte(byte) + " as it is: " + shown;
 }
 
 UnpackResult UnpackStringFile(std::string_view pak, bool recode)
@@ -124,7 +117,7 @@ bool UnpackStringFile(const StringFileReader& file, bool recode, const UnpackOut
             // Rare: the block's text read back, as pack would read it, to place them.
             const DumpReadResult placed = ReadStringDump(text);
             const auto at = [&](std::size_t string, std::size_t index) {
-                DumpPosition where = placed.sources.at(0).at(string).PositionOf(index);
+                text::TextPosition where = placed.sources.at(0).at(string).PositionOf(index);
                 where.line += lines;
                 return where;
             };

@@ -39,7 +39,7 @@ enum class TripProblem : std::uint8_t {
 struct TripFinding {
     // In the dump: the byte at fault; for a whole string, column 1 of its
     // line; for a whole block, its block line.
-    DumpPosition where;
+    text::TextPosition where;
     TripProblem problem;
     std::string message; // ASCII, without the place
     std::optional<std::uint8_t> byte; // the byte at fault, where one is

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <deque>
 #include <numeric>
 
 namespace krlc::game {
 namespace {
-
-std::string Hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
-    return text;
-}
 
 // The game reads the block count as a signed word.
 constexpr std::size_t MaxBlocks = 32767;
@@ -224,11 +216,11 @@ private:
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             if (seen[blocks[b].id])
                 Refuse(StringFileRefusal::DuplicateBlockId, At(b),
-                       "block " + Hex4(blocks[b].id) + " comes a second time");
+                       "block " + BlockIdText(blocks[b].id) + " comes a second time");
             seen[blocks[b].id] = true;
             if (blocks[b].strings.size() > ReachableStrings)
                 Warn(StringFileWarning::UnreachableStrings, At(b, ReachableStrings),
-                     "block " + Hex4(blocks[b].id) + " holds " + std::to_string(blocks[b].strings.size()) +
+                     "block " + BlockIdText(blocks[b].id) + " holds " + std::to_string(blocks[b].strings.size()) +
                          " strings; the game reaches only strings 0-" + std::to_string(ReachableStrings - 1));
         }
     }
@@ -323,11 +315,11 @@ private:
             }
             if (size > MaxBlockBytes)
                 Refuse(StringFileRefusal::BlockTooLarge, At(b, firstPastLimit),
-                       "block " + Hex4(file_.blocks[b].id) + " needs " + std::to_string(size) +
+                       "block " + BlockIdText(file_.blocks[b].id) + " needs " + std::to_string(size) +
                            " bytes; the game's offsets reach " + std::to_string(MaxBlockBytes) + " at most");
             else if (size >= PortSafeBlockBytes)
                 Warn(StringFileWarning::LargeBlock, At(b),
-                     "block " + Hex4(file_.blocks[b].id) + " needs " + std::to_string(size) +
+                     "block " + BlockIdText(file_.blocks[b].id) + " needs " + std::to_string(size) +
                          " bytes; ports of the game break on " + std::to_string(PortSafeBlockBytes) +
                          " or more");
             sizes.push_back(size);

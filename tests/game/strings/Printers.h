@@ -1,15 +1,15 @@
-// How GoogleTest shows the module's values in failures.
+// How GoogleTest shows a place in the dump in failures.
 #pragma once
 
-#include "game/strings/StringDump.h"
+#include "text/TextPosition.h"
 
 #include <ostream>
 
-namespace krlc::game {
+namespace krlc::text {
 
-inline void PrintTo(const DumpPosition& position, std::ostream* out)
+inline void PrintTo(const TextPosition& position, std::ostream* out)
 {
     *out << position.line << ':' << position.column;
 }
 
-} // namespace krlc::game
+} // namespace krlc::text

@@ -95,9 +95,9 @@ TEST(StringDump, ReadsItsOwnLayout)
     ASSERT_TRUE(result.errors.empty()) << result.errors[0].message;
     EXPECT_EQ(result.file, kFile);
     ASSERT_EQ(result.blockLines.size(), 3u);
-    EXPECT_EQ(result.blockLines[1], (DumpPosition{8, 1}));
+    EXPECT_EQ(result.blockLines[1], (text::TextPosition{8, 1}));
     ASSERT_EQ(result.sources[0].size(), 3u);
-    EXPECT_EQ(result.sources[0][1].start, (DumpPosition{5, 4}));
+    EXPECT_EQ(result.sources[0][1].start, (text::TextPosition{5, 4}));
 }
 
 TEST(StringDump, ReadsWhatOtherToolsWrite)
@@ -127,7 +127,7 @@ TEST(StringDump, PlacesEveryByteOfAStringAtItsColumn)
     // text: a \ n b \ \ n c \ q   (columns 4 to 13)
     const std::uint64_t columns[] = {4, 5, 7, 8, 10, 11, 12, 13, 14};
     for (std::size_t i = 0; i < std::size(columns); ++i)
-        EXPECT_EQ(source.PositionOf(i), (DumpPosition{4, columns[i]})) << i;
+        EXPECT_EQ(source.PositionOf(i), (text::TextPosition{4, columns[i]})) << i;
 }
 
 // Bytes the writer is asked to keep are written \xHH, a backslash before
@@ -157,7 +157,7 @@ TEST(StringDump, WritesKeptBytesInHexAndReadsThemBack)
     // text: \ \ \ x E 0 \ x F F b \ x 0 1   (columns 4 to 18)
     const std::uint64_t columns[] = {4, 6, 10, 14, 15, 19};
     for (std::size_t i = 0; i < std::size(columns); ++i)
-        EXPECT_EQ(source.PositionOf(i), (DumpPosition{8, columns[i]})) << i;
+        EXPECT_EQ(source.PositionOf(i), (text::TextPosition{8, columns[i]})) << i;
 }
 
 struct ParseErrorCase {
@@ -181,7 +181,7 @@ TEST_P(DumpParseError, IsPlacedAtItsLineAndColumn)
     const ParseErrorCase& c = GetParam();
     const DumpReadResult result = ReadStringDump(c.text);
     ASSERT_EQ(result.errors.size(), c.errors) << (result.errors.size() > 1 ? result.errors[1].message : "");
-    EXPECT_EQ(result.errors[0].where, (DumpPosition{c.line, c.column})) << result.errors[0].message;
+    EXPECT_EQ(result.errors[0].where, (text::TextPosition{c.line, c.column})) << result.errors[0].message;
     EXPECT_NE(result.errors[0].message.find(c.words), std::string::npos) << result.errors[0].message;
 }
 
@@ -220,9 +220,9 @@ TEST(StringDump, ReportsEveryFaultInTextOrder)
     const DumpReadResult result = ReadStringDump("block: 0001; 5 strings.\n0: a\n1: b\nnonsense\n"
                                                  "block: 0002; 0 strings.\n0: c\n0: d\n");
     ASSERT_EQ(result.errors.size(), 3u);
-    EXPECT_EQ(result.errors[0].where, (DumpPosition{1, 14})); // the count, found at the block's end
-    EXPECT_EQ(result.errors[1].where, (DumpPosition{4, 1}));
-    EXPECT_EQ(result.errors[2].where, (DumpPosition{7, 1}));
+    EXPECT_EQ(result.errors[0].where, (text::TextPosition{1, 14})); // the count, found at the block's end
+    EXPECT_EQ(result.errors[1].where, (text::TextPosition{4, 1}));
+    EXPECT_EQ(result.errors[2].where, (text::TextPosition{7, 1}));
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST(StringFileTrip, BytesWithoutACodeComeBackWithAWarning)
     const PackResult packed = PackStringFile(unpacked.dump, true);
     ASSERT_TRUE(packed.faults.empty()) << packed.faults[0].message;
     EXPECT_EQ(packed.pak, pak);
-    const std::pair<TripProblem, DumpPosition> expected[] = {
+    const std::pair<TripProblem, text::TextPosition> expected[] = {
         {TripProblem::KeptByte, {5, 6}}, {TripProblem::NoCode, {6, 5}}, {TripProblem::KeptByte, {7, 6}}};
     ASSERT_EQ(packed.warnings.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -144,14 +144,14 @@ TEST(StringFileTrip, UnpackWarnsOfStringsCutAt0xFFWithWhatTheyLose)
         ASSERT_EQ(unpacked.warnings.size(), 2u);
         const TripFinding& dropped = unpacked.warnings[0];
         EXPECT_EQ(dropped.problem, TripProblem::CutAtStop);
-        EXPECT_EQ(dropped.where, (DumpPosition{5, 5})) << "where the 0xFF was";
+        EXPECT_EQ(dropped.where, (text::TextPosition{5, 5})) << "where the 0xFF was";
         EXPECT_EQ(dropped.byte, 0xFF);
         EXPECT_EQ(dropped.dropped, "\\n" + h) << "as the dump would write it";
         EXPECT_EQ(dropped.message, "string 0001:1 is cut at byte 0xFF after 1 character, as the game cuts it; the 2 "
                                    "characters after it, up to its '|', are left out");
         const TripFinding& unended = unpacked.warnings[1];
         EXPECT_EQ(unended.problem, TripProblem::CutAtStop);
-        EXPECT_EQ(unended.where, (DumpPosition{6, 6})) << "after the two characters of \\n";
+        EXPECT_EQ(unended.where, (text::TextPosition{6, 6})) << "after the two characters of \\n";
         EXPECT_EQ(unended.dropped, "");
     }
 }
@@ -187,7 +187,7 @@ struct FaultCase {
     const char* name;
     std::string dump; // Windows-1251
     bool recode;
-    std::vector<std::pair<TripProblem, DumpPosition>> faults;
+    std::vector<std::pair<TripProblem, text::TextPosition>> faults;
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c)
@@ -254,7 +254,7 @@ TEST(StringFileTrip, PackWarnsOfWhatTheGameShowsAsQuestionMarks)
     ASSERT_EQ(packed.warnings.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(packed.warnings[i].problem, expected[i].first) << packed.warnings[i].message;
-        EXPECT_EQ(packed.warnings[i].where, (DumpPosition{2, expected[i].second})) << packed.warnings[i].message;
+        EXPECT_EQ(packed.warnings[i].where, (text::TextPosition{2, expected[i].second})) << packed.warnings[i].message;
     }
 }
 
@@ -268,7 +268,7 @@ TEST(StringFileTrip, PackWarnsWhereTheGameWouldFail)
     EXPECT_FALSE(packed.pak.empty());
     ASSERT_EQ(packed.warnings.size(), 1u);
     EXPECT_EQ(packed.warnings[0].problem, P::Unreachable);
-    EXPECT_EQ(packed.warnings[0].where, (DumpPosition{514, 1}));
+    EXPECT_EQ(packed.warnings[0].where, (text::TextPosition{514, 1}));
 }
 
 TEST(StringFileTrip, PacksABlockTooLargeAtItsFirstStringPastTheLimit)
