@@ -21,6 +21,8 @@ struct FormState {
     Colour fileStatusColour; // Panel2's colour
     bool saveVisible;        // whether Button4 ("Записать файл") shows
     std::string lineCount;   // Panel3's text
+
+    friend bool operator==(const FormState&, const FormState&) = default;
 };
 
 // What the handlers ask of the window.

@@ -1,13 +1,20 @@
-#include "ErrorText.h"
+#include "form/ErrorText.h"
+
+#include "files/Failures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
+namespace krlc::form {
 namespace {
 
-using Cases = std::vector<std::pair<QString, QString>>;
+using Cases = std::vector<std::pair<std::string, std::string>>;
 
 TEST(ErrorBoxText, FullStopAfterLastCharacterThatSortsAfterIt)
 {
@@ -18,7 +25,7 @@ TEST(ErrorBoxText, FullStopAfterLastCharacterThatSortsAfterIt)
         {"Code 42", "Code 42."},
         {"Why?", "Why?."},
         {"a/", "a/."},
-        {QString::fromUtf8("Ошибка"), QString::fromUtf8("Ошибка.")},
+        {"Ошибка", "Ошибка."},
         {"Done.", "Done."},
         {"Stop!", "Stop!"},
         {"(note)", "(note)"},
@@ -28,7 +35,7 @@ TEST(ErrorBoxText, FullStopAfterLastCharacterThatSortsAfterIt)
         {"", ""},
     };
     for (const auto& [message, shown] : cases)
-        EXPECT_EQ(ErrorBoxText(message), shown) << message.toStdString();
+        EXPECT_EQ(ErrorBoxText(message), shown) << message;
 }
 
 TEST(ApplicationTitle, FileNameUpToFirstDotWithRestLowerCase)
@@ -40,12 +47,39 @@ TEST(ApplicationTitle, FileNameUpToFirstDotWithRestLowerCase)
         {"/usr/bin/krlc-cli", "krlc-cli"},
         {"/opt/Tools.d/KRLC.EXE", "Krlc"},
         {"./bin/kRLC", "krlc"},
-        {QString::fromUtf8("/home/ПЕРЕКОДЕР"), QString::fromUtf8("Перекодер")},
+        {"/home/ПЕРЕКОДЕР", "Перекодер"},
         {".hidden", ""},
         {"", ""},
+        // The first character stays whole; Unicode's lower case, a longer
+        // one included; a byte that starts no character stays as it is.
+        {"/opt/ÄÖÜ", "Äöü"},
+        {"KİLİM", "Ki\u0307li\u0307m"},
+        {"A\xFF" "B\xD0", "A\xFF" "b\xD0"},
     };
     for (const auto& [path, title] : cases)
-        EXPECT_EQ(ApplicationTitle(path), title) << path.toStdString();
+        EXPECT_EQ(ApplicationTitle(path), title) << path;
+}
+
+// Whatever leaves a handler reaches the box as the box shows it, once; a
+// handler that ends well shows nothing.
+TEST(RunHandler, FailuresShowTheirMessageInTheBox)
+{
+    const std::vector<std::pair<std::function<void()>, std::string>> cases{
+        {[] { throw files::EWriteError(); }, "Stream write error."},
+        {[] { throw std::runtime_error("Something odd"); }, "Something odd."},
+        {[] { throw std::logic_error("Bad state!"); }, "Bad state!"},
+        {[] { throw std::out_of_range("Нет строки 7"); }, "Нет строки 7."},
+        {[] { throw std::bad_alloc(); }, "Out of memory."},
+    };
+    for (const auto& [fail, text] : cases) {
+        std::vector<std::string> shown;
+        RunHandler(fail, [&](const std::string& box) { shown.push_back(box); });
+        EXPECT_EQ(shown, std::vector<std::string>{text});
+    }
+    bool ran = false;
+    RunHandler([&] { ran = true; }, [](const std::string& box) { ADD_FAILURE() << box; });
+    EXPECT_TRUE(ran);
 }
 
 } // namespace
+} // namespace krlc::form
