@@ -237,7 +237,7 @@ TEST_F(FormModelTest, FailedSaveLeavesTheEarlierOutput)
         const char* name;
         std::function<void(const std::string& output)> prepare;
         std::string message; // %s: the output's absolute name
-        bool underSizeLimit; // the write fails part way: File too large
+        bool underSizeLimit; // the write stops before its end: File too large
     };
     const std::vector<Case> cases{
         {"output is a directory", [](const std::string& output) { std::filesystem::create_directory(output); },
