@@ -22,9 +22,9 @@ public:
     // before the editor builds its own form of them.
     virtual void ReplaceText(std::string text) = 0;
     // Runs `edit`, whose written lines go into the editor as one edit,
-    // outside the undo history; afterwards the caret, the selection and the
-    // view are where they were. Left by a failure, the lines written so far
-    // go in all the same.
+    // outside the undo history; when it ends well, the caret, the selection
+    // and the view are where they were. Left by a failure, the lines written
+    // so far go in all the same.
     virtual void AsOneEdit(const std::function<void()>& edit) = 0;
 };
 

@@ -79,6 +79,12 @@ QWidget* MakeComponent(const form::Component& component, QWidget* client)
     return widget;
 }
 
+template <typename Widget>
+Widget* Component(const QWidget* form, const char* name)
+{
+    return form->findChild<Widget*>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -133,27 +139,21 @@ void TForm1::BuildForm()
     clientArea->setWidget(client);
     clientLayout->addWidget(clientArea);
 
-    Button1 = Component<QPushButton>("Button1");
-    Memo1 = Component<TMemo>("Memo1");
-    Button2 = Component<QPushButton>("Button2");
-    Button3 = Component<QPushButton>("Button3");
-    Button4 = Component<QPushButton>("Button4");
-    Panel1 = Component<QLabel>("Panel1");
-    Panel2 = Component<QLabel>("Panel2");
-    Panel3 = Component<QLabel>("Panel3");
-    Panel4 = Component<QLabel>("Panel4");
-    Panel5 = Component<QLabel>("Panel5");
-    Button6 = Component<QPushButton>("Button6");
-    Panel6 = Component<QLabel>("Panel6");
+    Button1 = Component<QPushButton>(this, "Button1");
+    Memo1 = Component<TMemo>(this, "Memo1");
+    Button2 = Component<QPushButton>(this, "Button2");
+    Button3 = Component<QPushButton>(this, "Button3");
+    Button4 = Component<QPushButton>(this, "Button4");
+    Panel1 = Component<QLabel>(this, "Panel1");
+    Panel2 = Component<QLabel>(this, "Panel2");
+    Panel3 = Component<QLabel>(this, "Panel3");
+    Panel4 = Component<QLabel>(this, "Panel4");
+    Panel5 = Component<QLabel>(this, "Panel5");
+    Button6 = Component<QPushButton>(this, "Button6");
+    Panel6 = Component<QLabel>(this, "Panel6");
 
     // The first tab stop has the focus at start.
     tabStops.front()->setFocus();
-}
-
-template <typename Widget>
-Widget* TForm1::Component(const char* name) const
-{
-    return findChild<Widget*>(QString::fromLatin1(name));
 }
 
 void TForm1::BindClick(QPushButton* button, Handler handler)

@@ -48,8 +48,6 @@ public:
 
 private:
     void BuildForm();
-    template <typename Widget>
-    Widget* Component(const char* name) const;
     using Handler = void (krlc::form::FormModel::*)();
     void BindClick(QPushButton* button, Handler handler);
 
