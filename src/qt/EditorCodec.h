@@ -1,5 +1,5 @@
-// The editor shows Unicode; the document is Windows-1251 bytes. Every byte
-// has exactly one character and back, so a text survives the editor intact.
+// The editor's codec (form/EditorCodec.h) on Qt's strings: bytes of the
+// Windows-1251 document <-> the characters QPlainTextEdit shows.
 #pragma once
 
 #include <QByteArray>
@@ -7,17 +7,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 namespace krlc::editor {
 
+inline std::u16string_view Utf16(QStringView text)
+{
+    return {text.utf16(), std::size_t(text.size())};
+}
+
 QString BytesToText(QByteArrayView bytes);
-
-// Characters that Windows-1251 lacks become '?'; the editor never holds any.
 QByteArray TextToBytes(QStringView text);
-
-// What an entered character (typed, pasted, dropped, composed) becomes: itself
-// when Windows-1251 holds it, '?' otherwise (a surrogate pair is one '?').
 QString FilterEntered(QStringView text);
-
-bool IsEncodable(QChar character);
 
 } // namespace krlc::editor

@@ -1,12 +1,10 @@
 #include "TApplication.h"
 
-#include "ErrorText.h"
-#include "files/Failures.h"
+#include "form/ErrorText.h"
+#include "form/FormDesign.h"
 
 #include <QFont>
 #include <QMessageBox>
-
-#include <new>
 
 static void InitResources()
 {
@@ -30,9 +28,10 @@ TApplication::TApplication(int& argc, char** argv)
 {
     InitResources();
     // No display name: Qt would append it to every window title.
-    setApplicationName(ApplicationTitle(QString::fromLocal8Bit(argv[0])));
+    setApplicationName(QString::fromStdString(krlc::form::ApplicationTitle(argc > 0 && argv[0] ? argv[0] : "")));
     // The form's font is a Windows font; these are the closest in width here.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+    const std::string_view family = krlc::form::Form1Design.fontFamily;
+    QFont::insertSubstitutions(QString::fromUtf8(family.data(), qsizetype(family.size())),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
@@ -48,21 +47,12 @@ QString TApplication::Title() const
 
 void TApplication::Run(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const krlc::files::Failure& failure) {
-        ShowException(QString::fromStdString(failure.Message()));
-    } catch (const std::bad_alloc&) {
-        ShowException(QStringLiteral("Out of memory"));
-    } catch (const std::exception& failure) {
-        // Through Qt's event loop it would end the program and lose the text.
-        ShowException(QString::fromUtf8(failure.what()));
-    }
+    krlc::form::RunHandler(handler, [this](const std::string& text) { ShowError(QString::fromStdString(text)); });
 }
 
-void TApplication::ShowException(const QString& message)
+void TApplication::ShowError(const QString& text)
 {
-    errorBox(ErrorBoxText(message), Title());
+    errorBox(text, Title());
 }
 
 void TApplication::Terminate()

@@ -23,7 +23,8 @@ public:
     // in the error box.
     void Run(const std::function<void()>& handler);
 
-    void ShowException(const QString& message);
+    // The error box: `text` as it is, the title as its caption.
+    void ShowError(const QString& text);
     void Terminate();
 
     // Tests answer the box instead of a user: (text, caption).

@@ -1,15 +1,27 @@
 #include "TMemoLines.h"
 
 #include "EditorCodec.h"
-#include "FilePaths.h"
 #include "TMemo.h"
-#include "files/TextFile.h"
+#include "form/EditorCodec.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 
 using krlc::editor::BytesToText;
-using krlc::editor::TextToBytes;
+using krlc::editor::Utf16;
+
+namespace {
+
+// The block's characters as bytes, after those already in `bytes`.
+void AppendBytes(std::string& bytes, const QTextBlock& block)
+{
+    const QString text = block.text();
+    const std::size_t at = bytes.size();
+    bytes.resize(at + std::size_t(text.size()));
+    krlc::form::TextToBytes(Utf16(text), bytes.data() + at);
+}
+
+} // namespace
 
 std::size_t TMemoLines::LineCount() const
 {
@@ -19,7 +31,7 @@ std::size_t TMemoLines::LineCount() const
 std::string TMemoLines::ReadLine(std::size_t line) const
 {
     const bool held = line >= pending.first && line < pending.next;
-    return TextToBytes(held ? pending.blocks.Line(line - pending.first) : pieces.Line(line)).toStdString();
+    return krlc::form::TextToBytes(Utf16(held ? pending.blocks.Line(line - pending.first) : pieces.Line(line)));
 }
 
 void TMemoLines::WriteLine(std::size_t line, std::string_view bytes)
@@ -70,36 +82,37 @@ void TMemoLines::ApplyPendingLines()
     pieces.ReplaceLines(first, end, std::move(blocks));
 }
 
-QByteArray TMemoLines::Text() const
+std::string TMemoLines::JoinedText() const
 {
     // Block by block: toPlainText() would turn no-break spaces into spaces.
     const QTextDocument* document = pieces.Document();
-    QByteArray text;
-    text.reserve(document->characterCount() + document->blockCount());
+    std::string text;
+    text.reserve(std::size_t(document->characterCount() + document->blockCount()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (block != document->begin() && !LinePieces::ContinuesLine(block))
             text += "\r\n";
-        text += TextToBytes(block.text());
+        AppendBytes(text, block);
     }
     return text;
 }
 
-bool TMemoLines::Holds(QByteArrayView text) const
+bool TMemoLines::HoldsJoinedText(std::string_view text) const
 {
     const QTextDocument* document = pieces.Document();
-    qsizetype at = 0;
+    std::string line;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (block != document->begin() && !LinePieces::ContinuesLine(block)) {
-            if (!text.sliced(at).startsWith("\r\n"))
+            if (!text.starts_with("\r\n"))
                 return false;
-            at += 2;
+            text.remove_prefix(2);
         }
-        const QByteArray line = TextToBytes(block.text());
-        if (!text.sliced(at).startsWith(line))
+        line.clear();
+        AppendBytes(line, block);
+        if (!text.starts_with(line))
             return false;
-        at += line.size();
+        text.remove_prefix(line.size());
     }
-    return at == text.size();
+    return text.empty();
 }
 
 void TMemoLines::SetText(QByteArray text)
@@ -108,19 +121,18 @@ void TMemoLines::SetText(QByteArray text)
     memo.ShowText(BytesToText(std::exchange(text, QByteArray())));
 }
 
-void TMemoLines::LoadFromFile(const QString& fileName)
+void TMemoLines::ReplaceText(std::string text)
 {
-    std::string text = krlc::files::LoadText(ToFilePath(fileName));
-    const QByteArrayView bytes(text.data(), qsizetype(text.size()));
-    if (Holds(bytes))
-        return;
-    QString plain = BytesToText(bytes);
+    QString characters = BytesToText(text);
     text = std::string(); // the bytes go before the editor builds its document
-    memo.ShowText(std::move(plain));
+    memo.ShowText(std::move(characters));
 }
 
-void TMemoLines::SaveToFile(const QString& fileName) const
+void TMemoLines::AsOneEdit(const std::function<void()>& edit)
 {
-    const QByteArray text = Text();
-    krlc::files::SaveText(ToFilePath(fileName), std::string_view(text.constData(), std::size_t(text.size())));
+    const TMemo::View view = memo.SaveView();
+    Update update(*this);
+    edit();
+    update.End();
+    memo.RestoreView(view);
 }

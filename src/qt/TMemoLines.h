@@ -4,20 +4,21 @@
 #pragma once
 
 #include "LinePieces.h"
-#include "recoding/RecodeLines.h"
+#include "form/Document.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 class TMemo;
 
-class TMemoLines final : public krlc::LineList {
+class TMemoLines final : public krlc::form::Document {
 public:
     static constexpr int PieceLength = LinePieces::PieceLength;
 
@@ -50,13 +51,15 @@ public:
         TMemoLines* lines;
     };
 
-    QByteArray Text() const;
-    void SetText(QByteArray text);
-    bool Holds(QByteArrayView text) const; // Text() == text, without making Text()
+    std::string JoinedText() const override;
+    bool HoldsJoinedText(std::string_view text) const override;
+    void ReplaceText(std::string text) override;
+    void AsOneEdit(const std::function<void()>& edit) override;
 
-    // Leaves the editor untouched when the file holds what it shows already.
-    void LoadFromFile(const QString& fileName);
-    void SaveToFile(const QString& fileName) const;
+    // The same on Qt's bytes.
+    QByteArray Text() const { return QByteArray::fromStdString(JoinedText()); }
+    void SetText(QByteArray text);
+    bool Holds(QByteArrayView text) const { return HoldsJoinedText({text.data(), std::size_t(text.size())}); }
 
 private:
     void ApplyPendingLines();

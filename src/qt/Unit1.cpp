@@ -1,104 +1,220 @@
 #include "Unit1.h"
 
-#include "BusyCursor.h"
+#include "FilePaths.h"
 #include "GameView.h"
 #include "TApplication.h"
+#include "TMemo.h"
 #include "TOpenDialog.h"
-#include "FilePaths.h"
-#include "files/TextFile.h"
 
 #include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
-QString LoadedFileName;
+#include <algorithm>
+#include <vector>
+
+namespace form = krlc::form;
+
 TForm1* Form1 = nullptr;
 
 namespace {
 
-const QColor Lime(0, 255, 0);
+QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
-void SetPanelColour(QWidget* panel, const QColor& colour)
+void SetPanelColour(QWidget* panel, form::Colour colour)
 {
     QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, colour);
+    colours.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
     panel->setPalette(colours);
+}
+
+// A component as its kind looks here; the rest of the design is the same for all.
+QWidget* MakeComponent(const form::Component& component, QWidget* client)
+{
+    QWidget* widget = nullptr;
+    switch (component.kind) {
+    case form::ComponentKind::Button: {
+        auto* button = new QPushButton(Text(component.text), client);
+        button->setAutoDefault(true);
+        widget = button;
+        break;
+    }
+    case form::ComponentKind::Panel: {
+        auto* panel = new QLabel(Text(component.text), client);
+        panel->setAutoFillBackground(true);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        panel->setLineWidth(1);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setAlignment(Qt::AlignCenter);
+        if (component.colour)
+            SetPanelColour(panel, *component.colour);
+        widget = panel;
+        break;
+    }
+    case form::ComponentKind::Memo: {
+        auto* memo = new TMemo(client);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setTabChangesFocus(true);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        widget = memo;
+        break;
+    }
+    }
+    widget->setObjectName(Text(component.name));
+    const form::Rect& place = component.place;
+    widget->setGeometry(place.left, place.top, place.width, place.height);
+    if (!component.visible)
+        widget->setVisible(false);
+    return widget;
+}
+
+template <typename Widget>
+Widget* Component(const QWidget* form, const char* name)
+{
+    return form->findChild<Widget*>(QString::fromLatin1(name));
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), OpenDialog1(new TOpenDialog(this))
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    setupUi(this);
-    move(property("designedPosition").toPoint());
+    BuildForm();
+    OpenDialog1 = new TOpenDialog(this);
+    model = std::make_unique<form::FormModel>(static_cast<form::FrontEnd&>(*this), Memo1->Lines);
     GameView1 = new GameView(this, Memo1, &LinePieces::ContinuesLine);
 
-    BindClick(Button3, &TForm1::Button3Click);
-    BindClick(Button1, &TForm1::Button1Click);
-    BindClick(Button4, &TForm1::Button4Click);
-    BindClick(Button2, &TForm1::Button2Click);
-    BindClick(Button6, &TForm1::Button6Click);
+    BindClick(Button3, &form::FormModel::Button3Click);
+    BindClick(Button1, &form::FormModel::Button1Click);
+    BindClick(Button4, &form::FormModel::Button4Click);
+    BindClick(Button2, &form::FormModel::Button2Click);
+    BindClick(Button6, &form::FormModel::Button6Click);
+}
 
-    Button1->setFocus();
+TForm1::~TForm1() = default;
+
+void TForm1::BuildForm()
+{
+    const form::FormDesign& design = form::Form1Design;
+    setWindowTitle(Text(design.caption));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/krlc.png")));
+    QFont font;
+    font.setFamilies({Text(design.fontFamily)});
+    font.setPointSize(design.fontPoints);
+    setFont(font);
+    // Qt's size and place leave out the frame: the client size, the frame's corner.
+    resize(design.clientSize.width, design.clientSize.height);
+    move(design.position.x, design.position.y);
+
+    // Components keep their places; a client area smaller than theirs scrolls.
+    auto* clientLayout = new QVBoxLayout(this);
+    clientLayout->setSpacing(0);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    auto* clientArea = new QScrollArea(this);
+    clientArea->setFocusPolicy(Qt::NoFocus);
+    clientArea->setFrameShape(QFrame::NoFrame);
+    clientArea->setWidgetResizable(true);
+    auto* client = new QWidget;
+    client->setMinimumSize(design.clientMinimum.width, design.clientMinimum.height);
+
+    std::vector<QWidget*> tabStops(design.components.size(), nullptr);
+    for (const form::Component& component : design.components) {
+        QWidget* widget = MakeComponent(component, client);
+        if (component.tabOrder != form::NoTabStop)
+            tabStops[std::size_t(component.tabOrder)] = widget;
+    }
+    tabStops.erase(std::remove(tabStops.begin(), tabStops.end(), nullptr), tabStops.end());
+    for (std::size_t i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1], tabStops[i]);
+    clientArea->setWidget(client);
+    clientLayout->addWidget(clientArea);
+
+    Button1 = Component<QPushButton>(this, "Button1");
+    Memo1 = Component<TMemo>(this, "Memo1");
+    Button2 = Component<QPushButton>(this, "Button2");
+    Button3 = Component<QPushButton>(this, "Button3");
+    Button4 = Component<QPushButton>(this, "Button4");
+    Panel1 = Component<QLabel>(this, "Panel1");
+    Panel2 = Component<QLabel>(this, "Panel2");
+    Panel3 = Component<QLabel>(this, "Panel3");
+    Panel4 = Component<QLabel>(this, "Panel4");
+    Panel5 = Component<QLabel>(this, "Panel5");
+    Button6 = Component<QPushButton>(this, "Button6");
+    Panel6 = Component<QLabel>(this, "Panel6");
+
+    // The first tab stop has the focus at start.
+    tabStops.front()->setFocus();
 }
 
 void TForm1::BindClick(QPushButton* button, Handler handler)
 {
-    connect(button, &QPushButton::clicked, this, [this, button, handler] {
-        TApplication::Instance()->Run([&] { (this->*handler)(button); });
-    });
+    connect(button, &QPushButton::clicked, this, [this, handler] { ((*model).*handler)(); });
 }
 
 void TForm1::Button3Click(QObject*)
 {
-    // A cancelled dialog leaves everything as it is.
-    if (!OpenDialog1->Execute())
-        return;
-    const BusyCursor busy;
-    const QString chosen = OpenDialog1->FileName();
-    Memo1->Lines.LoadFromFile(chosen);
-    // Only now: after a refused file the editor still holds the earlier
-    // file's text, and a save must not put it under the refused name.
-    LoadedFileName = chosen;
-    Panel2->setText(QStringLiteral("Файл есть"));
-    SetPanelColour(Panel2, Lime);
-    Button2->setVisible(true);
-    Button4->setVisible(true);
-    Button6->setVisible(true);
-    Panel3->setText(QString::number(Memo1->Lines.LineCount()));
+    model->Button3Click();
 }
 
 void TForm1::Button1Click(QObject*)
 {
-    TApplication::Instance()->Terminate();
+    model->Button1Click();
 }
 
 void TForm1::Button4Click(QObject*)
 {
-    const BusyCursor busy;
-    Memo1->Lines.SaveToFile(FromFilePath(krlc::files::OutputFileName(ToFilePath(LoadedFileName))));
+    model->Button4Click();
 }
 
 void TForm1::Button2Click(QObject*)
 {
-    Recode(krlc::RecodeDirection::CyrillicToLatin);
+    model->Button2Click();
 }
 
 void TForm1::Button6Click(QObject*)
 {
-    Recode(krlc::RecodeDirection::LatinToCyrillic);
+    model->Button6Click();
 }
 
-void TForm1::Recode(krlc::RecodeDirection direction)
+std::optional<krlc::files::Path> TForm1::ChooseFileToOpen()
 {
-    const BusyCursor busy;
-    const TMemo::View view = Memo1->SaveView();
-    TMemoLines::Update update(Memo1->Lines); // on a failure the lines recoded so far stay recoded
-    krlc::RecodeLines(direction, Memo1->Lines, *this);
-    update.End();
-    Memo1->RestoreView(view);
+    if (!OpenDialog1->Execute())
+        return std::nullopt;
+    return ToFilePath(OpenDialog1->FileName());
 }
 
-void TForm1::ShowCount(const std::string& text)
+void TForm1::ShowError(const std::string& text)
 {
-    Panel3->setText(QString::fromStdString(text));
+    TApplication::Instance()->ShowError(QString::fromStdString(text));
+}
+
+void TForm1::Quit()
+{
+    TApplication::Instance()->Terminate();
+}
+
+void TForm1::ShowState(const form::FormState& state)
+{
+    Panel2->setText(QString::fromStdString(state.fileStatus));
+    SetPanelColour(Panel2, state.fileStatusColour);
+    Button4->setVisible(state.saveVisible);
+    Panel3->setText(QString::fromStdString(state.lineCount));
+}
+
+void TForm1::ShowBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }

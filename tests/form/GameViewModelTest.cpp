@@ -3,7 +3,7 @@
 // font files it refuses.
 #include "form/GameViewModel.h"
 
-#include "../files/TempFolder.h"
+#include "TempFolder.h"
 #include "../game/font/FontBytes.h"
 #include "Cp1251Literal.h"
 #include "files/Failures.h"

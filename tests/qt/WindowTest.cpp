@@ -1,6 +1,7 @@
 // The window, headless: layout from the form, focus, the commands and the
 // error box, driven through the real widgets.
 #include "EditorCodec.h"
+#include "FilePaths.h"
 #include "TApplication.h"
 #include "TMemo.h"
 #include "TOpenDialog.h"
@@ -122,10 +123,11 @@ private:
 
     QByteArray EditorBytes() const { return form->Memo1->Lines.Text(); }
 
+    QString LoadedFileName() const { return FromFilePath(form->Model().LoadedFileName()); }
+
 private slots:
     void init()
     {
-        LoadedFileName.clear();
         folder = std::make_unique<QTemporaryDir>();
         boxes.clear();
         answers.clear();
@@ -296,7 +298,7 @@ private slots:
         Choose(source);
         Click(form->Button3);
         QVERIFY(boxes.empty());
-        QCOMPARE(LoadedFileName, source);
+        QCOMPARE(LoadedFileName(), source);
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл есть"));
         QCOMPARE(PanelColour(form->Panel2), QColor(0, 255, 0));
         QVERIFY(form->Button4->isVisible());
@@ -340,7 +342,7 @@ private slots:
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].text, QString("Cannot open file \"%1\". No such file or directory.").arg(missing));
         QCOMPARE(boxes[0].caption, QString("window_tests"));
-        QVERIFY(LoadedFileName.isEmpty()); // nothing loaded, nothing to save to
+        QVERIFY(LoadedFileName().isEmpty()); // nothing loaded, nothing to save to
         QCOMPARE(form->OpenDialog1->FileName(), missing); // the next dialog offers it again
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
         QCOMPARE(PanelColour(form->Panel2), QColor(255, 0, 0));
@@ -378,7 +380,7 @@ private slots:
         Choose(big);
         Click(form->Button3);
         QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(LoadedFileName, sample);
+        QCOMPARE(LoadedFileName(), sample);
         QCOMPARE(form->OpenDialog1->FileName(), big); // the next dialog offers it again
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл есть"));
         QVERIFY(form->Button4->isVisible());
@@ -433,7 +435,7 @@ private slots:
         Click(form->Button3);
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].text, message.arg(name));
-        QVERIFY(LoadedFileName.isEmpty());
+        QVERIFY(LoadedFileName().isEmpty());
         QCOMPARE(EditorBytes(), QByteArray("typed by hand"));
         QCOMPARE(form->Panel2->text(), QString::fromUtf8("Файл не загружен!"));
         QCOMPARE(form->Panel3->text(), QString::fromUtf8("Значение"));
@@ -512,7 +514,7 @@ private slots:
         Click(form->Button3);
         QVERIFY(boxes.empty());
         QCOMPARE(EditorBytes(), QByteArray("edited by hand"));
-        QCOMPARE(LoadedFileName, source);
+        QCOMPARE(LoadedFileName(), source);
     }
 
     void reloadingTheSameTextKeepsTheCaret()
