@@ -14,6 +14,7 @@
 // bit 2 raw (with a font), bits 3-4 the area, bit 5 a font without the small
 // Latin letters), then the dump.
 #include "FuzzCheck.h"
+#include "PrintableLine.h"
 
 #include "check/DumpChecker.h"
 #include "check/TextChecker.h"
@@ -85,29 +86,6 @@ std::vector<std::string_view> Lines(std::string_view text)
             return lines;
         text.remove_prefix(end + 1);
     }
-}
-
-// One line of the terminal: valid UTF-8 that shows nothing invisible.
-bool IsPrintableLine(std::string_view message)
-{
-    if (!QByteArrayView(message.data(), qsizetype(message.size())).isValidUtf8())
-        return false;
-    for (const char32_t c : QString::fromUtf8(message.data(), qsizetype(message.size())).toUcs4()) {
-        switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return false;
-        case QChar::Separator_Space:
-            if (c != U' ')
-                return false;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
 }
 
 bool Before(const TextPosition& a, const TextPosition& b)

@@ -6,6 +6,7 @@
 // Latin-to-Cyrillic, bit 2 fold), byte 1 how to cut the rest into pieces,
 // then the text.
 #include "FuzzCheck.h"
+#include "PrintableLine.h"
 
 #include <algorithm>
 
@@ -281,31 +282,6 @@ void CheckReader(TextEncoding encoding, const std::vector<std::string_view>& pie
         KRLC_FUZZ_CHECK(run.error.where == layout.next, "reader: a fault stands after the last character");
         KRLC_FUZZ_CHECK(!run.error.message.empty(), "reader: a fault is described");
     }
-}
-
-// A message is one line of the terminal: valid UTF-8 that shows nothing
-// invisible and moves nothing (control, format and separator characters are named).
-bool IsPrintableLine(std::string_view message)
-{
-    const Decoding d = ReferenceDecode(message);
-    if (d.problem != Utf8Problem::None)
-        return false;
-    for (char32_t c : d.characters) {
-        switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return false;
-        case QChar::Separator_Space:
-            if (c != U' ')
-                return false;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
 }
 
 struct CheckRun {

@@ -1,62 +1,14 @@
 #include "form/ErrorText.h"
 
 #include "files/Failures.h"
+#include "text/LowerCase.h"
+#include "text/Utf8.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
-#include <optional>
 
 namespace krlc::form {
 namespace {
-
-struct LowerCase {
-    char32_t upper;
-    std::string_view lower; // UTF-8; two characters for a few
-};
-
-// From the Unicode Character Database at build time (LowerCase.inc).
-constexpr LowerCase LowerCases[] = {
-#include "LowerCase.inc"
-};
-
-std::string_view LowerCaseOf(char32_t character)
-{
-    const auto* end = std::end(LowerCases);
-    const auto* found = std::lower_bound(std::begin(LowerCases), end, character,
-                                         [](const LowerCase& entry, char32_t c) { return entry.upper < c; });
-    return found != end && found->upper == character ? found->lower : std::string_view();
-}
-
-// The character that starts `text` and the length of its UTF-8 form; nothing
-// for a byte that starts no well-formed character, which then stays as it is.
-struct Decoded {
-    char32_t character;
-    std::size_t length;
-};
-
-std::optional<Decoded> DecodeUtf8(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
-    const std::uint8_t first = byte(0);
-    if (first < 0x80)
-        return Decoded{first, 1};
-    const std::size_t length = first >= 0xC2 && first <= 0xDF ? 2 : first >= 0xE0 && first <= 0xEF ? 3
-                             : first >= 0xF0 && first <= 0xF4 ? 4 : 0;
-    if (length == 0 || text.size() < length)
-        return std::nullopt;
-    char32_t character = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return std::nullopt;
-        character = character << 6 | (byte(i) & 0x3F);
-    }
-    const char32_t shortest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (character < shortest || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
-        return std::nullopt;
-    return Decoded{character, length};
-}
 
 // The name's separators: Windows takes either slash.
 #ifdef _WIN32
@@ -81,13 +33,19 @@ std::string ApplicationTitle(std::string_view programPath)
         name.remove_prefix(slash + 1);
     name = name.substr(0, name.find('.'));
 
+    // A byte that starts no well-formed character stays as it is.
     std::string title;
     for (std::size_t at = 0; at < name.size();) {
-        const std::optional<Decoded> decoded = DecodeUtf8(name.substr(at));
-        const std::size_t length = decoded ? decoded->length : 1;
-        const std::string_view lower = decoded && at > 0 ? LowerCaseOf(decoded->character) : std::string_view();
-        title += lower.empty() ? name.substr(at, length) : lower;
-        at += length;
+        const std::size_t length = text::Utf8SequenceLength(name, at);
+        const std::string_view character = name.substr(at, length == 0 ? 1 : length);
+        std::string_view lower;
+        if (length != 0 && at > 0)
+            text::Utf8Decoder().Decode(character, [&](char32_t c) {
+                lower = text::LowerCaseOf(c);
+                return true;
+            });
+        title += lower.empty() ? character : lower;
+        at += character.size();
     }
     return title;
 }

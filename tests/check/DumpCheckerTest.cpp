@@ -4,6 +4,7 @@
 #include "check/DumpChecker.h"
 
 #include "Cp1251Literal.h"
+#include "FiveWideFont.h"
 #include "FontBytes.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,6 @@ std::string Printed(const DumpCheckResult& result)
         printed += "fault " + std::to_string(result.error->where.line) + ":" +
                    std::to_string(result.error->where.column) + ": " + result.error->message + "\n";
     return printed;
-}
-
-// Every code below 0x7F drawn 5 pixels wide, a space 4 wide.
-game::GameFont FiveWideFont()
-{
-    std::map<unsigned, game::test::TestGlyph> glyphs;
-    for (unsigned code = 0; code < 0x7F; ++code)
-        glyphs[code] = {{0xF8}, 5};
-    game::FontReadResult read = game::ReadGameFont(game::test::FontFile(1, 1, 4, 0x7F, glyphs));
-    EXPECT_FALSE(read.error);
-    return std::move(*read.font);
 }
 
 TEST(LooksLikeDump, ByItsFirstLineThatIsNotBlank)

@@ -1,6 +1,7 @@
 #include "check/TextChecker.h"
 
 #include "Cp1251Literal.h"
+#include "FiveWideFont.h"
 #include "FontBytes.h"
 
 #include <gtest/gtest.h>
@@ -187,18 +188,6 @@ TEST(TextChecker, MarkupInALineLongerThanOnePartIsFound)
             EXPECT_EQ(finding.where, (text::TextPosition{1, code + 2}));
         }
     EXPECT_EQ(markup, 1u);
-}
-
-// A font of every code below 0x7F, each 5 pixels wide, a space of 4: 58
-// letters are wider than a line of the scroll (290).
-game::GameFont FiveWideFont()
-{
-    std::map<unsigned, game::test::TestGlyph> glyphs;
-    for (unsigned code = 0; code < 0x7F; ++code)
-        glyphs[code] = {{0xF8}, 5};
-    game::FontReadResult read = game::ReadGameFont(game::test::FontFile(1, 1, 4, 0x7F, glyphs));
-    EXPECT_FALSE(read.error);
-    return std::move(*read.font);
 }
 
 // A line longer than a part is checked in parts; a word that reaches past the
