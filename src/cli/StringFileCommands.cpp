@@ -1,21 +1,25 @@
 // unpack and pack: the game's string file to an editable text and back.
 #include "Commands.h"
 
-#include "translation/GameTranslation.h"
+#include "CommonOptions.h"
+#include "GameInputs.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
 #include "game/strings/StringFileTrip.h"
 #include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"
+#include "translation/CatalogueText.h"
+#include "translation/TranslationCoding.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 
 namespace krlc::cli {
 namespace {
 
-// The shipped string file is 300 kB; this keeps a wrong file from filling memory.
-constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
+using translation::DescribeCodingProblem;
 
 std::string Place(const std::string& source, std::uint64_t line, std::uint64_t column)
 {
@@ -91,23 +95,15 @@ std::string Described(const game::TripFinding& finding)
     }
 }
 
-} // namespace
-
+// The game's string file as a text, to standard output or -o.
 int RunUnpack(const CommandOptions& options)
 {
     const std::string& inputName = options.inputs.front();
-    InputStream input(inputName);
-    const std::optional<std::string> pak = ReadWholeInput(input, MaxInputSize);
-    if (!pak)
-        return Failure;
-
     // Checked whole first, so that a damaged file writes nothing; then
     // written block by block, so that memory holds one block.
-    const game::StringFileReader file(*pak);
-    if (file.Error()) {
-        Report("cannot read " + input.Label() + " as the game's string file: " + file.Error()->message);
+    PakInput file;
+    if (!file.Open(inputName))
         return Failure;
-    }
     PieceOutput output;
     if (!output.Open(options.output, {inputName}, inputName))
         return Failure;
@@ -116,25 +112,27 @@ int RunUnpack(const CommandOptions& options)
                                          : std::string("<stdout>");
     bool cut = false;
     const auto write = [&](std::string_view text) {
-        return options.encoding == TextEncoding::Utf8 ? output.Write(GameBytesToUtf8(text)) : output.Write(text);
+        return options.encoding == TextEncoding::Utf8 ? output.Write(translation::GameBytesToUtf8(text))
+                                                      : output.Write(text);
     };
     const auto warn = [&](const game::TripFinding& warning) {
         cut |= warning.problem == game::TripProblem::CutAtStop;
         Report(Place(outputSource, warning.where.line, warning.where.column) + ": warning: " + Described(warning));
     };
-    if (!game::UnpackStringFile(file, !options.raw, {write, warn}) || !output.Commit())
+    if (!game::UnpackStringFile(file.File(), !options.raw, {write, warn}) || !output.Commit())
         return Failure;
     return cut ? FindingsReported : Success;
 }
 
+// The game's string file from such a text, written only when the text has no
+// fault. Returns FindingsReported when it is written with text that the game
+// shows as '?'.
 int RunPack(const CommandOptions& options)
 {
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    const std::optional<std::string> text = ReadWholeInput(input, MaxInputSize);
-    if (!text)
-        return Failure;
-    std::optional<std::string> dump = WholeTextInWindows1251(*text, options.encoding, input, "nothing was written");
+    const std::optional<std::string> dump =
+        ReadTextInWindows1251(input, MaxWholeInputSize, options.encoding, "nothing was written");
     if (!dump)
         return Failure;
 
@@ -163,6 +161,95 @@ int RunPack(const CommandOptions& options)
         return warning.problem == game::TripProblem::NoCode || warning.problem == game::TripProblem::KeptByte;
     });
     return shownWrong ? FindingsReported : Success;
+}
+
+constexpr std::string_view StringFileNote =
+    "The dump has a line \"block: 0001; 512 strings.\" for each block and one line\n"
+    "\"N: text\" for each string; inside a string \\n is a line break, \\r a CR, \\t\n"
+    "a tab, \\xHH the byte HH as it is (for a byte of a Russian file that the\n"
+    "Cyrillic text cannot carry) and \\\\ a backslash before one of them; the\n"
+    "game's own \\m, \\0 and @GS8 stay as they are and are never recoded.\n";
+
+} // namespace
+
+std::vector<CommandInfo> StringFileCommands()
+{
+    return {
+        {
+            .name = "unpack",
+            .summary = "Write the game's string file (STRINGS.PAK) as an editable text.",
+            .description = "Writes every string of the game's string file (STRINGS.PAK) as one line of\n"
+                           "a text, recoded from the Latin coding into Cyrillic: the markup stays as it\n"
+                           "is. --raw keeps the bytes: the English original, where a translation starts.",
+            .fileHelp = "The string file; without it, or with -, standard input.",
+            .epilogue = std::string(StringFileNote) +
+                        "\n"
+                        "Without -o the text goes to standard output.\n"
+                        "\n"
+                        "Examples:\n"
+                        "  krlc-cli unpack --raw -e utf-8 -o english.txt STRINGS.PAK\n"
+                        "  krlc-cli unpack -e utf-8 STRINGS.PAK | less\n"
+                        "\n"
+                        "Exit status: 0 success, 1 a string cut at byte 0xFF (written as the game\n"
+                        "shows it, up to the 0xFF), 2 usage, input/output error or a damaged file.\n",
+            .addOptions =
+                [](CLI::App& app) {
+                    AddOutputOption(app, "Write the text to OUT instead of standard output (- is standard output).");
+                    AddEncodingOption(app, "Encoding of the text written: cp1251 (default) or utf-8.");
+                    AddRawOption(app, "Keep the game's bytes: recode nothing.");
+                },
+            .run = RunUnpack,
+            .fileName = "PAK",
+        },
+        {
+            .name = "pack",
+            .summary = "Build the game's string file from such a text.",
+            .description = "Builds the game's string file from a text that unpack wrote (or another\n"
+                           "dump tool's), recoding Cyrillic into the Latin coding with the markup left\n"
+                           "as it is. Nothing is written when anything is wrong: every fault is\n"
+                           "reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.\n"
+                           "With --po, from a translation catalogue instead: each string of the\n"
+                           "English file takes its translation when there is one and it is not fuzzy,\n"
+                           "recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.",
+            .fileHelp = "The text; without it, or with -, standard input.",
+            .epilogue = std::string(StringFileNote) +
+                        "\n"
+                        "Refused: '|', a NUL or byte 0xFF in a string, a string over 511\n"
+                        "characters, more than 128 distinct characters, a block of more than\n"
+                        "65,535 bytes, string numbers out of order or twice, and letters that would\n"
+                        "change the markup once recoded (\\н would read as \\m). Packed as it is,\n"
+                        "with a warning: what the game shows as '?', such as a letter the Latin\n"
+                        "coding lacks (-f folds what it can). Warned too: string numbers above 511,\n"
+                        "which the game cannot reach, and blocks of 32 KiB or more.\n"
+                        "\n"
+                        "Examples:\n"
+                        "  krlc-cli pack -e utf-8 -f -o DATA/STRINGS.PAK russian.txt\n"
+                        "  krlc-cli pack --raw -o STRINGS.PAK english.txt\n"
+                        "  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK\n"
+                        "\n"
+                        "Exit status: 0 success (also with warnings of string numbers or block sizes),\n"
+                        "1 written with what the game shows as '?' or, with --po, a string of the\n"
+                        "English file cut at byte 0xFF, 2 usage, input/output error or a fault in\n"
+                        "the text.\n",
+            .addOptions =
+                [](CLI::App& app) {
+                    AddOutputOption(app, "The string file to write (required).", "PAK");
+                    AddEncodingOption(app, ReadEncodingHelp);
+                    AddRawOption(app, "Pack the text's bytes as they are: recode nothing.");
+                    AddFoldOption(app);
+                    AddPoOption(app, "Take the translations from this catalogue (UTF-8) instead of TEXT.");
+                    app.add_option("--source", "With --po: the English string file whose strings are translated.")
+                        ->type_name("PAK");
+                },
+            .finishOptions = [](const CLI::App& app, CommandOptions& options) -> std::string {
+                if (!options.output)
+                    return "pack needs -o PAK, the string file to write";
+                return RefusedWithPo(app, options);
+            },
+            .run = [](const CommandOptions& options) { return options.po ? RunPackPo(options) : RunPack(options); },
+            .fileName = "TEXT",
+        },
+    };
 }
 
 } // namespace krlc::cli
