@@ -90,10 +90,8 @@ int RunPoTemplate(const CommandOptions& options)
 {
     const std::string& englishName = options.inputs.front();
     PakInput english;
-    if (!english.Open(englishName))
-        return Failure;
     CatalogueOutput catalogue;
-    if (!catalogue.Open(options, englishName))
+    if (!english.Open(englishName) || !catalogue.Open(options, englishName))
         return Failure;
     for (std::size_t i = 0; i < english.File().BlockCount(); ++i)
         if (!catalogue.Write(translation::TemplateEntries(english.Block(i, false))))
@@ -110,13 +108,9 @@ int RunPoImport(const CommandOptions& options)
     const std::string& englishName = options.inputs[0];
     const std::string& russianName = options.inputs[1];
     PakInput english;
-    if (!english.Open(englishName))
-        return Failure;
     PakInput russian;
-    if (!russian.Open(russianName))
-        return Failure;
     CatalogueOutput catalogue;
-    if (!catalogue.Open(options, englishName))
+    if (!english.Open(englishName) || !russian.Open(russianName) || !catalogue.Open(options, englishName))
         return Failure;
     bool mismatched = false;
     const auto report = [&](const translation::ImportMismatch& mismatch) {
@@ -210,20 +204,21 @@ std::vector<CommandInfo> CatalogueCommands()
         {
             .name = "po-template",
             .summary = "Write a translation template (POT) of the game's string file.",
-            .description = "Writes a gettext translation template of the English string file: one\n"
-                           "entry per string that is not empty, named by msgctxt BBBB:N (block, string\n"
-                           "number), the English as msgid, where the game shows it as a comment.\n"
-                           "Translate it in any PO editor (Poedit, Lokalize, Weblate), then build the\n"
-                           "game's file with 'pack --po'.",
+            .description = R"(Writes a gettext translation template of the English string file: one
+entry per string that is not empty, named by msgctxt BBBB:N (block, string
+number), the English as msgid, where the game shows it as a comment.
+Translate it in any PO editor (Poedit, Lokalize, Weblate), then build the
+game's file with 'pack --po'.)",
             .fileHelp = "The English string file; without it, or with -, standard input.",
-            .epilogue = "Without -o the template goes to standard output.\n"
-                        "\n"
-                        "Examples:\n"
-                        "  krlc-cli po-template -o strings.pot english/STRINGS.PAK\n"
-                        "  msgmerge --update ru.po strings.pot      when the English changes\n"
-                        "\n"
-                        "Exit status: 0 success, 1 a string cut at byte 0xFF, 2 usage, input/output\n"
-                        "error or a damaged file.\n",
+            .epilogue = R"(Without -o the template goes to standard output.
+
+Examples:
+  krlc-cli po-template -o strings.pot english/STRINGS.PAK
+  msgmerge --update ru.po strings.pot      when the English changes
+
+Exit status: 0 success, 1 a string cut at byte 0xFF, 2 usage, input/output
+error or a damaged file.
+)",
             .addOptions =
                 [](CLI::App& app) { AddOutputOption(app, "Write the template to OUT instead of standard output."); },
             .run = RunPoTemplate,
@@ -232,24 +227,25 @@ std::vector<CommandInfo> CatalogueCommands()
         {
             .name = "po-import",
             .summary = "Make a translation catalogue (PO) of an existing Russian string file.",
-            .description = "Makes a gettext translation catalogue from the English string file and a\n"
-                           "Russian one, string by string: the Russian recoded from the Latin coding\n"
-                           "into Cyrillic (the markup untouched) as msgstr. A Russian string equal to\n"
-                           "its English is left untranslated; one whose English is empty keeps its\n"
-                           "entry. One that begins or ends with a line break where its English does\n"
-                           "not, or the other way round, is kept fuzzy, with a comment that says so:\n"
-                           "gettext refuses it finished. Blocks and strings that only one of the files\n"
-                           "has are reported and left out; an empty Russian string is reported and\n"
-                           "left untranslated (a catalogue has no empty translation).",
+            .description = R"(Makes a gettext translation catalogue from the English string file and a
+Russian one, string by string: the Russian recoded from the Latin coding
+into Cyrillic (the markup untouched) as msgstr. A Russian string equal to
+its English is left untranslated; one whose English is empty keeps its
+entry. One that begins or ends with a line break where its English does
+not, or the other way round, is kept fuzzy, with a comment that says so:
+gettext refuses it finished. Blocks and strings that only one of the files
+has are reported and left out; an empty Russian string is reported and
+left untranslated (a catalogue has no empty translation).)",
             .fileHelp = "The English and the Russian string file.",
-            .epilogue = "Without -o the catalogue goes to standard output.\n"
-                        "\n"
-                        "Examples:\n"
-                        "  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK\n"
-                        "\n"
-                        "Exit status: 0 success, 1 strings that only one file has, that are empty in\n"
-                        "the Russian one or cut at byte 0xFF, 2 usage, input/output error or a\n"
-                        "damaged file.\n",
+            .epilogue = R"(Without -o the catalogue goes to standard output.
+
+Examples:
+  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK
+
+Exit status: 0 success, 1 strings that only one file has, that are empty in
+the Russian one or cut at byte 0xFF, 2 usage, input/output error or a
+damaged file.
+)",
             .addOptions =
                 [](CLI::App& app) { AddOutputOption(app, "Write the catalogue to OUT instead of standard output."); },
             .run = RunPoImport,

@@ -198,42 +198,43 @@ CommandInfo CheckCommand()
     return {
         .name = "check",
         .summary = "Report what will not come out right in the game.",
-        .description = "Reports what in a Cyrillic text will not come out right in the game, one\n"
-                       "line per finding on standard output: FILE:LINE:COLUMN: KIND: message.\n"
-                       "  no-code     a letter the Latin coding lacks (Й Ъ Ы Ь Ё ё): shows as '?'\n"
-                       "  undrawable  anything else the game does not draw (tab, « », №, ...)\n"
-                       "  ambiguous   a Latin letter, 0 3 4 ' ( ) * or `: the game shows it as a\n"
-                       "              Cyrillic letter, and to-cyrillic turns it into one\n"
-                       "  markup      a letter that recoding would make part of the game's markup:\n"
-                       "              \\н becomes \\m, @GS8О becomes @GS80\n"
-                       "With --font, each line laid out as the game lays out a string:\n"
-                       "  too-wide    a word longer than a line of the area: the game cuts it\n"
-                       "  no-glyph    a code the font has no glyph for (or, with --raw, a byte the\n"
-                       "              game draws as '?')\n"
-                       "A summary \"N findings in M files\" goes to standard error.\n"
-                       "A dump of the game's string file (what unpack writes: its first line\n"
-                       "\"strings.pak: N string blocks.\" or a block line) is checked string by\n"
-                       "string as pack takes it: the escapes \\n \\r \\t \\\\ undone, the markup left to\n"
-                       "the game, each string laid out whole; findings stand where the dump has\n"
-                       "them, and a fault of the dump's own layout is one of kind layout.\n"
-                       "With --po, each translation (msgstr) of a catalogue is checked, and also its\n"
-                       "markup against its English: a code (\\m, @GS8) missing, added or changed, or\n"
-                       "a line break at the start or end that one has and the other lacks. What\n"
-                       "pack --po refuses that the catalogue alone shows is found too, in its words:\n"
-                       "  too-long    a translation longer than the game shows (511 characters)\n"
-                       "  msgctxt     an entry whose msgctxt names no string, or a second entry\n"
-                       "              for one",
+        .description = R"(Reports what in a Cyrillic text will not come out right in the game, one
+line per finding on standard output: FILE:LINE:COLUMN: KIND: message.
+  no-code     a letter the Latin coding lacks (Й Ъ Ы Ь Ё ё): shows as '?'
+  undrawable  anything else the game does not draw (tab, « », №, ...)
+  ambiguous   a Latin letter, 0 3 4 ' ( ) * or `: the game shows it as a
+              Cyrillic letter, and to-cyrillic turns it into one
+  markup      a letter that recoding would make part of the game's markup:
+              \н becomes \m, @GS8О becomes @GS80
+With --font, each line laid out as the game lays out a string:
+  too-wide    a word longer than a line of the area: the game cuts it
+  no-glyph    a code the font has no glyph for (or, with --raw, a byte the
+              game draws as '?')
+A summary "N findings in M files" goes to standard error.
+A dump of the game's string file (what unpack writes: its first line
+"strings.pak: N string blocks." or a block line) is checked string by
+string as pack takes it: the escapes \n \r \t \\ undone, the markup left to
+the game, each string laid out whole; findings stand where the dump has
+them, and a fault of the dump's own layout is one of kind layout.
+With --po, each translation (msgstr) of a catalogue is checked, and also its
+markup against its English: a code (\m, @GS8) missing, added or changed, or
+a line break at the start or end that one has and the other lacks. What
+pack --po refuses that the catalogue alone shows is found too, in its words:
+  too-long    a translation longer than the game shows (511 characters)
+  msgctxt     an entry whose msgctxt names no string, or a second entry
+              for one)",
         .fileHelp = "Cyrillic text to check; - is standard input.",
-        .epilogue = "Without FILE, or with -, standard input is checked (named <stdin>).\n"
-                    "\n"
-                    "Examples:\n"
-                    "  krlc-cli check dialog.txt\n"
-                    "  krlc-cli check -e utf-8 texts/*.txt\n"
-                    "  krlc-cli check -e utf-8 --font FONT5X6P.SYS russian.txt   a dump\n"
-                    "  krlc-cli check --po ru.po --font FONT5X6P.SYS\n"
-                    "\n"
-                    "Exit status: 0 nothing found, 1 findings, 2 usage or input/output error\n"
-                    "or invalid UTF-8.\n",
+        .epilogue = R"(Without FILE, or with -, standard input is checked (named <stdin>).
+
+Examples:
+  krlc-cli check dialog.txt
+  krlc-cli check -e utf-8 texts/*.txt
+  krlc-cli check -e utf-8 --font FONT5X6P.SYS russian.txt   a dump
+  krlc-cli check --po ru.po --font FONT5X6P.SYS
+
+Exit status: 0 nothing found, 1 findings, 2 usage or input/output error
+or invalid UTF-8.
+)",
         .addOptions =
             [](CLI::App& app) {
                 AddEncodingOption(app, ReadEncodingHelp);

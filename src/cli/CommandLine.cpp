@@ -67,14 +67,15 @@ void SetUpProgram(CLI::App& app, const std::vector<CommandInfo>& commands)
     SetUpHelp(app, std::string(ProgramName) + " COMMAND [options] [FILE...]", std::move(listed));
     AddHelpFlag(app);
     app.set_version_flag("-V,--version", "", "Show the version and exit.");
-    app.footer(std::string(FileNote) + "\n"
-                                       "Examples:\n"
-                                       "  krlc-cli to-latin dialog.txt          writes dialog.txt2\n"
-                                       "  krlc-cli to-cyrillic dialog.dat       writes dialog.dat2\n"
-                                       "  krlc-cli check -e utf-8 texts/*.txt   lists what the game cannot show\n"
-                                       "\n"
-                                       "Exit status: 0 success, 1 check found something, 2 usage, input/output\n"
-                                       "or text error.\n");
+    app.footer(std::string(FileNote) + R"(
+Examples:
+  krlc-cli to-latin dialog.txt          writes dialog.txt2
+  krlc-cli to-cyrillic dialog.dat       writes dialog.dat2
+  krlc-cli check -e utf-8 texts/*.txt   lists what the game cannot show
+
+Exit status: 0 success, 1 check found something, 2 usage, input/output
+or text error.
+)");
     app.prefix_command();
 }
 
@@ -210,8 +211,8 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<CommandInfo>& commands)
 {
     const std::string helpCommand(ProgramName);
-    CLI::App app("Recodes text between Windows-1251 Cyrillic and the Latin coding of the game\n"
-                 "font, and checks what the game cannot show.",
+    CLI::App app(R"(Recodes text between Windows-1251 Cyrillic and the Latin coding of the game
+font, and checks what the game cannot show.)",
                  helpCommand);
     SetUpProgram(app, commands);
     try {

@@ -10,9 +10,10 @@ namespace krlc::cli {
 
 // What becomes of FILE: the program's help and the recoding commands' say it.
 inline constexpr std::string_view FileNote =
-    "Each FILE's result goes to FILE2, in the same folder; FILE itself is never\n"
-    "written, and an earlier FILE2 is replaced only once all of the new one is\n"
-    "written. Without FILE, or with -, standard input goes to standard output.\n";
+    R"(Each FILE's result goes to FILE2, in the same folder; FILE itself is never
+written, and an earlier FILE2 is replaced only once all of the new one is
+written. Without FILE, or with -, standard input goes to standard output.
+)";
 
 inline constexpr std::string_view ReadEncodingHelp =
     "Encoding of the Cyrillic text: cp1251 (default) or utf-8. A leading UTF-8 byte-order mark is dropped.";

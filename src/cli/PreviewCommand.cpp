@@ -118,9 +118,7 @@ std::string FinishPreviewOptions(const CLI::App& app, CommandOptions& options)
         if (options.scale < 1 || options.scale > 16)
             return "--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'";
     }
-    if (!options.font)
-        return "preview needs --font FONT, the game's font file";
-    return {};
+    return options.font ? std::string() : "preview needs --font FONT, the game's font file";
 }
 
 } // namespace
@@ -130,20 +128,21 @@ CommandInfo PreviewCommand()
     return {
         .name = "preview",
         .summary = "Draw a text as the game shows it, in the game's own font (PNG).",
-        .description = "Draws each line of FILE in the game's font as the game lays it out in the\n"
-                       "area, Cyrillic recoded to the Latin coding first (--raw: the text is in it\n"
-                       "already), on the scroll's parchment: the area's right edge is a red line,\n"
-                       "[MORE] prompts are red ticks on the left, and lines past the area's\n"
-                       "visible lines are shaded.",
+        .description = R"(Draws each line of FILE in the game's font as the game lays it out in the
+area, Cyrillic recoded to the Latin coding first (--raw: the text is in it
+already), on the scroll's parchment: the area's right edge is a red line,
+[MORE] prompts are red ticks on the left, and lines past the area's
+visible lines are shaded.)",
         .fileHelp = "The text; without it, or with -, standard input.",
-        .epilogue = "Without -o the picture goes to FILE.png (- is standard output).\n"
-                    "\n"
-                    "Examples:\n"
-                    "  krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png\n"
-                    "  krlc-cli preview --font FONT5X6P.SYS --area conversation --scale 2 -o a.png a.txt\n"
-                    "\n"
-                    "Exit status: 0 success, 2 usage, input/output or text error, or a font that\n"
-                    "cannot be read.\n",
+        .epilogue = R"(Without -o the picture goes to FILE.png (- is standard output).
+
+Examples:
+  krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png
+  krlc-cli preview --font FONT5X6P.SYS --area conversation --scale 2 -o a.png a.txt
+
+Exit status: 0 success, 2 usage, input/output or text error, or a font that
+cannot be read.
+)",
         .addOptions =
             [](CLI::App& app) {
                 AddFontOptions(app);

@@ -109,25 +109,26 @@ std::vector<CommandInfo> RecodeCommands()
         {
             .name = "to-latin",
             .summary = "Recode Cyrillic text into the game's Latin coding.",
-            .description = "Recodes Cyrillic text into the game's Latin coding: each letter that the\n"
-                           "coding knows becomes its one ASCII character; every other byte passes\n"
-                           "unchanged.",
+            .description = R"(Recodes Cyrillic text into the game's Latin coding: each letter that the
+coding knows becomes its one ASCII character; every other byte passes
+unchanged.)",
             .fileHelp = "Text to recode; - is standard input.",
-            .epilogue = std::string(FileNote) +
-                        "\n--fold replaces, before recoding: Ё→Е ё→е Й→И Ъ→ъ Ы→ы Ь→ь; « » „ “ ” → \";\n"
-                        "– — → -; … → ...; no-break space → space. ‘ and ’ stay: an apostrophe\n"
-                        "would read as ы in the game.\n"
-                        "\n"
-                        "Examples:\n"
-                        "  krlc-cli to-latin dialog.txt             writes dialog.txt2\n"
-                        "  krlc-cli to-latin -e utf-8 -f *.txt      UTF-8 texts, folded, each to FILE2\n"
-                        "  krlc-cli to-latin -o game/dialog.dat dialog.txt\n"
-                        "  krlc-cli to-latin < dialog.txt > dialog.dat\n"
-                        "\n"
-                        "A character that Windows-1251 lacks, or invalid UTF-8, is an error that\n"
-                        "names FILE:LINE:COLUMN; nothing is written for that file. On standard\n"
-                        "output the text before the error has been written already.\n"
-                        "Exit status: 0 success, 2 usage, input/output or text error.\n",
+            .epilogue = std::string(FileNote) + R"(
+--fold replaces, before recoding: Ё→Е ё→е Й→И Ъ→ъ Ы→ы Ь→ь; « » „ “ ” → ";
+– — → -; … → ...; no-break space → space. ‘ and ’ stay: an apostrophe
+would read as ы in the game.
+
+Examples:
+  krlc-cli to-latin dialog.txt             writes dialog.txt2
+  krlc-cli to-latin -e utf-8 -f *.txt      UTF-8 texts, folded, each to FILE2
+  krlc-cli to-latin -o game/dialog.dat dialog.txt
+  krlc-cli to-latin < dialog.txt > dialog.dat
+
+A character that Windows-1251 lacks, or invalid UTF-8, is an error that
+names FILE:LINE:COLUMN; nothing is written for that file. On standard
+output the text before the error has been written already.
+Exit status: 0 success, 2 usage, input/output or text error.
+)",
             .addOptions =
                 [](CLI::App& app) {
                     AddOutputOption(app, OutputHelp);
@@ -139,17 +140,17 @@ std::vector<CommandInfo> RecodeCommands()
         {
             .name = "to-cyrillic",
             .summary = "Recode the game's Latin coding back into Cyrillic text.",
-            .description = "Recodes text in the game's Latin coding back into Cyrillic: each character\n"
-                           "that serves as a code becomes its letter; every other byte passes unchanged.",
+            .description = R"(Recodes text in the game's Latin coding back into Cyrillic: each character
+that serves as a code becomes its letter; every other byte passes unchanged.)",
             .fileHelp = "Text to recode; - is standard input.",
-            .epilogue = std::string(FileNote) +
-                        "\n"
-                        "Examples:\n"
-                        "  krlc-cli to-cyrillic dialog.dat             writes dialog.dat2\n"
-                        "  krlc-cli to-cyrillic -e utf-8 -o dialog-ru.txt dialog.dat\n"
-                        "  krlc-cli to-cyrillic < dialog.dat | less\n"
-                        "\n"
-                        "Exit status: 0 success, 2 usage or input/output error.\n",
+            .epilogue = std::string(FileNote) + R"(
+Examples:
+  krlc-cli to-cyrillic dialog.dat             writes dialog.dat2
+  krlc-cli to-cyrillic -e utf-8 -o dialog-ru.txt dialog.dat
+  krlc-cli to-cyrillic < dialog.dat | less
+
+Exit status: 0 success, 2 usage or input/output error.
+)",
             .addOptions =
                 [](CLI::App& app) {
                     AddOutputOption(app, OutputHelp);

@@ -102,10 +102,8 @@ int RunUnpack(const CommandOptions& options)
     // Checked whole first, so that a damaged file writes nothing; then
     // written block by block, so that memory holds one block.
     PakInput file;
-    if (!file.Open(inputName))
-        return Failure;
     PieceOutput output;
-    if (!output.Open(options.output, {inputName}, inputName))
+    if (!file.Open(inputName) || !output.Open(options.output, {inputName}, inputName))
         return Failure;
     const std::string outputSource = options.output && *options.output != StandardStreamName
                                          ? files::ShownName(*options.output)
@@ -164,11 +162,12 @@ int RunPack(const CommandOptions& options)
 }
 
 constexpr std::string_view StringFileNote =
-    "The dump has a line \"block: 0001; 512 strings.\" for each block and one line\n"
-    "\"N: text\" for each string; inside a string \\n is a line break, \\r a CR, \\t\n"
-    "a tab, \\xHH the byte HH as it is (for a byte of a Russian file that the\n"
-    "Cyrillic text cannot carry) and \\\\ a backslash before one of them; the\n"
-    "game's own \\m, \\0 and @GS8 stay as they are and are never recoded.\n";
+    R"(The dump has a line "block: 0001; 512 strings." for each block and one line
+"N: text" for each string; inside a string \n is a line break, \r a CR, \t
+a tab, \xHH the byte HH as it is (for a byte of a Russian file that the
+Cyrillic text cannot carry) and \\ a backslash before one of them; the
+game's own \m, \0 and @GS8 stay as they are and are never recoded.
+)";
 
 } // namespace
 
@@ -178,20 +177,20 @@ std::vector<CommandInfo> StringFileCommands()
         {
             .name = "unpack",
             .summary = "Write the game's string file (STRINGS.PAK) as an editable text.",
-            .description = "Writes every string of the game's string file (STRINGS.PAK) as one line of\n"
-                           "a text, recoded from the Latin coding into Cyrillic: the markup stays as it\n"
-                           "is. --raw keeps the bytes: the English original, where a translation starts.",
+            .description = R"(Writes every string of the game's string file (STRINGS.PAK) as one line of
+a text, recoded from the Latin coding into Cyrillic: the markup stays as it
+is. --raw keeps the bytes: the English original, where a translation starts.)",
             .fileHelp = "The string file; without it, or with -, standard input.",
-            .epilogue = std::string(StringFileNote) +
-                        "\n"
-                        "Without -o the text goes to standard output.\n"
-                        "\n"
-                        "Examples:\n"
-                        "  krlc-cli unpack --raw -e utf-8 -o english.txt STRINGS.PAK\n"
-                        "  krlc-cli unpack -e utf-8 STRINGS.PAK | less\n"
-                        "\n"
-                        "Exit status: 0 success, 1 a string cut at byte 0xFF (written as the game\n"
-                        "shows it, up to the 0xFF), 2 usage, input/output error or a damaged file.\n",
+            .epilogue = std::string(StringFileNote) + R"(
+Without -o the text goes to standard output.
+
+Examples:
+  krlc-cli unpack --raw -e utf-8 -o english.txt STRINGS.PAK
+  krlc-cli unpack -e utf-8 STRINGS.PAK | less
+
+Exit status: 0 success, 1 a string cut at byte 0xFF (written as the game
+shows it, up to the 0xFF), 2 usage, input/output error or a damaged file.
+)",
             .addOptions =
                 [](CLI::App& app) {
                     AddOutputOption(app, "Write the text to OUT instead of standard output (- is standard output).");
@@ -204,33 +203,33 @@ std::vector<CommandInfo> StringFileCommands()
         {
             .name = "pack",
             .summary = "Build the game's string file from such a text.",
-            .description = "Builds the game's string file from a text that unpack wrote (or another\n"
-                           "dump tool's), recoding Cyrillic into the Latin coding with the markup left\n"
-                           "as it is. Nothing is written when anything is wrong: every fault is\n"
-                           "reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.\n"
-                           "With --po, from a translation catalogue instead: each string of the\n"
-                           "English file takes its translation when there is one and it is not fuzzy,\n"
-                           "recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.",
+            .description = R"(Builds the game's string file from a text that unpack wrote (or another
+dump tool's), recoding Cyrillic into the Latin coding with the markup left
+as it is. Nothing is written when anything is wrong: every fault is
+reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.
+With --po, from a translation catalogue instead: each string of the
+English file takes its translation when there is one and it is not fuzzy,
+recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.)",
             .fileHelp = "The text; without it, or with -, standard input.",
-            .epilogue = std::string(StringFileNote) +
-                        "\n"
-                        "Refused: '|', a NUL or byte 0xFF in a string, a string over 511\n"
-                        "characters, more than 128 distinct characters, a block of more than\n"
-                        "65,535 bytes, string numbers out of order or twice, and letters that would\n"
-                        "change the markup once recoded (\\н would read as \\m). Packed as it is,\n"
-                        "with a warning: what the game shows as '?', such as a letter the Latin\n"
-                        "coding lacks (-f folds what it can). Warned too: string numbers above 511,\n"
-                        "which the game cannot reach, and blocks of 32 KiB or more.\n"
-                        "\n"
-                        "Examples:\n"
-                        "  krlc-cli pack -e utf-8 -f -o DATA/STRINGS.PAK russian.txt\n"
-                        "  krlc-cli pack --raw -o STRINGS.PAK english.txt\n"
-                        "  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK\n"
-                        "\n"
-                        "Exit status: 0 success (also with warnings of string numbers or block sizes),\n"
-                        "1 written with what the game shows as '?' or, with --po, a string of the\n"
-                        "English file cut at byte 0xFF, 2 usage, input/output error or a fault in\n"
-                        "the text.\n",
+            .epilogue = std::string(StringFileNote) + R"(
+Refused: '|', a NUL or byte 0xFF in a string, a string over 511
+characters, more than 128 distinct characters, a block of more than
+65,535 bytes, string numbers out of order or twice, and letters that would
+change the markup once recoded (\н would read as \m). Packed as it is,
+with a warning: what the game shows as '?', such as a letter the Latin
+coding lacks (-f folds what it can). Warned too: string numbers above 511,
+which the game cannot reach, and blocks of 32 KiB or more.
+
+Examples:
+  krlc-cli pack -e utf-8 -f -o DATA/STRINGS.PAK russian.txt
+  krlc-cli pack --raw -o STRINGS.PAK english.txt
+  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK
+
+Exit status: 0 success (also with warnings of string numbers or block sizes),
+1 written with what the game shows as '?' or, with --po, a string of the
+English file cut at byte 0xFF, 2 usage, input/output error or a fault in
+the text.
+)",
             .addOptions =
                 [](CLI::App& app) {
                     AddOutputOption(app, "The string file to write (required).", "PAK");
