@@ -2,6 +2,8 @@
 
 #include "InputOutput.h"
 
+#include <utility>
+
 namespace krlc::cli {
 namespace {
 

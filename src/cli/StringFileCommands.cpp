@@ -19,8 +19,6 @@
 namespace krlc::cli {
 namespace {
 
-using translation::DescribeCodingProblem;
-
 std::string Place(const std::string& source, std::uint64_t line, std::uint64_t column)
 {
     return source + ':' + std::to_string(line) + ':' + std::to_string(column);
@@ -86,10 +84,11 @@ std::string Described(const game::TripFinding& finding)
         return finding.dropped.empty() ? finding.message
                                        : finding.message + ": " + QuoteWindows1251(finding.dropped);
     case game::TripProblem::BrokenMarkup:
-        return DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte, finding.code,
-                                     finding.message);
+        return translation::DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte,
+                                                  finding.code, finding.message);
     case game::TripProblem::NoCode:
-        return DescribeCodingProblem(game::LatinCodingProblem::NoCode, *finding.byte, finding.code, finding.message);
+        return translation::DescribeCodingProblem(game::LatinCodingProblem::NoCode, *finding.byte, finding.code,
+                                                  finding.message);
     default:
         return finding.message;
     }

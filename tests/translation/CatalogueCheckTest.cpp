@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,7 +37,8 @@ TEST(CatalogueChecks, FindEachFaultOnceInFileOrder)
     ASSERT_FALSE(read.error) << read.error->message;
     using Kind = cli::FindingKind;
     const std::vector<std::tuple<std::uint32_t, std::uint32_t, Kind, std::string>> expected = {
-        {6, 22, Kind::NoCode, "'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; --fold writes 'Е'"},
+        {6, 22, Kind::NoCode,
+         "'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; --fold writes 'Е'"},
         {10, 1, Kind::Markup, "the translation lacks the code '\\m' of its English"},
         {10, 11, Kind::Markup,
          "'н' (byte 0xED) would change the game's markup: recoded, the game reads the code '\\m'"},
