@@ -131,11 +131,11 @@ int RunPoImport(const CommandOptions& options)
         const std::optional<std::size_t> translated = russian.File().FindBlock(english.File().BlockId(i));
         const std::optional<game::StringBlock> russianBlock =
             translated ? std::optional(russian.Block(*translated, true)) : std::nullopt;
-        translation::ImportedBlock part =
+        translation::ImportedBlock imported =
             translation::ImportBlock(englishBlock, russianBlock ? &*russianBlock : nullptr);
-        for (const translation::ImportMismatch& mismatch : part.mismatches)
+        for (const translation::ImportMismatch& mismatch : imported.mismatches)
             report(mismatch);
-        if (!catalogue.Write(std::move(part.entries)))
+        if (!catalogue.Write(std::move(imported.entries)))
             return Failure;
     }
     for (std::size_t i = 0; i < russian.File().BlockCount(); ++i)

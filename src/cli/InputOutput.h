@@ -88,14 +88,14 @@ std::string OutputLabel(const std::string& name);
 bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
                 const std::string& own);
 
+// Writes `text` to standard output, which may not be one of `inputs`; reports
+// a failure.
+bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs);
+
 // Writes `bytes` whole to the output named on the command line (nothing or
 // "-": standard output), never over one of `inputs`; reports a failure.
 bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
                       const std::string& own, std::string_view bytes);
-
-// Writes `text` to standard output, which may not be one of `inputs`; reports
-// a failure.
-bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs);
 
 // The same for an output made in pieces, so that its size needs no memory:
 // each failure is reported, and the output is then left unfinished (a
