@@ -1,9 +1,14 @@
+// check: what will not come out right in the game, in texts and dumps of the
+// string file; check --po hands over to the catalogue's check.
 #include "Commands.h"
 
+#include "CommonOptions.h"
 #include "GameInputs.h"
 #include "InputOutput.h"
 #include "check/DumpChecker.h"
 #include "check/TextChecker.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,9 +24,6 @@ struct CheckTally {
     bool failed = false;
     bool outputBroken = false; // standard output failed: no use going on
 };
-
-// A dump is read whole, as pack reads it; this keeps a wrong file from filling memory.
-constexpr std::size_t MaxDumpSize = std::size_t(256) << 20;
 
 // Writes findings to standard output; false when it cannot, after saying so.
 bool WriteFindings(files::OutputFile& output, const std::string& source, const std::vector<check::Finding>& findings,
@@ -45,7 +47,9 @@ void CheckDumpInput(InputStream& input, std::string start, bool atEnd, const Com
 {
     if (!atEnd) {
         std::string error;
-        const std::optional<std::string> rest = input.ReadAll(MaxDumpSize - std::min(MaxDumpSize, start.size()), error);
+        // Read whole, as pack reads it.
+        const std::optional<std::string> rest =
+            input.ReadAll(MaxWholeInputSize - std::min(MaxWholeInputSize, start.size()), error);
         if (!rest) {
             Report(error);
             tally.failed = true;
@@ -85,7 +89,7 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         return;
     }
 
-    const check::StringCheck how{font, TextAreaOf(options.area), options.raw};
+    const check::StringCheck how{font, options.area, options.raw};
     // A dump, unless told, is known by its first line that is not blank: read
     // until it ends. What is read is checked either way.
     std::optional<bool> dump = options.dump;
@@ -149,8 +153,7 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
     checkPiece({}, true);
 }
 
-} // namespace
-
+// Returns Success, FindingsReported or Failure.
 int RunCheck(const CommandOptions& options)
 {
     std::optional<game::GameFont> font;
@@ -168,6 +171,84 @@ int RunCheck(const CommandOptions& options)
     if (tally.failed)
         return Failure;
     return tally.findings > 0 ? FindingsReported : Success;
+}
+
+// Once the options that others take too are read.
+std::string FinishCheckOptions(const CLI::App& app, CommandOptions& options)
+{
+    bool dump = false;
+    if (std::string refused = ReadFlag(app, "--dump", dump); !refused.empty())
+        return refused;
+    if (app.get_option("--dump")->count() > 0) {
+        options.dump = dump;
+        if (options.po)
+            return "--dump and --po do not go together: a PO file is no dump";
+    }
+    if (std::string refused = RefusedWithPo(app, options); !refused.empty())
+        return refused;
+    if ((options.raw || app.get_option("--area")->count() > 0) && !options.font)
+        return "--raw and --area go with --font";
+    return {};
+}
+
+} // namespace
+
+CommandInfo CheckCommand()
+{
+    return {
+        .name = "check",
+        .summary = "Report what will not come out right in the game.",
+        .description = R"(Reports what in a Cyrillic text will not come out right in the game, one
+line per finding on standard output: FILE:LINE:COLUMN: KIND: message.
+  no-code     a letter the Latin coding lacks (Й Ъ Ы Ь Ё ё): shows as '?'
+  undrawable  anything else the game does not draw (tab, « », №, ...)
+  ambiguous   a Latin letter, 0 3 4 ' ( ) * or `: the game shows it as a
+              Cyrillic letter, and to-cyrillic turns it into one
+  markup      a letter that recoding would make part of the game's markup:
+              \н becomes \m, @GS8О becomes @GS80
+With --font, each line laid out as the game lays out a string:
+  too-wide    a word longer than a line of the area: the game cuts it
+  no-glyph    a code the font has no glyph for (or, with --raw, a byte the
+              game draws as '?')
+A summary "N findings in M files" goes to standard error.
+A dump of the game's string file (what unpack writes: its first line
+"strings.pak: N string blocks." or a block line) is checked string by
+string as pack takes it: the escapes \n \r \t \\ undone, the markup left to
+the game, each string laid out whole; findings stand where the dump has
+them, and a fault of the dump's own layout is one of kind layout.
+With --po, each translation (msgstr) of a catalogue is checked, and also its
+markup against its English: a code (\m, @GS8) missing, added or changed, or
+a line break at the start or end that one has and the other lacks. What
+pack --po refuses that the catalogue alone shows is found too, in its words:
+  too-long    a translation longer than the game shows (511 characters)
+  msgctxt     an entry whose msgctxt names no string, or a second entry
+              for one)",
+        .fileHelp = "Cyrillic text to check; - is standard input.",
+        .epilogue = R"(Without FILE, or with -, standard input is checked (named <stdin>).
+
+Examples:
+  krlc-cli check dialog.txt
+  krlc-cli check -e utf-8 texts/*.txt
+  krlc-cli check -e utf-8 --font FONT5X6P.SYS russian.txt   a dump
+  krlc-cli check --po ru.po --font FONT5X6P.SYS
+
+Exit status: 0 nothing found, 1 findings, 2 usage or input/output error
+or invalid UTF-8.
+)",
+        .addOptions =
+            [](CLI::App& app) {
+                AddEncodingOption(app, ReadEncodingHelp);
+                AddFontOptions(app);
+                AddRawOption(app, "With --font: the text is in the Latin coding already, as the game gets it; "
+                                  "only what the font shows is checked.");
+                const std::string dumpHelp = "FILE is a dump of the game's string file even when its first line "
+                                             "does not say so (--dump=no: it is plain text).";
+                app.add_flag("--dump", dumpHelp);
+                AddPoOption(app, "Check the translations of this catalogue (UTF-8) instead of FILE.");
+            },
+        .finishOptions = FinishCheckOptions,
+        .run = [](const CommandOptions& options) { return options.po ? RunCheckPo(options) : RunCheck(options); },
+    };
 }
 
 } // namespace krlc::cli

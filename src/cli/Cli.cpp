@@ -2,48 +2,40 @@
 
 #include "InputOutput.h"
 
+#include <utility>
+
 namespace krlc::cli {
+namespace {
+
+// In the order of the program's help.
+std::vector<CommandInfo> AllCommands()
+{
+    std::vector<CommandInfo> commands = RecodeCommands();
+    commands.push_back(CheckCommand());
+    for (CommandInfo& command : StringFileCommands())
+        commands.push_back(std::move(command));
+    commands.push_back(PreviewCommand());
+    for (CommandInfo& command : CatalogueCommands())
+        commands.push_back(std::move(command));
+    return commands;
+}
+
+} // namespace
 
 int RunCli(const std::vector<std::string>& arguments)
 {
-    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    const std::vector<CommandInfo> commands = AllCommands();
+    const ParsedCommandLine parsed = ParseCommandLine(arguments, commands);
     switch (parsed.action) {
-    case ParsedCommandLine::Action::ShowText: {
-        files::OutputFile output;
-        if (const files::OutputProblem problem = output.OpenStandardOutput()) {
-            Report("cannot write standard output: " + CommandInputs({}).Refusal(problem, {}));
-            return Failure;
-        }
-        if (const files::SystemError failure = output.Write(parsed.text)) {
-            Report("cannot write standard output: " + SystemErrorText(failure));
-            return Failure;
-        }
-        return Success;
-    }
+    case ParsedCommandLine::Action::ShowText:
+        return WriteStandardOutput(parsed.text, CommandInputs({})) ? Success : Failure;
     case ParsedCommandLine::Action::UsageError:
         Report(parsed.text);
         return Failure;
     case ParsedCommandLine::Action::Run:
         break;
     }
-    switch (parsed.options.command) {
-    case Command::Check:
-        return parsed.options.po ? RunCheckPo(parsed.options) : RunCheck(parsed.options);
-    case Command::Unpack:
-        return RunUnpack(parsed.options);
-    case Command::Pack:
-        return parsed.options.po ? RunPackPo(parsed.options) : RunPack(parsed.options);
-    case Command::PoTemplate:
-        return RunPoTemplate(parsed.options);
-    case Command::PoImport:
-        return RunPoImport(parsed.options);
-    case Command::Preview:
-        return RunPreview(parsed.options);
-    case Command::ToLatin:
-    case Command::ToCyrillic:
-        break;
-    }
-    return RunRecode(parsed.options);
+    return parsed.command->run(parsed.options);
 }
 
 } // namespace krlc::cli

@@ -1,26 +1,30 @@
-// The command line: which command, its options and its inputs.
+// The command line: the commands, the options each takes, and the parse.
 #pragma once
 
+#include "game/font/TextLayout.h"
 #include "text/CharacterReader.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace krlc::cli {
 
-enum class Command { ToLatin, ToCyrillic, Check, Unpack, Pack, Preview, PoTemplate, PoImport };
+inline constexpr std::string_view ProgramName = "krlc-cli";
 
-// Where the game shows a text (check --font, preview).
-enum class GameArea { Scroll, Conversation, None };
-
+// What the options of a command said, once read.
 struct CommandOptions {
-    Command command = Command::ToLatin;
     text::TextEncoding encoding = text::TextEncoding::Cp1251;
     bool fold = false;
     bool raw = false; // the game's bytes as they are, nothing recoded (unpack, pack, check, preview)
     std::optional<std::string> font; // check, preview: the game's font file
-    GameArea area = GameArea::Scroll;
+    game::TextArea area = game::TextArea::Scroll;
     int scale = 3; // preview
     std::optional<bool> dump;          // check: FILE is a dump (unpack's text), or not; unset: by its first line
     std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE
@@ -31,18 +35,39 @@ struct CommandOptions {
                                        // po-import: two PAKs; none with --po)
 };
 
+// A command: its help, the options it declares, and its run.
+struct CommandInfo {
+    std::string name;
+    std::string summary;     // one line for the program's help
+    std::string description; // the command's help
+    std::string fileHelp;    // what FILE is
+    std::string epilogue;    // examples and notes after the options
+    void (*addOptions)(CLI::App& app);
+    // Once the options that several commands take are read: reads those that
+    // only this one takes and says what they cannot be together (a usage
+    // error's message), or "". None: nothing to read or refuse.
+    std::string (*finishOptions)(const CLI::App& app, CommandOptions& options) = nullptr;
+    int (*run)(const CommandOptions& options);
+    // The files it takes: many FILEs, or exactly `count` named so in the usage.
+    std::string fileName = {};
+    std::size_t count = 1;
+};
+
 struct ParsedCommandLine {
     enum class Action {
-        Run,        // run `options`
+        Run,        // run `command` with `options`
         ShowText,   // print `text` on standard output: help or version
         UsageError, // report `text` (UTF-8, names shown with files::ShownName) and exit with status 2
     };
     Action action = Action::UsageError;
+    const CommandInfo* command = nullptr;
     CommandOptions options;
     std::string text;
 };
 
-// `arguments` as the program got them (bytes, no conversion), the program's name first.
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// `arguments` as the program got them (bytes, no conversion), the program's
+// name first; `commands` in the order of the program's help.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                                   const std::vector<CommandInfo>& commands);
 
 } // namespace krlc::cli

@@ -1,4 +1,4 @@
-// The commands, each run over all of its inputs.
+// The commands, by group: each group's declarations and runs live in one file.
 #pragma once
 
 #include "CommandLine.h"
@@ -10,36 +10,28 @@
 namespace krlc::cli {
 
 // to-latin and to-cyrillic: each input recoded into its own output.
-// Returns Success, or Failure when any input failed (the others are done).
-int RunRecode(const CommandOptions& options);
+std::vector<CommandInfo> RecodeCommands();
 
 // check: the findings of every input on standard output, a summary on
-// standard error. Returns Success, FindingsReported or Failure.
-int RunCheck(const CommandOptions& options);
+// standard error; check --po is RunCheckPo's.
+CommandInfo CheckCommand();
 
-// unpack: the game's string file as a text, to standard output or -o.
-int RunUnpack(const CommandOptions& options);
+// unpack and pack: the game's string file to an editable text and back; pack
+// --po is RunPackPo's.
+std::vector<CommandInfo> StringFileCommands();
 
-// pack: the game's string file from such a text, written only when the text
-// has no fault. Returns FindingsReported when it is written with text that
-// the game shows as '?'.
-int RunPack(const CommandOptions& options);
+// preview: a text drawn in the game's font as the game lays it out, as a PNG.
+CommandInfo PreviewCommand();
 
-// po-template: a translation catalogue of every string of the English file.
-int RunPoTemplate(const CommandOptions& options);
-
-// po-import: a catalogue from the English file and a Russian one; strings
-// that only one file has are reported (FindingsReported) and left out.
-int RunPoImport(const CommandOptions& options);
+// po-template and po-import: the game's string file as translation catalogues;
+// pack --po and check --po run here too.
+std::vector<CommandInfo> CatalogueCommands();
 
 // pack --po: the game's string file from a catalogue and the English file.
 int RunPackPo(const CommandOptions& options);
 
 // check --po: what the game will get wrong in each translation of a catalogue.
 int RunCheckPo(const CommandOptions& options);
-
-// preview: a text drawn in the game's font as the game lays it out, as a PNG.
-int RunPreview(const CommandOptions& options);
 
 // The whole program: parses `arguments` (the program's name first) and runs.
 int RunCli(const std::vector<std::string>& arguments);

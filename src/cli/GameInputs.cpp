@@ -2,8 +2,52 @@
 
 #include "InputOutput.h"
 #include "StandardStreams.h"
+#include "game/strings/Markup.h"
+#include "game/strings/StringDump.h"
+#include "text/CharacterNames.h"
 
 namespace krlc::cli {
+
+bool PakInput::Open(const std::string& name)
+{
+    InputStream input(name);
+    source_ = input.SourceName();
+    std::optional<std::string> bytes = ReadWholeInput(input, MaxWholeInputSize);
+    if (!bytes)
+        return false;
+    bytes_ = std::move(*bytes);
+    file_.emplace(bytes_);
+    if (file_->Error()) {
+        Report("cannot read " + input.Label() + " as the game's string file: " + file_->Error()->message);
+        return false;
+    }
+    return true;
+}
+
+game::StringBlock PakInput::Block(std::size_t index, bool recoded)
+{
+    std::vector<game::StringCut> cuts;
+    game::StringBlock block = file_->ReadBlock(index, cuts);
+    for (const game::StringCut& cut : cuts) {
+        std::string message = source_ + ": warning: " + game::DescribeCut(cut);
+        const std::string dropped =
+            recoded ? game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
+        if (!dropped.empty())
+            message += ": " + text::QuoteWindows1251(game::EscapeDumpText(dropped));
+        Report(message);
+        cut_ = true;
+    }
+    return block;
+}
+
+game::StringFile PakInput::Whole(bool recoded)
+{
+    game::StringFile file;
+    file.blocks.reserve(file_->BlockCount());
+    for (std::size_t i = 0; i < file_->BlockCount(); ++i)
+        file.blocks.push_back(Block(i, recoded));
+    return file;
+}
 
 std::optional<game::GameFont> LoadGameFont(const std::string& name)
 {
@@ -19,19 +63,6 @@ std::optional<game::GameFont> LoadGameFont(const std::string& name)
         return std::nullopt;
     }
     return std::move(read.font);
-}
-
-game::TextArea TextAreaOf(GameArea area) noexcept
-{
-    switch (area) {
-    case GameArea::Scroll:
-        return game::TextArea::Scroll;
-    case GameArea::Conversation:
-        return game::TextArea::Conversation;
-    case GameArea::None:
-        break;
-    }
-    return game::TextArea::None;
 }
 
 } // namespace krlc::cli

@@ -164,6 +164,20 @@ bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<
     return output.Open(name, inputs, own) && output.Write(bytes) && output.Commit();
 }
 
+bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs)
+{
+    files::OutputFile output;
+    if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {
+        Report("cannot write standard output: " + inputs.Refusal(problem, ""));
+        return false;
+    }
+    if (const files::SystemError failure = output.Write(text)) {
+        Report("cannot write standard output: " + SystemErrorText(failure));
+        return false;
+    }
+    return true;
+}
+
 bool PieceOutput::Open(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
                        const std::string& own)
 {
@@ -189,16 +203,17 @@ bool PieceOutput::Succeeded(files::SystemError failure)
     return false;
 }
 
-std::optional<std::string> WholeTextInWindows1251(std::string_view text, text::TextEncoding encoding,
-                                                  const InputStream& input, std::string_view consequence)
+std::optional<std::string> ReadTextInWindows1251(InputStream& input, std::size_t limit, text::TextEncoding encoding,
+                                                 std::string_view consequence)
 {
-    if (encoding == text::TextEncoding::Cp1251)
-        return std::string(text);
+    std::optional<std::string> text = ReadWholeInput(input, limit);
+    if (!text || encoding == text::TextEncoding::Cp1251)
+        return text;
     text::CharacterReader reader(encoding);
     std::string bytes;
-    bytes.reserve(text.size());
+    bytes.reserve(text->size());
     std::string fault;
-    const bool read = reader.Read(text, [&](const text::TextCharacter& character) {
+    const bool read = reader.Read(*text, [&](const text::TextCharacter& character) {
         if (!character.byte) {
             fault = input.Where(character.where) + ": " + text::NameCharacter(character.code, std::nullopt) +
                     " is not in Windows-1251";

@@ -20,6 +20,11 @@ inline constexpr std::size_t ChunkSize = 256 * 1024;
 
 inline constexpr std::string_view StandardStreamName = "-";
 
+// The game's string file, its dump and its catalogues are read whole: the
+// shipped string file is 300 kB and its catalogue about 1 MB; this keeps a
+// wrong file from filling memory.
+inline constexpr std::size_t MaxWholeInputSize = std::size_t(256) << 20;
+
 // One input of a command: a named file, or standard input for "-".
 class InputStream {
 public:
@@ -83,6 +88,10 @@ std::string OutputLabel(const std::string& name);
 bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
                 const std::string& own);
 
+// Writes `text` to standard output, which may not be one of `inputs`; reports
+// a failure.
+bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs);
+
 // Writes `bytes` whole to the output named on the command line (nothing or
 // "-": standard output), never over one of `inputs`; reports a failure.
 bool WriteWholeOutput(const std::optional<std::string>& name, const std::vector<std::string>& inputs,
@@ -105,11 +114,12 @@ private:
     std::string name_;
 };
 
-// A whole text in `encoding` as Windows-1251 bytes; or nothing, after
-// reporting where it cannot be (invalid UTF-8, a character Windows-1251
-// lacks) and, after "; ", `consequence` ("nothing was written").
-std::optional<std::string> WholeTextInWindows1251(std::string_view text, text::TextEncoding encoding,
-                                                  const InputStream& input, std::string_view consequence);
+// The whole of a text in `encoding`, at most `limit` bytes, as Windows-1251
+// bytes; or nothing, after reporting why it cannot be read or where it cannot
+// be converted (invalid UTF-8, a character Windows-1251 lacks) and, after
+// "; ", `consequence` ("nothing was written").
+std::optional<std::string> ReadTextInWindows1251(InputStream& input, std::size_t limit, text::TextEncoding encoding,
+                                                 std::string_view consequence);
 
 // A file name in single quotes, as messages show it, bytes that are not
 // UTF-8 escaped.

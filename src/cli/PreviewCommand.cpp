@@ -1,15 +1,17 @@
 // preview: a text drawn as the game shows it, as a PNG picture.
 #include "Commands.h"
 
+#include "CommonOptions.h"
 #include "GameInputs.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
 #include "game/strings/Markup.h"
 #include "game/font/Preview.h"
 #include "game/font/PreviewPng.h"
-#include "text/CharacterNames.h"
-#include "text/CharacterReader.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <chrono>
 
 namespace krlc::cli {
@@ -38,8 +40,6 @@ private:
     bool said_ = false;
 };
 
-} // namespace
-
 int RunPreview(const CommandOptions& options)
 {
     const std::optional<game::GameFont> font = LoadGameFont(*options.font);
@@ -47,10 +47,7 @@ int RunPreview(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    const std::optional<std::string> text = ReadWholeInput(input, MaxTextSize);
-    if (!text)
-        return Failure;
-    std::optional<std::string> bytes = WholeTextInWindows1251(*text, options.encoding, input, "nothing was drawn");
+    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, "nothing was drawn");
     if (!bytes)
         return Failure;
     // The game gets the Latin coding, its markup untouched.
@@ -64,7 +61,7 @@ int RunPreview(const CommandOptions& options)
     SlowNote note("drawing " + input.Label() + " into " + outputLabel + "...");
 
     // Each line of the text is one string of the game: LF, CR LF or a CR ends it.
-    const game::TextArea area = TextAreaOf(options.area);
+    const game::TextArea area = options.area;
     const std::string_view all = *bytes;
     std::vector<game::PreviewRow> rows;
     for (std::size_t start = 0; start <= all.size();) {
@@ -108,6 +105,57 @@ int RunPreview(const CommandOptions& options)
         return Failure;
     }
     return Success;
+}
+
+// Once the options that others take too are read.
+std::string FinishPreviewOptions(const CLI::App& app, CommandOptions& options)
+{
+    if (const CLI::Option* scale = app.get_option("--scale"); scale->count() > 0) {
+        const std::string value = scale->as<std::string>();
+        const bool digits = !value.empty() && value.size() <= 2 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        options.scale = digits ? std::stoi(value) : 0;
+        if (options.scale < 1 || options.scale > 16)
+            return "--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'";
+    }
+    return options.font ? std::string() : "preview needs --font FONT, the game's font file";
+}
+
+} // namespace
+
+CommandInfo PreviewCommand()
+{
+    return {
+        .name = "preview",
+        .summary = "Draw a text as the game shows it, in the game's own font (PNG).",
+        .description = R"(Draws each line of FILE in the game's font as the game lays it out in the
+area, Cyrillic recoded to the Latin coding first (--raw: the text is in it
+already), on the scroll's parchment: the area's right edge is a red line,
+[MORE] prompts are red ticks on the left, and lines past the area's
+visible lines are shaded.)",
+        .fileHelp = "The text; without it, or with -, standard input.",
+        .epilogue = R"(Without -o the picture goes to FILE.png (- is standard output).
+
+Examples:
+  krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png
+  krlc-cli preview --font FONT5X6P.SYS --area conversation --scale 2 -o a.png a.txt
+
+Exit status: 0 success, 2 usage, input/output or text error, or a font that
+cannot be read.
+)",
+        .addOptions =
+            [](CLI::App& app) {
+                AddFontOptions(app);
+                app.add_option("--scale", "Every pixel of the game as an N x N square (1 to 16; default 3).")
+                    ->type_name("N");
+                AddOutputOption(app, "Write the PNG to OUT instead of FILE.png (- is standard output).");
+                AddEncodingOption(app, ReadEncodingHelp);
+                AddRawOption(app, "The text is in the Latin coding already: recode nothing.");
+            },
+        .finishOptions = FinishPreviewOptions,
+        .run = RunPreview,
+        .fileName = "FILE",
+    };
 }
 
 } // namespace krlc::cli

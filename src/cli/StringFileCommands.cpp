@@ -1,23 +1,25 @@
 // unpack and pack: the game's string file to an editable text and back.
 #include "Commands.h"
 
-#include "translation/GameTranslation.h"
+#include "CommonOptions.h"
+#include "GameInputs.h"
 #include "InputOutput.h"
+#include "text/TextPosition.h"
+#include "text/Windows1251Utf8.h"
 #include "files/ShownName.h"
 #include "game/strings/StringFileTrip.h"
 #include "text/CharacterNames.h"
 #include "text/CharacterReader.h"
 #include "text/Fold.h"
-#include "text/TextPosition.h"
-#include "text/Windows1251Utf8.h"
+#include "translation/CatalogueText.h"
+#include "translation/TranslationCoding.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 
 namespace krlc::cli {
 namespace {
-
-// The shipped string file is 300 kB; this keeps a wrong file from filling memory.
-constexpr std::size_t MaxInputSize = std::size_t(256) << 20;
 
 // Folding in place of each character that has a folded form; an ellipsis
 // becomes three characters, so the places where a line grew are kept to
@@ -79,34 +81,25 @@ std::string Described(const game::TripFinding& finding)
         return finding.dropped.empty() ? finding.message
                                        : finding.message + ": " + text::QuoteWindows1251(finding.dropped);
     case game::TripProblem::BrokenMarkup:
-        return DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte, finding.code,
-                                     finding.message);
+        return translation::DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, *finding.byte,
+                                                  finding.code, finding.message);
     case game::TripProblem::NoCode:
-        return DescribeCodingProblem(game::LatinCodingProblem::NoCode, *finding.byte, finding.code, finding.message);
+        return translation::DescribeCodingProblem(game::LatinCodingProblem::NoCode, *finding.byte, finding.code,
+                                                  finding.message);
     default:
         return finding.message;
     }
 }
 
-} // namespace
-
+// The game's string file as a text, to standard output or -o.
 int RunUnpack(const CommandOptions& options)
 {
     const std::string& inputName = options.inputs.front();
-    InputStream input(inputName);
-    const std::optional<std::string> pak = ReadWholeInput(input, MaxInputSize);
-    if (!pak)
-        return Failure;
-
     // Checked whole first, so that a damaged file writes nothing; then
     // written block by block, so that memory holds one block.
-    const game::StringFileReader file(*pak);
-    if (file.Error()) {
-        Report("cannot read " + input.Label() + " as the game's string file: " + file.Error()->message);
-        return Failure;
-    }
+    PakInput file;
     PieceOutput output;
-    if (!output.Open(options.output, {inputName}, inputName))
+    if (!file.Open(inputName) || !output.Open(options.output, {inputName}, inputName))
         return Failure;
     const std::string outputSource = options.output && *options.output != StandardStreamName
                                          ? files::ShownName(*options.output)
@@ -114,25 +107,26 @@ int RunUnpack(const CommandOptions& options)
     bool cut = false;
     const auto write = [&](std::string_view text) {
         return options.encoding == text::TextEncoding::Utf8 ? output.Write(text::Windows1251ToUtf8(text))
-                                                            : output.Write(text);
+                                                      : output.Write(text);
     };
     const auto warn = [&](const game::TripFinding& warning) {
         cut |= warning.problem == game::TripProblem::CutAtStop;
         Report(text::FormatPosition(outputSource, warning.where) + ": warning: " + Described(warning));
     };
-    if (!game::UnpackStringFile(file, !options.raw, {write, warn}) || !output.Commit())
+    if (!game::UnpackStringFile(file.File(), !options.raw, {write, warn}) || !output.Commit())
         return Failure;
     return cut ? FindingsReported : Success;
 }
 
+// The game's string file from such a text, written only when the text has no
+// fault. Returns FindingsReported when it is written with text that the game
+// shows as '?'.
 int RunPack(const CommandOptions& options)
 {
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    const std::optional<std::string> text = ReadWholeInput(input, MaxInputSize);
-    if (!text)
-        return Failure;
-    std::optional<std::string> dump = WholeTextInWindows1251(*text, options.encoding, input, "nothing was written");
+    const std::optional<std::string> dump =
+        ReadTextInWindows1251(input, MaxWholeInputSize, options.encoding, "nothing was written");
     if (!dump)
         return Failure;
 
@@ -161,6 +155,96 @@ int RunPack(const CommandOptions& options)
         return warning.problem == game::TripProblem::NoCode || warning.problem == game::TripProblem::KeptByte;
     });
     return shownWrong ? FindingsReported : Success;
+}
+
+constexpr std::string_view StringFileNote =
+    R"(The dump has a line "block: 0001; 512 strings." for each block and one line
+"N: text" for each string; inside a string \n is a line break, \r a CR, \t
+a tab, \xHH the byte HH as it is (for a byte of a Russian file that the
+Cyrillic text cannot carry) and \\ a backslash before one of them; the
+game's own \m, \0 and @GS8 stay as they are and are never recoded.
+)";
+
+} // namespace
+
+std::vector<CommandInfo> StringFileCommands()
+{
+    return {
+        {
+            .name = "unpack",
+            .summary = "Write the game's string file (STRINGS.PAK) as an editable text.",
+            .description = R"(Writes every string of the game's string file (STRINGS.PAK) as one line of
+a text, recoded from the Latin coding into Cyrillic: the markup stays as it
+is. --raw keeps the bytes: the English original, where a translation starts.)",
+            .fileHelp = "The string file; without it, or with -, standard input.",
+            .epilogue = std::string(StringFileNote) + R"(
+Without -o the text goes to standard output.
+
+Examples:
+  krlc-cli unpack --raw -e utf-8 -o english.txt STRINGS.PAK
+  krlc-cli unpack -e utf-8 STRINGS.PAK | less
+
+Exit status: 0 success, 1 a string cut at byte 0xFF (written as the game
+shows it, up to the 0xFF), 2 usage, input/output error or a damaged file.
+)",
+            .addOptions =
+                [](CLI::App& app) {
+                    AddOutputOption(app, "Write the text to OUT instead of standard output (- is standard output).");
+                    AddEncodingOption(app, "Encoding of the text written: cp1251 (default) or utf-8.");
+                    AddRawOption(app, "Keep the game's bytes: recode nothing.");
+                },
+            .run = RunUnpack,
+            .fileName = "PAK",
+        },
+        {
+            .name = "pack",
+            .summary = "Build the game's string file from such a text.",
+            .description = R"(Builds the game's string file from a text that unpack wrote (or another
+dump tool's), recoding Cyrillic into the Latin coding with the markup left
+as it is. Nothing is written when anything is wrong: every fault is
+reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.
+With --po, from a translation catalogue instead: each string of the
+English file takes its translation when there is one and it is not fuzzy,
+recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.)",
+            .fileHelp = "The text; without it, or with -, standard input.",
+            .epilogue = std::string(StringFileNote) + R"(
+Refused: '|', a NUL or byte 0xFF in a string, a string over 511
+characters, more than 128 distinct characters, a block of more than
+65,535 bytes, string numbers out of order or twice, and letters that would
+change the markup once recoded (\н would read as \m). Packed as it is,
+with a warning: what the game shows as '?', such as a letter the Latin
+coding lacks (-f folds what it can). Warned too: string numbers above 511,
+which the game cannot reach, and blocks of 32 KiB or more.
+
+Examples:
+  krlc-cli pack -e utf-8 -f -o DATA/STRINGS.PAK russian.txt
+  krlc-cli pack --raw -o STRINGS.PAK english.txt
+  krlc-cli pack --po ru.po --source english/STRINGS.PAK -o DATA/STRINGS.PAK
+
+Exit status: 0 success (also with warnings of string numbers or block sizes),
+1 written with what the game shows as '?' or, with --po, a string of the
+English file cut at byte 0xFF, 2 usage, input/output error or a fault in
+the text.
+)",
+            .addOptions =
+                [](CLI::App& app) {
+                    AddOutputOption(app, "The string file to write (required).", "PAK");
+                    AddEncodingOption(app, ReadEncodingHelp);
+                    AddRawOption(app, "Pack the text's bytes as they are: recode nothing.");
+                    AddFoldOption(app);
+                    AddPoOption(app, "Take the translations from this catalogue (UTF-8) instead of TEXT.");
+                    app.add_option("--source", "With --po: the English string file whose strings are translated.")
+                        ->type_name("PAK");
+                },
+            .finishOptions = [](const CLI::App& app, CommandOptions& options) -> std::string {
+                if (!options.output)
+                    return "pack needs -o PAK, the string file to write";
+                return RefusedWithPo(app, options);
+            },
+            .run = [](const CommandOptions& options) { return options.po ? RunPackPo(options) : RunPack(options); },
+            .fileName = "TEXT",
+        },
+    };
 }
 
 } // namespace krlc::cli

@@ -1,21 +1,21 @@
+// to-latin and to-cyrillic: text recoded between Cyrillic and the game's Latin
+// coding, a piece at a time.
 #include "Commands.h"
 
+#include "CommonOptions.h"
 #include "InputOutput.h"
 #include "files/OutputFile.h"
 #include "files/TextFile.h"
 #include "text/StreamRecoder.h"
+
+#include <CLI/CLI.hpp>
 
 #include <memory>
 
 namespace krlc::cli {
 namespace {
 
-text::RecodeSettings SettingsFor(const CommandOptions& options)
-{
-    return {options.command == Command::ToLatin ? RecodeDirection::CyrillicToLatin
-                                                : RecodeDirection::LatinToCyrillic,
-            options.encoding, options.fold};
-}
+constexpr const char* OutputHelp = "Write to OUT instead of FILE2 (one FILE only; - is standard output).";
 
 // FILE goes to FILE2, as the window names its output; standard input to
 // standard output.
@@ -86,11 +86,11 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
     return true;
 }
 
-} // namespace
-
-int RunRecode(const CommandOptions& options)
+// Each input recoded into its own output. Returns Success, or Failure when
+// any input failed (the others are done).
+int RunRecode(const CommandOptions& options, RecodeDirection direction)
 {
-    const text::RecodeSettings settings = SettingsFor(options);
+    const text::RecodeSettings settings{direction, options.encoding, options.fold};
     const CommandInputs inputs(options.inputs);
     // Not zeroed: a small input touches only the pages it fills.
     const auto piece = std::make_unique_for_overwrite<char[]>(ChunkSize);
@@ -99,6 +99,66 @@ int RunRecode(const CommandOptions& options)
         allDone = RecodeOne(input, OutputNameFor(input, options), settings, inputs, {piece.get(), ChunkSize}) &&
                   allDone;
     return allDone ? Success : Failure;
+}
+
+} // namespace
+
+std::vector<CommandInfo> RecodeCommands()
+{
+    return {
+        {
+            .name = "to-latin",
+            .summary = "Recode Cyrillic text into the game's Latin coding.",
+            .description = R"(Recodes Cyrillic text into the game's Latin coding: each letter that the
+coding knows becomes its one ASCII character; every other byte passes
+unchanged.)",
+            .fileHelp = "Text to recode; - is standard input.",
+            .epilogue = std::string(FileNote) + R"(
+--fold replaces, before recoding: Ё→Е ё→е Й→И Ъ→ъ Ы→ы Ь→ь; « » „ “ ” → ";
+– — → -; … → ...; no-break space → space. ‘ and ’ stay: an apostrophe
+would read as ы in the game.
+
+Examples:
+  krlc-cli to-latin dialog.txt             writes dialog.txt2
+  krlc-cli to-latin -e utf-8 -f *.txt      UTF-8 texts, folded, each to FILE2
+  krlc-cli to-latin -o game/dialog.dat dialog.txt
+  krlc-cli to-latin < dialog.txt > dialog.dat
+
+A character that Windows-1251 lacks, or invalid UTF-8, is an error that
+names FILE:LINE:COLUMN; nothing is written for that file. On standard
+output the text before the error has been written already.
+Exit status: 0 success, 2 usage, input/output or text error.
+)",
+            .addOptions =
+                [](CLI::App& app) {
+                    AddOutputOption(app, OutputHelp);
+                    AddEncodingOption(app, ReadEncodingHelp);
+                    AddFoldOption(app);
+                },
+            .run = [](const CommandOptions& options) { return RunRecode(options, RecodeDirection::CyrillicToLatin); },
+        },
+        {
+            .name = "to-cyrillic",
+            .summary = "Recode the game's Latin coding back into Cyrillic text.",
+            .description = R"(Recodes text in the game's Latin coding back into Cyrillic: each character
+that serves as a code becomes its letter; every other byte passes unchanged.)",
+            .fileHelp = "Text to recode; - is standard input.",
+            .epilogue = std::string(FileNote) + R"(
+Examples:
+  krlc-cli to-cyrillic dialog.dat             writes dialog.dat2
+  krlc-cli to-cyrillic -e utf-8 -o dialog-ru.txt dialog.dat
+  krlc-cli to-cyrillic < dialog.dat | less
+
+Exit status: 0 success, 2 usage or input/output error.
+)",
+            .addOptions =
+                [](CLI::App& app) {
+                    AddOutputOption(app, OutputHelp);
+                    AddEncodingOption(app, "Encoding of the Cyrillic text written: cp1251 (default) or utf-8.");
+                },
+            .run = [](const CommandOptions& options) { return RunRecode(options, RecodeDirection::LatinToCyrillic); },
+        },
+    };
 }
 
 } // namespace krlc::cli

@@ -1,0 +1,251 @@
+// po-template, po-import, pack --po and check --po: the game's string file
+// through gettext translation catalogues.
+#include "Commands.h"
+
+#include "CommonOptions.h"
+#include "GameInputs.h"
+#include "InputOutput.h"
+#include "text/TextPosition.h"
+#include "check/TextChecker.h"
+#include "files/ShownName.h"
+#include "po/Po.h"
+#include "translation/CatalogueCheck.h"
+#include "translation/Import.h"
+#include "translation/PackFromCatalogue.h"
+#include "translation/Template.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace krlc::cli {
+namespace {
+
+std::optional<po::PoFile> ReadCatalogue(const std::string& name, std::string& source)
+{
+    InputStream input(name);
+    source = input.SourceName();
+    const std::optional<std::string> bytes = ReadWholeInput(input, MaxWholeInputSize);
+    if (!bytes)
+        return std::nullopt;
+    po::PoReadResult read = po::ReadPo(*bytes);
+    if (read.error) {
+        Report(text::FormatPosition(source, read.error->where) + ": " + read.error->message);
+        return std::nullopt;
+    }
+    return std::move(read.file);
+}
+
+// Now, or SOURCE_DATE_EPOCH when it is set, so that builds that want the same
+// bytes every time get them.
+std::chrono::sys_seconds CatalogueTime()
+{
+    using namespace std::chrono;
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(epoch, &end, 10);
+        if (end != epoch && *end == '\0')
+            return sys_seconds(std::chrono::seconds(seconds));
+    }
+    return floor<seconds>(system_clock::now());
+}
+
+translation::CatalogueHeader HeaderFor(const std::string& englishName)
+{
+    std::string project = englishName == StandardStreamName ? std::string("STRINGS.PAK") : englishName;
+    if (const std::size_t slash = project.find_last_of("/\\"); slash != std::string::npos)
+        project.erase(0, slash + 1);
+    return {files::ShownName(project), translation::CatalogueDate(CatalogueTime()), "krlc-cli " KRLC_CLI_VERSION};
+}
+
+// A catalogue written as it is made: the header, then entries a block at a time.
+class CatalogueOutput {
+public:
+    // Opens the output that the command line names and writes the header;
+    // false after reporting why it cannot.
+    bool Open(const CommandOptions& options, const std::string& englishName)
+    {
+        return output_.Open(options.output, options.inputs, englishName) &&
+               output_.Write(po::WritePo({{translation::HeaderEntry(HeaderFor(englishName))}}));
+    }
+
+    bool Write(std::vector<po::PoEntry> entries)
+    {
+        return entries.empty() || output_.Write("\n" + po::WritePo({std::move(entries)}));
+    }
+
+    bool Commit() { return output_.Commit(); }
+
+private:
+    PieceOutput output_;
+};
+
+// A catalogue of every string of the English file.
+int RunPoTemplate(const CommandOptions& options)
+{
+    const std::string& englishName = options.inputs.front();
+    PakInput english;
+    CatalogueOutput catalogue;
+    if (!english.Open(englishName) || !catalogue.Open(options, englishName))
+        return Failure;
+    for (std::size_t i = 0; i < english.File().BlockCount(); ++i)
+        if (!catalogue.Write(translation::TemplateEntries(english.Block(i, false))))
+            return Failure;
+    if (!catalogue.Commit())
+        return Failure;
+    return english.Cut() ? FindingsReported : Success;
+}
+
+// A catalogue from the English file and a Russian one; strings that only one
+// file has are reported (FindingsReported) and left out.
+int RunPoImport(const CommandOptions& options)
+{
+    const std::string& englishName = options.inputs[0];
+    const std::string& russianName = options.inputs[1];
+    PakInput english;
+    PakInput russian;
+    CatalogueOutput catalogue;
+    if (!english.Open(englishName) || !russian.Open(russianName) || !catalogue.Open(options, englishName))
+        return Failure;
+    bool mismatched = false;
+    const auto report = [&](const translation::ImportMismatch& mismatch) {
+        mismatched = true;
+        const std::string key = translation::KeyText(mismatch.key);
+        if (mismatch.emptyTranslation) {
+            Report("string " + key + " is empty in " + Quoted(russianName) +
+                   ", and a catalogue has no empty translation; left untranslated");
+            return;
+        }
+        const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
+        const std::string what = mismatch.wholeBlock ? "block " + key.substr(0, 4) : "string " + key;
+        Report(what + " is only in " + Quoted(where) + "; left out");
+    };
+    // Block by block in the English file's order, its Russian block read by id.
+    for (std::size_t i = 0; i < english.File().BlockCount(); ++i) {
+        const game::StringBlock englishBlock = english.Block(i, false);
+        const std::optional<std::size_t> translated = russian.File().FindBlock(english.File().BlockId(i));
+        const std::optional<game::StringBlock> russianBlock =
+            translated ? std::optional(russian.Block(*translated, true)) : std::nullopt;
+        translation::ImportedBlock imported =
+            translation::ImportBlock(englishBlock, russianBlock ? &*russianBlock : nullptr);
+        for (const translation::ImportMismatch& mismatch : imported.mismatches)
+            report(mismatch);
+        if (!catalogue.Write(std::move(imported.entries)))
+            return Failure;
+    }
+    for (std::size_t i = 0; i < russian.File().BlockCount(); ++i)
+        if (!english.File().FindBlock(russian.File().BlockId(i)))
+            report({.key = {russian.File().BlockId(i), 0}, .wholeBlock = true});
+    if (!catalogue.Commit())
+        return Failure;
+    return mismatched || english.Cut() || russian.Cut() ? FindingsReported : Success;
+}
+
+} // namespace
+
+int RunPackPo(const CommandOptions& options)
+{
+    std::string source;
+    const std::optional<po::PoFile> catalogue = ReadCatalogue(*options.po, source);
+    if (!catalogue)
+        return Failure;
+    PakInput english;
+    if (!english.Open(*options.source))
+        return Failure;
+    const translation::PackedTranslation packed =
+        translation::PackTranslation(english.Whole(false), *catalogue, options.fold);
+    for (const translation::CatalogueFinding& warning : packed.warnings)
+        Report(text::FormatPosition(source, warning.where) + ": warning: " + warning.message);
+    for (const translation::CatalogueFinding& fault : packed.faults)
+        Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
+    if (!packed.faults.empty()) {
+        Report("nothing was written to " + Quoted(*options.output) + " (" +
+               Counted(packed.faults.size(), "fault)", "faults)"));
+        return Failure;
+    }
+    if (!WriteWholeOutput(options.output, {*options.po, *options.source}, *options.po, packed.pak))
+        return Failure;
+    Note(source + ": " + std::to_string(packed.translated) + " translated, " + std::to_string(packed.fuzzy) +
+         " fuzzy, " + Counted(packed.untranslated, "untranslated string", "untranslated strings") + '\n');
+    return english.Cut() ? FindingsReported : Success;
+}
+
+int RunCheckPo(const CommandOptions& options)
+{
+    std::optional<game::GameFont> font;
+    if (options.font && !(font = LoadGameFont(*options.font)))
+        return Failure;
+    std::string source;
+    const std::optional<po::PoFile> catalogue = ReadCatalogue(*options.po, source);
+    if (!catalogue)
+        return Failure;
+    const std::vector<translation::CatalogueFinding> findings =
+        translation::CheckCatalogue(*catalogue, font ? &*font : nullptr, options.area);
+    std::string lines;
+    for (const translation::CatalogueFinding& finding : findings)
+        lines += check::FormatFinding(source, {finding.where, finding.kind, finding.message});
+    if (!WriteStandardOutput(lines, CommandInputs({*options.po})))
+        return Failure;
+    Note(Counted(findings.size(), "finding", "findings") + " in 1 file\n");
+    return findings.empty() ? Success : FindingsReported;
+}
+
+std::vector<CommandInfo> CatalogueCommands()
+{
+    return {
+        {
+            .name = "po-template",
+            .summary = "Write a translation template (POT) of the game's string file.",
+            .description = R"(Writes a gettext translation template of the English string file: one
+entry per string that is not empty, named by msgctxt BBBB:N (block, string
+number), the English as msgid, where the game shows it as a comment.
+Translate it in any PO editor (Poedit, Lokalize, Weblate), then build the
+game's file with 'pack --po'.)",
+            .fileHelp = "The English string file; without it, or with -, standard input.",
+            .epilogue = R"(Without -o the template goes to standard output.
+
+Examples:
+  krlc-cli po-template -o strings.pot english/STRINGS.PAK
+  msgmerge --update ru.po strings.pot      when the English changes
+
+Exit status: 0 success, 1 a string cut at byte 0xFF, 2 usage, input/output
+error or a damaged file.
+)",
+            .addOptions =
+                [](CLI::App& app) { AddOutputOption(app, "Write the template to OUT instead of standard output."); },
+            .run = RunPoTemplate,
+            .fileName = "PAK",
+        },
+        {
+            .name = "po-import",
+            .summary = "Make a translation catalogue (PO) of an existing Russian string file.",
+            .description = R"(Makes a gettext translation catalogue from the English string file and a
+Russian one, string by string: the Russian recoded from the Latin coding
+into Cyrillic (the markup untouched) as msgstr. A Russian string equal to
+its English is left untranslated; one whose English is empty keeps its
+entry. One that begins or ends with a line break where its English does
+not, or the other way round, is kept fuzzy, with a comment that says so:
+gettext refuses it finished. Blocks and strings that only one of the files
+has are reported and left out; an empty Russian string is reported and
+left untranslated (a catalogue has no empty translation).)",
+            .fileHelp = "The English and the Russian string file.",
+            .epilogue = R"(Without -o the catalogue goes to standard output.
+
+Examples:
+  krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK
+
+Exit status: 0 success, 1 strings that only one file has, that are empty in
+the Russian one or cut at byte 0xFF, 2 usage, input/output error or a
+damaged file.
+)",
+            .addOptions =
+                [](CLI::App& app) { AddOutputOption(app, "Write the catalogue to OUT instead of standard output."); },
+            .run = RunPoImport,
+            .fileName = "PAK",
+            .count = 2,
+        },
+    };
+}
+
+} // namespace krlc::cli

@@ -1,0 +1,92 @@
+#include "translation/CatalogueCheck.h"
+
+#include "translation/MarkupComparison.h"
+#include "translation/PackFromCatalogue.h"
+
+#include "check/TextChecker.h"
+#include "text/TextPosition.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace krlc::translation {
+namespace {
+
+// The byte of `text` (UTF-8) at each finding's position, in one pass.
+std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<check::Finding>& findings)
+{
+    std::vector<std::size_t> order(findings.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto key = [&](std::size_t i) { return std::pair(findings[i].where.line, findings[i].where.column); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+
+    std::vector<std::size_t> offsets(findings.size(), text.size());
+    std::size_t next = 0;
+    text::PositionTracker tracker;
+    std::size_t offset = 0;
+    text::Utf8Decoder decoder;
+    decoder.Decode(text, [&](char32_t character) {
+        const text::TextPosition here = tracker.Next();
+        while (next < order.size() && key(order[next]) <= std::pair(here.line, here.column)) {
+            offsets[order[next]] = offset;
+            ++next;
+        }
+        tracker.Advance(character);
+        offset += text::Utf8Length(character);
+        return next < order.size();
+    });
+    return offsets;
+}
+
+} // namespace
+
+std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const game::GameFont* font,
+                                             game::TextArea area)
+{
+    // What pack --po refuses is found by the same functions, in the same words.
+    std::vector<CatalogueFinding> placed = NameEntries(catalogue).faults;
+    std::vector<check::Finding> findings;
+    for (const po::PoEntry& entry : catalogue.entries) {
+        const po::PoString& translation = entry.translation;
+        if (entry.IsHeader() || translation.text.empty())
+            continue;
+        findings.clear();
+        check::TextChecker checker(text::TextEncoding::Utf8);
+        if (font)
+            checker.UseFont(*font, area, false);
+        checker.Check(translation.text, findings);
+        checker.Finish(findings);
+        std::vector<CatalogueFinding> refusals = CodeTranslation(translation, false).faults;
+        // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
+        const auto ranges = MarkupRanges(translation.text);
+        const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            check::Finding& finding = findings[i];
+            const std::size_t offset = offsets[i];
+            const bool inCode = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+                return offset >= range.first && offset < range.second;
+            });
+            if (inCode && finding.kind != check::FindingKind::Markup)
+                continue;
+            // pack's words for the same thing at the same place stand instead.
+            const text::TextPosition place = translation.PlaceOf(offset);
+            if (std::any_of(refusals.begin(), refusals.end(), [&](const CatalogueFinding& refusal) {
+                    return refusal.where == place && refusal.kind == finding.kind;
+                }))
+                continue;
+            placed.push_back({place, std::move(finding.message), finding.kind});
+        }
+        for (CatalogueFinding& refusal : refusals)
+            placed.push_back(std::move(refusal));
+        for (MarkupDifference& difference : CompareMarkup(entry.id.text, translation.text))
+            placed.push_back({difference.offset ? translation.PlaceOf(*difference.offset) : translation.keyword,
+                              std::move(difference.message), check::FindingKind::Markup});
+    }
+    SortByPlace(placed);
+    return placed;
+}
+
+} // namespace krlc::translation

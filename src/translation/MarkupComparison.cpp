@@ -1,0 +1,90 @@
+#include "translation/MarkupComparison.h"
+
+#include "translation/CatalogueText.h"
+
+#include "game/strings/Markup.h"
+#include "text/CharacterNames.h"
+
+#include <algorithm>
+#include <map>
+
+namespace krlc::translation {
+namespace {
+
+// The game's codes in a Windows-1251 text: the scroll escapes and substitutions.
+std::vector<game::MarkupPiece> Codes(std::string_view text)
+{
+    std::vector<game::MarkupPiece> codes = game::FindMarkup(text);
+    std::erase_if(codes, [](const game::MarkupPiece& piece) {
+        return piece.kind != game::MarkupKind::ScrollEscape && piece.kind != game::MarkupKind::Substitution;
+    });
+    return codes;
+}
+
+} // namespace
+
+std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::string_view translation)
+{
+    std::vector<MarkupDifference> differences;
+    const auto ignore = [](char32_t, std::size_t) {};
+    const Cp1251Text original = ToCp1251(english, ignore);
+    const Cp1251Text translated = ToCp1251(translation, ignore);
+
+    std::map<std::string, std::size_t> unmatched; // the English codes not yet found in the translation
+    for (const game::MarkupPiece& code : Codes(original.bytes))
+        ++unmatched[original.bytes.substr(code.offset, code.length)];
+    for (const game::MarkupPiece& code : Codes(translated.bytes)) {
+        const std::string text = translated.bytes.substr(code.offset, code.length);
+        // A letter after a backslash (\н) is the checker's finding already.
+        if (std::any_of(text.begin(), text.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
+            continue;
+        const auto found = unmatched.find(text);
+        if (found != unmatched.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        differences.push_back({translated.utf8Offsets[code.offset],
+                               "the translation has the code " + text::QuoteWindows1251(text) +
+                                   ", which its English " + (found == unmatched.end() ? "lacks" : "has fewer times")});
+    }
+    for (const auto& [code, count] : unmatched)
+        for (std::size_t i = 0; i < count; ++i)
+            differences.push_back({std::nullopt, "the translation lacks the code " + text::QuoteWindows1251(code) +
+                                                     " of its English"});
+
+    for (std::string& message : LineBreakDifferences(english, translation))
+        differences.push_back({std::nullopt, std::move(message)});
+    return differences;
+}
+
+std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation)
+{
+    std::vector<std::string> differences;
+    if (english.empty())
+        return differences;
+    const auto ends = [](std::string_view text, bool atStart) {
+        return !text.empty() && (atStart ? text.front() : text.back()) == '\n';
+    };
+    for (const bool atStart : {true, false})
+        if (ends(english, atStart) != ends(translation, atStart))
+            differences.push_back(std::string(ends(english, atStart) ? "the English" : "the translation") +
+                                  (atStart ? " begins" : " ends") + " with a line break and " +
+                                  (ends(english, atStart) ? "the translation" : "the English") + " does not");
+    return differences;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8)
+{
+    const Cp1251Text text = ToCp1251(utf8, [](char32_t, std::size_t) {});
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const game::MarkupPiece& piece : game::FindMarkup(text.bytes)) {
+        if (piece.kind == game::MarkupKind::LineBreak)
+            continue;
+        const std::size_t end = piece.offset + piece.length;
+        ranges.emplace_back(text.utf8Offsets[piece.offset],
+                            end < text.utf8Offsets.size() ? text.utf8Offsets[end] : utf8.size());
+    }
+    return ranges;
+}
+
+} // namespace krlc::translation

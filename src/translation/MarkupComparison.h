@@ -1,0 +1,30 @@
+// The game's markup of a translation against its English, both UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace krlc::translation {
+
+// Codes (\m, @GS8) missing, added or changed, in any order, and
+// LineBreakDifferences.
+struct MarkupDifference {
+    std::optional<std::size_t> offset; // the byte of `translation` at fault; none: the whole entry
+    std::string message;
+};
+std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::string_view translation);
+
+// A line break at either end that one of the two has and the other lacks,
+// which msgfmt --check refuses in a translated entry; none against an empty
+// English, which has no ends to keep (gettext checks none there either).
+std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation);
+
+// Where the game's markup (\m, @GS8, @@) stands in a UTF-8 text: byte
+// ranges [first, last).
+std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8);
+
+} // namespace krlc::translation
