@@ -51,10 +51,8 @@ game::StringFile PakInput::Whole(bool recoded)
 
 std::optional<game::GameFont> LoadGameFont(const std::string& name)
 {
-    // The game's fonts are a few kB; this keeps a wrong file from filling memory.
-    constexpr std::size_t MaxFontSize = std::size_t(1) << 20;
     InputStream input(name);
-    const std::optional<std::string> bytes = ReadWholeInput(input, MaxFontSize);
+    const std::optional<std::string> bytes = ReadWholeInput(input, game::MaxFontFileSize);
     if (!bytes)
         return std::nullopt;
     game::FontReadResult read = game::ReadGameFont(*bytes);

@@ -8,11 +8,7 @@
 #include <utility>
 
 namespace krlc::form {
-
 namespace {
-
-// The game's fonts are a few kB; this keeps a wrong file from filling memory.
-constexpr std::uint64_t MaxFontSize = std::uint64_t(1) << 20;
 
 // Pixels at scale 1; past this (an odd font, long unwrapped lines) nothing is
 // drawn rather than a picture of hundreds of MB.
@@ -36,7 +32,7 @@ game::GameFont LoadGameFontFile(const files::Path& path)
         return files::Failure("Cannot open file \"" + files::ShownName(files::AbsoluteName(path)) +
                               "\". Not a game font: " + what);
     };
-    if (status.size > MaxFontSize)
+    if (status.size > game::MaxFontFileSize)
         throw notAFont("a file of " + std::to_string(status.size) + " bytes is too large");
     std::string bytes(std::size_t(status.size), '\0');
     const files::IoResult read = file.Read(bytes);

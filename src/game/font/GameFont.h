@@ -113,4 +113,8 @@ struct FontReadResult {
 // Any bytes give either a font or one error; never a read outside `bytes`.
 FontReadResult ReadGameFont(std::string_view bytes);
 
+// The game's fonts are a few kB: a file larger than this is read by no one,
+// so that a wrong file cannot fill memory.
+inline constexpr std::size_t MaxFontFileSize = std::size_t(1) << 20;
+
 } // namespace krlc::game
