@@ -5,7 +5,7 @@
 #   make test-fuzz   every fuzz target for 20 s (clang, libFuzzer)
 #   make fuzz SECONDS=600 [JOBS=2]   every fuzz target that long, JOBS at a time
 #   make bench  build, then run the benchmarks and the whole-process comparison
-#   make windows       krlc-cli for Windows: build-windows/bin/krlc-cli.exe (MinGW-w64)
+#   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
 #   make test-windows  krlc-cli.exe through the program tests, under Wine
 #   make package          the Debian package: build/krlc_<version>_<arch>.deb
 #   make package-windows  build-windows/krlc-cli-<version>-windows-x64.zip
@@ -86,7 +86,7 @@ clean:
 # Linux program tests, starting the .exe through Wine; the Wine prefix lives
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev icoutils
 WINE_PACKAGES    := wine wine64
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
