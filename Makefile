@@ -6,7 +6,7 @@
 #   make fuzz SECONDS=600 [JOBS=2]   every fuzz target that long, JOBS at a time
 #   make bench  build, then run the benchmarks and the whole-process comparison
 #   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
-#   make test-windows  krlc-cli.exe through the program tests, under Wine
+#   make test-windows  krlc-cli.exe through the program tests, the window's tests, under Wine
 #   make package          the Debian package: build/krlc_<version>_<arch>.deb
 #   make package-windows  build-windows/krlc-cli-<version>-windows-x64.zip
 PRESET   ?= default
@@ -86,7 +86,7 @@ clean:
 # Linux program tests, starting the .exe through Wine; the Wine prefix lives
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev icoutils
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev icoutils googletest
 WINE_PACKAGES    := wine wine64
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
@@ -100,7 +100,10 @@ windows:
 	@cmake --build --preset windows
 
 # The first start of Wine sets up its prefix (about 15 s); later starts
-# take a fraction of a second while one wineserver stays up.
+# take a fraction of a second while one wineserver stays up. Wine's own
+# "MS Sans Serif" lacks most Cyrillic letters (its EDIT control faults on
+# some): the prefix maps it to a face that has them, as a Russian Windows does.
+FONT_SUBSTITUTES := HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes
 wine-prefix:
 	@if [ ! -f $(WINDOWS_BUILD)/wine/system.reg ]; then \
 	  echo "krlc: setting up Wine in $(WINDOWS_BUILD)/wine"; \
@@ -109,6 +112,12 @@ wine-prefix:
 	    cat $(WINDOWS_BUILD)/wineboot.log; exit 1; \
 	  fi; \
 	  echo "krlc: Wine set up in $$(( $$(date +%s) - start )) s"; \
+	fi
+	@if [ ! -f $(WINDOWS_BUILD)/wine/krlc-fonts ]; then \
+	  for face in "MS Sans Serif" "MS Shell Dlg" "System"; do \
+	    $(WINE_ENV) wine reg add "$(FONT_SUBSTITUTES)" /v "$$face" /d "DejaVu Sans" /f >/dev/null 2>&1 || exit 1; \
+	  done; \
+	  $(WINE_ENV) wineserver --wait; touch $(WINDOWS_BUILD)/wine/krlc-fonts; \
 	fi
 
 test-windows:
@@ -120,6 +129,8 @@ test-windows:
 	@$(WINE_ENV) wineserver --persistent; \
 	$(WINE_ENV) KRLC_CLI=$(CURDIR)/$(WINDOWS_BUILD)/bin/krlc-cli.exe KRLC_CLI_LAUNCHER=wine \
 	  KRLC_CLI_TARGET=windows $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
+	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
+	xvfb-run -a env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; exit $$status
 
 # Packages: CPack from the install rules, set up in packaging/Packaging.cmake.

@@ -1,0 +1,308 @@
+// The window on Win32, driven by messages as Windows would: the form as
+// designed, read back from its window handles; the buttons pressed with
+// BM_CLICK; a load, the recoding passes and a save through a stand-in open
+// dialog; the error box through a stand-in box.
+#include "Form1.h"
+#include "Utf16.h"
+
+#include "files/Failures.h"
+#include "files/TextFile.h"
+#include "form/EditorCodec.h"
+#include "form/ErrorText.h"
+#include "form/FormDesign.h"
+#include "recoding/RecodeLines.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace krlc::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Scaled(HWND window, int pixels)
+{
+    HDC screen = GetDC(window);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(window, screen);
+    return MulDiv(pixels, dpi, 96);
+}
+
+std::wstring TextOf(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+std::wstring Characters(std::string_view bytes)
+{
+    std::wstring text(bytes.size(), L'\0');
+    form::BytesToText(bytes, reinterpret_cast<char16_t*>(text.data()));
+    return text;
+}
+
+// Every message already waiting, handled as the program's loop would.
+void HandleWaiting(HWND window)
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT && !IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+}
+
+struct ShownError {
+    std::wstring text;
+    std::wstring caption;
+};
+
+class Form1Test : public ::testing::Test {
+protected:
+    Form1Test() : form(GetModuleHandleW(nullptr), "C:\\Programs\\krlc.exe")
+    {
+        std::random_device random;
+        folder = fs::temp_directory_path() / (L"krlc-win32-" + std::to_wstring(random()));
+        fs::create_directories(folder);
+        form.SetChooser([this](const std::wstring& preset) {
+            presets.push_back(preset);
+            return chosen;
+        });
+        form.SetErrorBox([this](const std::wstring& text, const std::wstring& caption) {
+            errors.push_back({text, caption});
+        });
+        form.Show(SW_SHOWNORMAL);
+        HandleWaiting(form.Window());
+    }
+    ~Form1Test() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    HWND Component(std::string_view name) const { return form.Component(name); }
+
+    void Click(std::string_view button)
+    {
+        SendMessageW(Component(button), BM_CLICK, 0, 0);
+        HandleWaiting(form.Window());
+    }
+
+    fs::path Write(const std::wstring& name, const std::string& bytes) const
+    {
+        std::ofstream file(folder / name, std::ios::binary);
+        file << bytes;
+        return folder / name;
+    }
+
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
+    Form1 form;
+    fs::path folder;
+    std::optional<std::wstring> chosen;
+    std::vector<std::wstring> presets;
+    std::vector<ShownError> errors;
+};
+
+TEST_F(Form1Test, WindowIsPlacedAsDesigned)
+{
+    const form::FormDesign& design = form::Form1Design;
+    EXPECT_EQ(TextOf(form.Window()), Widen(design.caption));
+    RECT outer;
+    GetWindowRect(form.Window(), &outer);
+    EXPECT_EQ(outer.left, design.position.x);
+    EXPECT_EQ(outer.top, design.position.y);
+    EXPECT_EQ(outer.right - outer.left, Scaled(form.Window(), design.outerSize.width));
+    EXPECT_EQ(outer.bottom - outer.top, Scaled(form.Window(), design.outerSize.height));
+
+    const LONG style = GetWindowLongW(form.Window(), GWL_STYLE);
+    for (const LONG part : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION})
+        EXPECT_EQ(style & part, part) << std::hex << part;
+    EXPECT_EQ(HBRUSH(GetClassLongPtrW(form.Window(), GCLP_HBRBACKGROUND)), HBRUSH(COLOR_BTNFACE + 1));
+    EXPECT_EQ(GetFocus(), Component("Button1")) << "the focus starts on Выход";
+}
+
+TEST_F(Form1Test, EveryComponentIsWhereTheDesignPutsIt)
+{
+    for (const form::Component& component : form::Form1Design.components) {
+        SCOPED_TRACE(std::string(component.name));
+        HWND control = Component(component.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(GetParent(control), form.Window());
+        RECT place;
+        GetWindowRect(control, &place);
+        MapWindowPoints(HWND_DESKTOP, form.Window(), reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_EQ(place.left, Scaled(control, component.place.left));
+        EXPECT_EQ(place.top, Scaled(control, component.place.top));
+        EXPECT_EQ(place.right - place.left, Scaled(control, component.place.width));
+        EXPECT_EQ(place.bottom - place.top, Scaled(control, component.place.height));
+        EXPECT_EQ(TextOf(control), Widen(component.text));
+        EXPECT_EQ(bool(IsWindowVisible(control)), component.visible);
+        EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0,
+                  component.tabOrder != form::NoTabStop);
+
+        const LONG style = GetWindowLongW(control, GWL_STYLE);
+        switch (component.kind) {
+        case form::ComponentKind::Button:
+            EXPECT_EQ(ClassOf(control), L"Button");
+            break;
+        case form::ComponentKind::Panel:
+            EXPECT_EQ(ClassOf(control), L"KrlcPanel");
+            break;
+        case form::ComponentKind::Memo:
+            EXPECT_EQ(ClassOf(control), L"Edit");
+            EXPECT_TRUE(style & ES_MULTILINE);
+            EXPECT_TRUE(style & ES_WANTRETURN);
+            EXPECT_FALSE(style & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars";
+            EXPECT_TRUE(style & ES_AUTOHSCROLL) << "no wrapping";
+            EXPECT_TRUE(GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+            EXPECT_GT(SendMessageW(control, EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
+            break;
+        }
+    }
+}
+
+TEST_F(Form1Test, TabFollowsTheDesignedOrderSkippingHiddenButtons)
+{
+    std::vector<const form::Component*> expected(form::Form1Design.components.size(), nullptr);
+    for (const form::Component& component : form::Form1Design.components)
+        if (component.tabOrder != form::NoTabStop && component.visible)
+            expected[std::size_t(component.tabOrder)] = &component;
+    std::erase(expected, nullptr);
+
+    HWND at = Component(expected.front()->name);
+    for (std::size_t i = 1; i <= expected.size(); ++i) {
+        at = GetNextDlgTabItem(form.Window(), at, FALSE);
+        EXPECT_EQ(at, Component(expected[i % expected.size()]->name)) << "after " << i << " tabs";
+    }
+    at = GetNextDlgTabItem(form.Window(), Component(expected.front()->name), TRUE);
+    EXPECT_EQ(at, Component(expected.back()->name)) << "Shift+Tab from the first";
+}
+
+TEST_F(Form1Test, LoadRecodeAndSaveKeepEveryByte)
+{
+    // Every byte but zero, CR and LF, in lines joined by CR LF; the name Cyrillic.
+    std::string text;
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte == '\r' || byte == '\n')
+            continue;
+        text += char(byte);
+        if (byte % 32 == 0)
+            text += "\r\n";
+    }
+    text += "\r\nжук Жук\r\n";
+    const std::string original = text;
+    const fs::path file = Write(L"текст.txt", text);
+    chosen = file.wstring();
+
+    Click("Button3");
+    ASSERT_TRUE(errors.empty()) << Narrow(errors.front().text);
+    EXPECT_EQ(TextOf(Component("Memo1")), Characters(text));
+    EXPECT_EQ(TextOf(Component("Panel2")), L"Файл есть");
+    EXPECT_TRUE(IsWindowVisible(Component("Button4")));
+    EXPECT_EQ(TextOf(Component("Panel3")), std::to_wstring(files::LineCount(text)));
+
+    for (const auto& [button, direction] : {std::pair{"Button2", RecodeDirection::CyrillicToLatin},
+                                             std::pair{"Button6", RecodeDirection::LatinToCyrillic}}) {
+        SCOPED_TRACE(button);
+        Click(button);
+        std::string expected;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find("\r\n", start), text.size());
+            expected += RecodeLine(direction, text.substr(start, end - start));
+            if (end < text.size())
+                expected += "\r\n";
+            start = end + 2;
+        }
+        text = expected;
+        EXPECT_EQ(TextOf(Component("Memo1")), Characters(text));
+    }
+
+    Click("Button4");
+    ASSERT_TRUE(errors.empty()) << Narrow(errors.front().text);
+    EXPECT_EQ(Read(folder / L"текст.txt2"), text);
+    EXPECT_EQ(Read(file), original) << "the loaded file stays";
+}
+
+TEST_F(Form1Test, TheUsersEditsAreSaved)
+{
+    chosen = Write(L"a.txt", "one\r\ntwo").wstring();
+    Click("Button3");
+    HWND memo = Component("Memo1");
+    SendMessageW(memo, EM_SETSEL, 3, 3);
+    SendMessageW(memo, EM_REPLACESEL, TRUE, LPARAM(L" и ещё"));
+    Click("Button4");
+    EXPECT_EQ(Read(folder / L"a.txt2"), "one \xE8 \xE5\xF9\xB8\r\ntwo");
+}
+
+TEST_F(Form1Test, OpenDialogIsPresetToTheLastConfirmedName)
+{
+    chosen = Write(L"a.txt", "a").wstring();
+    Click("Button3");
+    chosen.reset(); // cancelled: everything stays
+    Click("Button3");
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0], L"");
+    EXPECT_EQ(presets[1], (folder / L"a.txt").wstring());
+    EXPECT_EQ(TextOf(Component("Memo1")), L"a");
+}
+
+TEST_F(Form1Test, FailureShowsInTheErrorBoxAndLeavesTheState)
+{
+    const fs::path missing = folder / L"нет.txt";
+    chosen = missing.wstring();
+    Click("Button3");
+    ASSERT_EQ(errors.size(), 1u);
+    std::string message;
+    try {
+        files::LoadText(Narrow(missing.wstring()));
+    } catch (const std::exception& failure) {
+        message = form::ErrorBoxText(form::FailureMessage(failure));
+    }
+    EXPECT_EQ(errors[0].text, Widen(message));
+    EXPECT_EQ(errors[0].caption, L"krlc");
+    EXPECT_EQ(TextOf(Component("Panel2")), L"Файл не загружен!");
+    EXPECT_FALSE(IsWindowVisible(Component("Button4")));
+}
+
+TEST_F(Form1Test, ExitEndsTheMessageLoop)
+{
+    SendMessageW(Component("Button1"), BM_CLICK, 0, 0);
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(Form1Test, EnteredCharactersTheDocumentLacksBecomeQuestionMarks)
+{
+    if (GetACP() == 1251)
+        GTEST_SKIP() << "the control's own OEM conversion does it here";
+    HWND memo = Component("Memo1");
+    SetFocus(memo);
+    for (const wchar_t character : {L'ж', L'€', L'中'})
+        SendMessageW(memo, WM_CHAR, character, 1);
+    EXPECT_EQ(TextOf(memo), L"ж€?");
+}
+
+} // namespace
+} // namespace krlc::win32
