@@ -200,6 +200,38 @@ TEST_F(Form1Test, TabFollowsTheDesignedOrderSkippingHiddenButtons)
     EXPECT_EQ(at, Component(expected.back()->name)) << "Shift+Tab from the first";
 }
 
+// Keys as the message loop gets them from the keyboard.
+void PressKey(HWND window, WPARAM key)
+{
+    const UINT scanCode = MapVirtualKeyW(UINT(key), MAPVK_VK_TO_VSC);
+    PostMessageW(window, WM_KEYDOWN, key, LPARAM(1 | (scanCode << 16)));
+    PostMessageW(window, WM_KEYUP, key, LPARAM(1 | (scanCode << 16) | (1u << 30) | (1u << 31)));
+    HandleWaiting(GetAncestor(window, GA_ROOT));
+}
+
+TEST_F(Form1Test, EditorTakesEnterButTabMovesTheFocusOn)
+{
+    HWND memo = Component("Memo1");
+    SetFocus(memo);
+    PressKey(memo, VK_RETURN);
+    EXPECT_EQ(TextOf(memo), L"\r\n");
+    EXPECT_EQ(GetFocus(), memo);
+    PressKey(memo, VK_TAB);
+    EXPECT_EQ(TextOf(memo), L"\r\n") << "no tab character goes in";
+    EXPECT_EQ(GetFocus(), Component("Button2"));
+}
+
+TEST_F(Form1Test, EnterOrSpacePressesTheFocusedButton)
+{
+    for (const WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_SPACE)}) {
+        SCOPED_TRACE(key);
+        presets.clear();
+        SetFocus(Component("Button3"));
+        PressKey(Component("Button3"), key);
+        EXPECT_EQ(presets.size(), 1u) << "the open dialog was asked for";
+    }
+}
+
 TEST_F(Form1Test, LoadRecodeAndSaveKeepEveryByte)
 {
     // Every byte but zero, CR and LF, in lines joined by CR LF; the name Cyrillic.
