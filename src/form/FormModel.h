@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace krlc::form {
 
@@ -71,6 +72,21 @@ private:
     Document& document;
     files::Path loadedFileName;
     FormState state;
+};
+
+// Which button of Form1Design runs which handler; every window binds its
+// buttons' clicks by this list.
+struct ClickBinding {
+    std::string_view button;
+    void (FormModel::*handler)();
+};
+
+inline constexpr ClickBinding Form1Clicks[] = {
+    {"Button3", &FormModel::Button3Click},
+    {"Button1", &FormModel::Button1Click},
+    {"Button4", &FormModel::Button4Click},
+    {"Button2", &FormModel::Button2Click},
+    {"Button6", &FormModel::Button6Click},
 };
 
 } // namespace krlc::form

@@ -80,9 +80,9 @@ QWidget* MakeComponent(const form::Component& component, QWidget* client)
 }
 
 template <typename Widget>
-Widget* Component(const QWidget* form, const char* name)
+Widget* Component(const QWidget* form, std::string_view name)
 {
-    return form->findChild<Widget*>(QString::fromLatin1(name));
+    return form->findChild<Widget*>(Text(name));
 }
 
 } // namespace
@@ -94,11 +94,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     model = std::make_unique<form::FormModel>(static_cast<form::FrontEnd&>(*this), Memo1->Lines);
     GameView1 = new GameView(this, Memo1, &LinePieces::ContinuesLine);
 
-    BindClick(Button3, &form::FormModel::Button3Click);
-    BindClick(Button1, &form::FormModel::Button1Click);
-    BindClick(Button4, &form::FormModel::Button4Click);
-    BindClick(Button2, &form::FormModel::Button2Click);
-    BindClick(Button6, &form::FormModel::Button6Click);
+    for (const form::ClickBinding& binding : form::Form1Clicks)
+        BindClick(Component<QPushButton>(this, binding.button), binding.handler);
 }
 
 TForm1::~TForm1() = default;

@@ -32,21 +32,6 @@ std::size_t IndexOf(std::string_view name)
     return Design().components.size();
 }
 
-using Handler = void (form::FormModel::*)();
-
-struct ButtonHandler {
-    std::string_view button;
-    Handler handler;
-};
-
-constexpr ButtonHandler ButtonHandlers[] = {
-    {"Button3", &form::FormModel::Button3Click},
-    {"Button1", &form::FormModel::Button1Click},
-    {"Button4", &form::FormModel::Button4Click},
-    {"Button2", &form::FormModel::Button2Click},
-    {"Button6", &form::FormModel::Button6Click},
-};
-
 // Windows 10 1607 and later tell each window's own resolution; before, the system's.
 UINT WindowDpi(HWND window)
 {
@@ -236,24 +221,31 @@ void Form1::Layout(UINT newDpi)
 
 void Form1::UpdateScrollBars()
 {
-    // A client area smaller than the components' extent scrolls.
-    RECT client;
-    GetClientRect(window, &client);
+    // A client area smaller than the components' extent scrolls. A bar that
+    // shows or goes resizes the client area: that WM_SIZE is this call's.
+    if (updatingScrollBars)
+        return;
+    updatingScrollBars = true;
     const POINT extent{MulDiv(Design().clientMinimum.width, int(dpi), DesignDpi),
                        MulDiv(Design().clientMinimum.height, int(dpi), DesignDpi)};
     const POINT before = scrolled;
-    for (const int bar : {SB_HORZ, SB_VERT}) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE;
-        info.nMin = 0;
-        info.nMax = (bar == SB_HORZ ? extent.x : extent.y) - 1;
-        info.nPage = UINT(bar == SB_HORZ ? client.right : client.bottom);
-        SetScrollInfo(window, bar, &info, TRUE);
-        info.fMask = SIF_POS;
-        GetScrollInfo(window, bar, &info);
-        (bar == SB_HORZ ? scrolled.x : scrolled.y) = info.nPos;
-    }
+    // Twice: one bar showing or going changes the room the other has.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int bar : {SB_HORZ, SB_VERT}) {
+            RECT client;
+            GetClientRect(window, &client);
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE;
+            info.nMin = 0;
+            info.nMax = (bar == SB_HORZ ? extent.x : extent.y) - 1;
+            info.nPage = UINT(bar == SB_HORZ ? client.right : client.bottom);
+            SetScrollInfo(window, bar, &info, TRUE);
+            info.fMask = SIF_POS;
+            GetScrollInfo(window, bar, &info);
+            (bar == SB_HORZ ? scrolled.x : scrolled.y) = info.nPos;
+        }
+    updatingScrollBars = false;
     if (scrolled.x != before.x || scrolled.y != before.y)
         ScrollWindowEx(window, before.x - scrolled.x, before.y - scrolled.y, nullptr, nullptr, nullptr, nullptr,
                        SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
@@ -394,7 +386,7 @@ void Form1::Command(int id, int notification, HWND control)
         SendMessageW(control, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         break;
     case BN_CLICKED:
-        for (const ButtonHandler& binding : ButtonHandlers)
+        for (const form::ClickBinding& binding : form::Form1Clicks)
             if (binding.button == component.name)
                 ((*model).*binding.handler)();
         break;

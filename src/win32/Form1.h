@@ -65,6 +65,7 @@ private:
     HFONT font = nullptr;
     UINT dpi = 96;
     POINT scrolled{}; // how far the content is scrolled, in pixels
+    bool updatingScrollBars = false;
     HWND focused = nullptr; // the control that gets the focus back when the window is activated
     HCURSOR cursorBeforeBusy = nullptr;
     bool busy = false;

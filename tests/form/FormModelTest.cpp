@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -300,6 +302,34 @@ TEST_F(FormModelTest, RecodingShowsTheCountAndRecodesEveryLine)
     document.text = "";
     form.Button6Click();
     EXPECT_EQ(window.shown.back().lineCount, "0");
+}
+
+TEST_F(FormModelTest, EachButtonIsBoundToItsOwnHandler)
+{
+    for (const Component& component : Form1Design.components) {
+        const auto bindings = std::count_if(std::begin(Form1Clicks), std::end(Form1Clicks),
+                                            [&](const ClickBinding& binding) { return binding.button == component.name; });
+        EXPECT_EQ(bindings, component.kind == ComponentKind::Button ? 1 : 0) << component.name;
+    }
+
+    const auto click = [this](std::string_view button) {
+        for (const ClickBinding& binding : Form1Clicks)
+            if (binding.button == button)
+                (form.*binding.handler)();
+    };
+    Choose(Write("a.txt", Cp1251("Дом")));
+    click("Button3");
+    EXPECT_EQ(form.LoadedFileName(), Path("a.txt"));
+    click("Button2");
+    EXPECT_EQ(document.text, "Enl");
+    click("Button6");
+    EXPECT_EQ(document.text, Cp1251("Дом"));
+    document.text = "saved";
+    click("Button4");
+    EXPECT_EQ(Read(Path("a.txt2")), "saved");
+    click("Button1");
+    EXPECT_EQ(window.quits, 1);
+    EXPECT_TRUE(window.errors.empty());
 }
 
 TEST_F(FormModelTest, ExitAsksTheWindowToQuit)

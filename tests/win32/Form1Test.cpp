@@ -200,6 +200,42 @@ TEST_F(Form1Test, TabFollowsTheDesignedOrderSkippingHiddenButtons)
     EXPECT_EQ(at, Component(expected.back()->name)) << "Shift+Tab from the first";
 }
 
+TEST_F(Form1Test, SmallerClientAreaScrollsTheComponents)
+{
+    HWND window = form.Window();
+    const auto scrollBars = [window] { return GetWindowLongW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    const auto placeOf = [window](HWND control) {
+        RECT place;
+        GetWindowRect(control, &place);
+        MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    HWND notice = Component("Panel6"); // the lowest, its right edge the rightmost
+    const RECT designed = placeOf(notice);
+    EXPECT_EQ(scrollBars(), 0) << "the designed size needs no scroll bars";
+
+    SetWindowPos(window, nullptr, 0, 0, 300, 300, SWP_NOMOVE | SWP_NOZORDER);
+    HandleWaiting(window);
+    EXPECT_EQ(scrollBars(), WS_HSCROLL | WS_VSCROLL);
+    SendMessageW(window, WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageW(window, WM_HSCROLL, SB_BOTTOM, 0);
+    RECT client;
+    GetClientRect(window, &client);
+    const RECT scrolled = placeOf(notice);
+    EXPECT_EQ(scrolled.bottom, client.bottom);
+    EXPECT_EQ(scrolled.right, client.right);
+    EXPECT_EQ(scrolled.bottom - scrolled.top, designed.bottom - designed.top);
+
+    const form::Size outer = form::Form1Design.outerSize;
+    SetWindowPos(window, nullptr, 0, 0, Scaled(window, outer.width), Scaled(window, outer.height),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    HandleWaiting(window);
+    EXPECT_EQ(scrollBars(), 0);
+    const RECT back = placeOf(notice);
+    EXPECT_EQ(back.left, designed.left);
+    EXPECT_EQ(back.top, designed.top);
+}
+
 // Keys as the message loop gets them from the keyboard.
 void PressKey(HWND window, WPARAM key)
 {
