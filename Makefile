@@ -6,7 +6,7 @@
 #   make fuzz SECONDS=600 [JOBS=2]   every fuzz target that long, JOBS at a time
 #   make bench  build, then run the benchmarks and the whole-process comparison
 #   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
-#   make test-windows  krlc-cli.exe through the program tests, the window's tests, under Wine
+#   make test-windows  under Wine: krlc-cli.exe through the program tests, the window's tests, the window end to end
 #   make package          the Debian package: build/krlc_<version>_<arch>.deb
 #   make package-windows  build-windows/krlc-cli-<version>-windows-x64.zip
 PRESET   ?= default
@@ -87,7 +87,7 @@ clean:
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
 WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev icoutils googletest
-WINE_PACKAGES    := wine wine64
+WINE_PACKAGES    := wine wine64 xclip
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
             LC_ALL=C.UTF-8
@@ -131,7 +131,8 @@ test-windows:
 	  KRLC_CLI_TARGET=windows $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
 	xvfb-run -a env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
-	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; exit $$status
+	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
+	tests/win32/end-to-end.sh $(WINDOWS_BUILD)/bin/krlc.exe || status=1; exit $$status
 
 # Packages: CPack from the install rules, set up in packaging/Packaging.cmake.
 # dpkg-shlibdeps (dpkg-dev) works out the .deb's dependencies, reading the
