@@ -1,0 +1,82 @@
+# Driving krlc.exe under Wine in an X server without a window manager, as a
+# person would; sourced by the scripts that do. Needs wine, xdotool, xclip.
+
+# A fresh Wine prefix in $1 whose "MS Sans Serif" has Cyrillic, as on a
+# Russian Windows (Wine's own lacks most of it).
+start_wine() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+    {
+        wineboot --init
+        for face in "MS Sans Serif" "MS Shell Dlg" "System"; do
+            wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" /d "DejaVu Sans" /f
+        done
+        wineserver --wait
+    } >"$1.log" 2>&1 || { cat "$1.log"; fail "Wine could not be set up"; }
+}
+
+fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
+# The X window of a top-level window whose title matches, once it is there.
+wait_window() {
+    local id
+    for _ in $(seq 1 120); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.25
+    done
+    fail "no window named $1"
+}
+wait_gone() {
+    for _ in $(seq 1 120); do
+        xdotool search --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    fail "the window named $1 stays"
+}
+wait_for() {
+    for _ in $(seq 1 120); do
+        eval "$1" && return 0
+        sleep 0.25
+    done
+    fail "waited in vain for: $1"
+}
+# The buttons by their places in the design, as client-area points: the X
+# window of a Wine top-level window is its client area.
+click() {
+    case $1 in
+    exit) xdotool mousemove --window "$form" 320 420 click 1 ;;
+    to-latin) xdotool mousemove --window "$form" 200 420 click 1 ;;
+    open) xdotool mousemove --window "$form" 76 420 click 1 ;;
+    save) xdotool mousemove --window "$form" 76 452 click 1 ;;
+    to-cyrillic) xdotool mousemove --window "$form" 200 452 click 1 ;;
+    esac
+    sleep 0.5
+}
+# The name goes in through the clipboard: xdotool types Cyrillic unreliably.
+open_file() {
+    click open
+    local dialog
+    dialog=$(wait_window '^Open$')
+    sleep 0.5
+    printf '%s' "$1" | xclip -selection clipboard
+    xdotool windowfocus --sync "$dialog"
+    xdotool key ctrl+a ctrl+v
+    sleep 0.2
+    xdotool key Return
+    wait_gone '^Open$'
+    sleep 0.5
+}
+windows_name() { echo "Z:${1//\//\\}"; }
+
+# krlc.exe ($1) started, its output into $2; $form is its window.
+start_krlc() {
+    wine "$1" >"$2" 2>&1 &
+    krlc_pid=$!
+    form=$(wait_window 'Конвертер')
+    sleep 1
+}
+wait_exit() {
+    for _ in $(seq 1 40); do kill -0 "$krlc_pid" 2>/dev/null || break; sleep 0.25; done
+    kill -0 "$krlc_pid" 2>/dev/null && fail "Выход did not end the program"
+    local status=0
+    wait "$krlc_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+}
