@@ -114,7 +114,8 @@ void EditDocument::AsOneEdit(const std::function<void()>& run)
             return;
         Show();
         SendMessageW(edit, EM_SETSEL, selectionStart, selectionEnd);
-        SendMessageW(edit, EM_LINESCROLL, 0, firstVisible);
+        // The selection may have scrolled the view already (Wine's control does).
+        SendMessageW(edit, EM_LINESCROLL, 0, firstVisible - SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
     };
     ++openEdits;
     try {

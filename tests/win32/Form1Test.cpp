@@ -51,6 +51,21 @@ std::wstring ClassOf(HWND window)
     return name;
 }
 
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font{};
+    GetObjectW(HFONT(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+RECT PlaceOf(HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
 std::wstring Characters(std::string_view bytes)
 {
     std::wstring text(bytes.size(), L'\0');
@@ -150,9 +165,7 @@ TEST_F(Form1Test, EveryComponentIsWhereTheDesignPutsIt)
         HWND control = Component(component.name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(GetParent(control), form.Window());
-        RECT place;
-        GetWindowRect(control, &place);
-        MapWindowPoints(HWND_DESKTOP, form.Window(), reinterpret_cast<POINT*>(&place), 2);
+        const RECT place = PlaceOf(control);
         EXPECT_EQ(place.left, Scaled(control, component.place.left));
         EXPECT_EQ(place.top, Scaled(control, component.place.top));
         EXPECT_EQ(place.right - place.left, Scaled(control, component.place.width));
@@ -161,6 +174,10 @@ TEST_F(Form1Test, EveryComponentIsWhereTheDesignPutsIt)
         EXPECT_EQ(bool(IsWindowVisible(control)), component.visible);
         EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0,
                   component.tabOrder != form::NoTabStop);
+        const LOGFONTW font = FontOf(control);
+        EXPECT_EQ(std::wstring(font.lfFaceName), Widen(form::Form1Design.fontFamily));
+        EXPECT_EQ(font.lfHeight, -Scaled(control, 11)) << "8 points";
+        EXPECT_EQ(font.lfCharSet, RUSSIAN_CHARSET);
 
         const LONG style = GetWindowLongW(control, GWL_STYLE);
         switch (component.kind) {
@@ -234,6 +251,50 @@ TEST_F(Form1Test, SmallerClientAreaScrollsTheComponents)
     const RECT back = placeOf(notice);
     EXPECT_EQ(back.left, designed.left);
     EXPECT_EQ(back.top, designed.top);
+}
+
+TEST_F(Form1Test, AnotherResolutionScalesTheLayoutFrom96Dpi)
+{
+    HWND window = form.Window();
+    RECT suggested;
+    GetWindowRect(window, &suggested);
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, 3, 2);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, 3, 2);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), LPARAM(&suggested));
+    HandleWaiting(window);
+    for (const form::Component& component : form::Form1Design.components) {
+        SCOPED_TRACE(std::string(component.name));
+        HWND control = Component(component.name);
+        const RECT place = PlaceOf(control);
+        EXPECT_EQ(place.left, component.place.left * 3 / 2);
+        EXPECT_EQ(place.top, component.place.top * 3 / 2);
+        EXPECT_EQ(place.right - place.left, MulDiv(component.place.width, 3, 2));
+        EXPECT_EQ(place.bottom - place.top, MulDiv(component.place.height, 3, 2));
+        EXPECT_EQ(FontOf(control).lfHeight, -16) << "8 points at 144 dpi";
+    }
+}
+
+TEST_F(Form1Test, RecodingKeepsTheCaretTheSelectionAndTheView)
+{
+    std::string text;
+    for (int line = 0; line < 200; ++line)
+        text += "\xcf\xf0\xe8\xe2\xe5\xf2 " + std::to_string(line) + "\r\n";
+    chosen = Write(L"long.txt", text).wstring();
+    Click("Button3");
+    HWND memo = Component("Memo1");
+    SendMessageW(memo, EM_SETSEL, 1000, 1010);
+    SendMessageW(memo, EM_LINESCROLL, 0, 90);
+    const LRESULT firstVisible = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+    ASSERT_GT(firstVisible, 0);
+
+    Click("Button2");
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(memo, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(start, 1000u);
+    EXPECT_EQ(end, 1010u);
+    EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), firstVisible);
+    EXPECT_EQ(TextOf(memo).substr(0, 8), L"Mphber 0");
 }
 
 // Keys as the message loop gets them from the keyboard.
