@@ -5,7 +5,9 @@
 // FormModel's.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -116,5 +118,18 @@ consteval const Component& Form1Component(std::string_view name)
             return component;
     throw "Form1Design has no component of that name";
 }
+
+// The components that take the focus, in the order Tab moves it on; the
+// first has it at start.
+inline constexpr auto Form1FocusOrder = [] {
+    constexpr auto stops = std::size_t(std::count_if(
+        Form1Design.components.begin(), Form1Design.components.end(),
+        [](const Component& component) { return component.tabOrder != NoTabStop; }));
+    std::array<const Component*, stops> order{};
+    for (const Component& component : Form1Design.components)
+        if (component.tabOrder != NoTabStop)
+            order[std::size_t(component.tabOrder)] = &component;
+    return order;
+}();
 
 } // namespace krlc::form

@@ -16,9 +16,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <vector>
-
 namespace form = krlc::form;
 
 TForm1* Form1 = nullptr;
@@ -124,15 +121,12 @@ void TForm1::BuildForm()
     auto* client = new QWidget;
     client->setMinimumSize(design.clientMinimum.width, design.clientMinimum.height);
 
-    std::vector<QWidget*> tabStops(design.components.size(), nullptr);
-    for (const form::Component& component : design.components) {
-        QWidget* widget = MakeComponent(component, client);
-        if (component.tabOrder != form::NoTabStop)
-            tabStops[std::size_t(component.tabOrder)] = widget;
-    }
-    tabStops.erase(std::remove(tabStops.begin(), tabStops.end(), nullptr), tabStops.end());
-    for (std::size_t i = 1; i < tabStops.size(); ++i)
-        QWidget::setTabOrder(tabStops[i - 1], tabStops[i]);
+    for (const form::Component& component : design.components)
+        MakeComponent(component, client);
+    const auto& focusOrder = form::Form1FocusOrder;
+    for (std::size_t i = 1; i < focusOrder.size(); ++i)
+        QWidget::setTabOrder(Component<QWidget>(client, focusOrder[i - 1]->name),
+                             Component<QWidget>(client, focusOrder[i]->name));
     clientArea->setWidget(client);
     clientLayout->addWidget(clientArea);
 
@@ -149,8 +143,7 @@ void TForm1::BuildForm()
     Button6 = Component<QPushButton>(this, "Button6");
     Panel6 = Component<QLabel>(this, "Panel6");
 
-    // The first tab stop has the focus at start.
-    tabStops.front()->setFocus();
+    Component<QWidget>(this, form::Form1FocusOrder.front()->name)->setFocus();
 }
 
 void TForm1::BindClick(QPushButton* button, Handler handler)

@@ -153,16 +153,8 @@ void Form1::BuildForm()
     const auto& design = Design().components;
     std::array<std::size_t, form::Form1Design.components.size()> order{};
     std::size_t made = 0;
-    for (int tab = 0; made < design.size(); ++tab) {
-        bool found = false;
-        for (std::size_t i = 0; i < design.size(); ++i)
-            if (design[i].tabOrder == tab) {
-                order[made++] = i;
-                found = true;
-            }
-        if (!found)
-            break;
-    }
+    for (const form::Component* component : form::Form1FocusOrder)
+        order[made++] = IndexOf(component->name);
     for (std::size_t i = 0; i < design.size(); ++i)
         if (design[i].tabOrder == form::NoTabStop)
             order[made++] = i;
@@ -285,10 +277,7 @@ void Form1::Show(int showCommand)
 {
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    // The first tab stop has the focus at start.
-    for (const form::Component& component : Design().components)
-        if (component.tabOrder == 0)
-            focused = Component(component.name);
+    focused = Component(form::Form1FocusOrder.front()->name);
     SetFocus(focused);
 }
 

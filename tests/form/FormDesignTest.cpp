@@ -73,6 +73,9 @@ TEST(FormDesign, FocusOrderCoversButtonsAndEditorOnce)
     }
     order.resize(stops);
     EXPECT_EQ(std::count(order.begin(), order.end(), std::string_view()), 0) << "a gap in the order";
+    ASSERT_EQ(Form1FocusOrder.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(Form1FocusOrder[i]->name, order[i]) << "at " << i;
     ASSERT_FALSE(order.empty());
     const auto first = std::find_if(Components.begin(), Components.end(),
                                     [&](const Component& component) { return component.name == order.front(); });

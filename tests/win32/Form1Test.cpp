@@ -202,11 +202,10 @@ TEST_F(Form1Test, EveryComponentIsWhereTheDesignPutsIt)
 
 TEST_F(Form1Test, TabFollowsTheDesignedOrderSkippingHiddenButtons)
 {
-    std::vector<const form::Component*> expected(form::Form1Design.components.size(), nullptr);
-    for (const form::Component& component : form::Form1Design.components)
-        if (component.tabOrder != form::NoTabStop && component.visible)
-            expected[std::size_t(component.tabOrder)] = &component;
-    std::erase(expected, nullptr);
+    std::vector<const form::Component*> expected;
+    for (const form::Component* component : form::Form1FocusOrder)
+        if (component->visible)
+            expected.push_back(component);
 
     HWND at = Component(expected.front()->name);
     for (std::size_t i = 1; i <= expected.size(); ++i) {
