@@ -152,8 +152,8 @@ TEST_F(Form1Test, WindowIsPlacedAsDesigned)
     EXPECT_EQ(outer.bottom - outer.top, Scaled(form.Window(), design.outerSize.height));
 
     const LONG style = GetWindowLongW(form.Window(), GWL_STYLE);
-    for (const LONG part : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION})
-        EXPECT_EQ(style & part, part) << std::hex << part;
+    for (const LONG frame : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION})
+        EXPECT_EQ(style & frame, frame) << std::hex << frame;
     EXPECT_EQ(HBRUSH(GetClassLongPtrW(form.Window(), GCLP_HBRBACKGROUND)), HBRUSH(COLOR_BTNFACE + 1));
     EXPECT_EQ(GetFocus(), Component("Button1")) << "the focus starts on Выход";
 }
