@@ -197,4 +197,11 @@ std::optional<NativeHandle> DescriptorNamed(const Path& path);
 // Windows the wide command line turned into UTF-8.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+#ifdef _WIN32
+// UTF-8 as the UTF-16 of Windows' W calls, and back. Widen refuses bytes that
+// are no UTF-8 and a NUL, which could name another file.
+SystemError Widen(std::string_view text, std::wstring& wide);
+std::string Narrow(std::wstring_view wide);
+#endif
+
 } // namespace krlc::files

@@ -45,6 +45,8 @@ SystemError LastError()
     return {GetLastError()};
 }
 
+} // namespace
+
 // UTF-8 as UTF-16. Bytes that are no UTF-8 are refused rather than turned
 // into U+FFFD, which could name another file; so is a NUL, which would cut
 // the name short.
@@ -76,6 +78,8 @@ std::string Narrow(std::wstring_view wide)
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), length, nullptr, nullptr);
     return text;
 }
+
+namespace {
 
 std::wstring FullName(const std::wstring& name)
 {

@@ -1,27 +1,20 @@
 #include "Utf16.h"
 
-#include <windows.h>
+#include "files/SystemFile.h"
 
 namespace krlc::win32 {
 
 std::wstring Widen(std::string_view utf8)
 {
-    if (utf8.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    // The form's texts and messages are UTF-8 without a NUL: nothing is refused.
+    std::wstring wide;
+    files::Widen(utf8, wide);
     return wide;
 }
 
 std::string Narrow(std::wstring_view utf16)
 {
-    if (utf16.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(std::size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), narrow.data(), length, nullptr, nullptr);
-    return narrow;
+    return files::Narrow(utf16);
 }
 
 } // namespace krlc::win32
