@@ -7,6 +7,7 @@
 #   make bench  build, then run the benchmarks and the whole-process comparison
 #   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
 #   make test-windows  under Wine: krlc-cli.exe through the program tests, the window's tests, the window end to end
+#   make bench-windows krlc.exe beside a bare EDIT control, under Wine
 #   make package          the Debian package: build/krlc_<version>_<arch>.deb
 #   make package-windows  build-windows/krlc-cli-<version>-windows-x64.zip
 PRESET   ?= default
@@ -133,6 +134,19 @@ test-windows:
 	xvfb-run -a env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
 	tests/win32/end-to-end.sh $(WINDOWS_BUILD)/bin/krlc.exe || status=1; exit $$status
+
+# krlc.exe beside a bare EDIT control in one run under Wine (minutes: Wine's
+# control is slow on large texts); the README's Speed section has the figures.
+WINDOWS_BENCH_REPETITIONS ?= 3
+
+.PHONY: bench-windows
+bench-windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES) $(WINE_PACKAGES) xvfb xauth"
+	@$(MAKE) --no-print-directory windows
+	@cmake --build --preset windows --target win32_window_bench
+	@$(MAKE) --no-print-directory wine-prefix
+	@xvfb-run -a -s "-screen 0 1280x1024x24" env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_window_bench.exe $(WINDOWS_BENCH_REPETITIONS); \
+	status=$$?; $(WINE_ENV) wineserver --kill; exit $$status
 
 # Packages: CPack from the install rules, set up in packaging/Packaging.cmake.
 # dpkg-shlibdeps (dpkg-dev) works out the .deb's dependencies, reading the
