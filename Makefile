@@ -88,7 +88,7 @@ clean:
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
 WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev icoutils googletest
-WINE_PACKAGES    := wine wine64 xclip
+WINE_PACKAGES    := wine wine64 xclip locales
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
             LC_ALL=C.UTF-8
@@ -121,8 +121,15 @@ wine-prefix:
 	  $(WINE_ENV) wineserver --wait; touch $(WINDOWS_BUILD)/wine/krlc-fonts; \
 	fi
 
+# Wine takes its ANSI code page from the locale: ru_RU gives Windows-1251.
+# The locale is made in the build folder, so the system's stay as they are.
+RUSSIAN_LOCALE := LOCPATH=$(CURDIR)/$(WINDOWS_BUILD)/locale LC_ALL=ru_RU.UTF-8
+$(WINDOWS_BUILD)/locale/ru_RU.UTF-8:
+	@mkdir -p $(WINDOWS_BUILD)/locale && localedef -i ru_RU -f UTF-8 $@
+
 test-windows:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES)"
+	@$(MAKE) --no-print-directory $(WINDOWS_BUILD)/locale/ru_RU.UTF-8
 	@$(MAKE) --no-print-directory windows
 	@$(MAKE) --no-print-directory configure
 	@cmake --build --preset $(PRESET) --target cli_program_tests
@@ -132,6 +139,9 @@ test-windows:
 	  KRLC_CLI_TARGET=windows $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
 	xvfb-run -a env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
+	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
+	echo "krlc: the window's tests again, as on a Windows whose ANSI code page is Windows-1251"; \
+	xvfb-run -a env $(WINE_ENV) $(RUSSIAN_LOCALE) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
 	tests/win32/end-to-end.sh $(WINDOWS_BUILD)/bin/krlc.exe || status=1; exit $$status
 

@@ -67,10 +67,11 @@ void PasteFiltered(HWND edit)
 }
 
 // The editor: Tab moves the focus on instead of going in; tabbing in does not
-// select everything. Where the ANSI code page is not Windows-1251, entered
-// characters that the document cannot hold become '?' (the control's own
-// OEM conversion would turn every Cyrillic letter into one).
-LRESULT CALLBACK MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR filter)
+// select everything. Entered characters that the document cannot hold become
+// '?'. The control's own OEM conversion, used where the ANSI code page is
+// Windows-1251, would turn every Cyrillic letter into one elsewhere, and
+// Wine's does nothing at all.
+LRESULT CALLBACK MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     switch (message) {
     case WM_GETDLGCODE: {
@@ -81,19 +82,14 @@ LRESULT CALLBACK MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         return code;
     }
     case WM_CHAR:
-        if (filter) {
-            if (IsLowSurrogate(wParam))
-                return 0; // its high half already went in as '?'
-            if (!form::IsEncodable(char16_t(wParam)))
-                wParam = L'?';
-        }
+        if (IsLowSurrogate(wParam))
+            return 0; // its high half already went in as '?'
+        if (!form::IsEncodable(char16_t(wParam)))
+            wParam = L'?';
         break;
     case WM_PASTE:
-        if (filter) {
-            PasteFiltered(edit);
-            return 0;
-        }
-        break;
+        PasteFiltered(edit);
+        return 0;
     case WM_NCDESTROY:
         RemoveWindowSubclass(edit, MemoProc, 0);
         break;
@@ -183,7 +179,7 @@ void Form1::BuildForm()
                                           ES_WANTRETURN | (oemConvert ? ES_OEMCONVERT : 0) | visible,
                                       0, 0, 0, 0, window, id, instance, nullptr);
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // the control's own maximum
-            SetWindowSubclass(control, MemoProc, 0, oemConvert ? 0 : 1);
+            SetWindowSubclass(control, MemoProc, 0, 0);
             document = std::make_unique<EditDocument>(control);
             break;
         }

@@ -432,5 +432,20 @@ TEST_F(Form1Test, EnteredCharactersTheDocumentLacksBecomeQuestionMarks)
     EXPECT_EQ(TextOf(memo), L"ж€?");
 }
 
+// make test-windows runs the window's tests a second time as on a Russian
+// Windows. (What the control's OEM conversion makes of '€', which the OEM
+// code page lacks, differs between Windows and Wine.)
+TEST_F(Form1Test, OnACyrillicWindowsTheControlsOwnConversionKeepsTheLetters)
+{
+    if (GetACP() != 1251)
+        GTEST_SKIP() << "needs a Windows whose ANSI code page is Windows-1251";
+    HWND memo = Component("Memo1");
+    EXPECT_TRUE(GetWindowLongW(memo, GWL_STYLE) & ES_OEMCONVERT);
+    SetFocus(memo);
+    for (const wchar_t character : std::wstring(L"Съешь ещё ЁЖ 中"))
+        SendMessageW(memo, WM_CHAR, character, 1);
+    EXPECT_EQ(TextOf(memo), L"Съешь ещё ЁЖ ?");
+}
+
 } // namespace
 } // namespace krlc::win32
