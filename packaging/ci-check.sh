@@ -170,7 +170,7 @@ check_windows() {
     local setup=$build/krlc-${version}-setup.exe
     [ -f "$setup" ] || fail "no $setup"
     chmod +x "$setup"
-    make --no-print-directory deps PACKAGES="wine wine64 xvfb xauth"
+    make --no-print-directory deps PACKAGES="wine wine64 xvfb xauth binutils"
     # One X display for every step, since the uninstaller goes on after the
     # program started for it has returned.
     xvfb-run -a bash "$0" setup "$(realpath "$setup")" "$version" "$work/zip-files"
@@ -209,6 +209,10 @@ check_setup() {
                  "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1"; do
         [ "$(registry_value "$uninstall_key" "${value%% *}")" = "${value#* }" ] ||
             fail "${value%% *} is '$(registry_value "$uninstall_key" "${value%% *}")', not '${value#* }'"
+    done
+    for program in "$setup" "$folder/uninstall.exe"; do
+        strings -el "$program" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+            fail "$program carries no version information $version"
     done
     registry_value "$uninstall_key" EstimatedSize | grep -qx 'REG_DWORD 0x[0-9a-f]\+' || fail "no EstimatedSize"
     [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $user_path" ] ||
