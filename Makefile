@@ -9,7 +9,7 @@
 #   make test-windows  under Wine: krlc-cli.exe through the program tests, the window's tests, the window end to end
 #   make bench-windows krlc.exe beside a bare EDIT control, under Wine
 #   make package          the Debian package: build/krlc_<version>_<arch>.deb
-#   make package-windows  build-windows/krlc-cli-<version>-windows-x64.zip
+#   make package-windows  build-windows/krlc-<version>-windows-x64.zip and krlc-<version>-setup.exe
 PRESET   ?= default
 BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
@@ -160,8 +160,10 @@ bench-windows:
 
 # Packages: CPack from the install rules, set up in packaging/Packaging.cmake.
 # dpkg-shlibdeps (dpkg-dev) works out the .deb's dependencies, reading the
-# programs with file. packaging/ci-check.sh checks both packages.
+# programs with file. The Windows setup is NSIS's (makensis, nsis).
+# packaging/ci-check.sh checks them all.
 PACKAGE_PACKAGES := dpkg-dev file
+PACKAGE_WINDOWS_PACKAGES := nsis
 
 .PHONY: package package-windows
 
@@ -169,5 +171,9 @@ package:
 	@$(MAKE) --no-print-directory build PACKAGES="$(PACKAGES) $(PACKAGE_PACKAGES)"
 	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
-package-windows: windows
+# nsis before the configure step, which looks for makensis.
+package-windows:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGE_WINDOWS_PACKAGES)"
+	@$(MAKE) --no-print-directory windows
 	@cd $(WINDOWS_BUILD) && cpack --config CPackConfig.cmake
+	@cmake --build --preset windows --target krlc_setup

@@ -1,8 +1,10 @@
 # Packaging: what a Debian package holds beyond the programs (manual pages,
 # AppStream data, the scalable icon, copyright and changelog) and CPack's
-# settings for it; for Windows, a zip of krlc-cli.exe with a README.
+# settings for it; for Windows, a zip of krlc.exe and krlc-cli.exe with a
+# README and the licence, and a setup that installs the same.
 #   make package           build/krlc_<version>_<arch>.deb
-#   make package-windows   build-windows/krlc-cli-<version>-windows-x64.zip
+#   make package-windows   build-windows/krlc-<version>-windows-x64.zip and
+#                          build-windows/krlc-<version>-setup.exe
 # The programs, the .desktop entry and the 32 x 32 icon are installed by
 # src/qt and src/cli. The version is the one of project() in CMakeLists.txt.
 
@@ -23,16 +25,40 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-  # One folder in the zip: krlc-cli.exe beside its README, no bin\. A plain
-  # variable, so that a cache made before (with bin) does not win.
+  # One folder: the programs beside the README and the licence, no bin\.
+  # A plain variable, so that a cache made before (with bin) does not win.
+  # Notepad takes the README's Russian for UTF-8 by its byte order mark.
   set(CMAKE_INSTALL_BINDIR .)
+  string(ASCII 239 187 191 KRLC_UTF8_BOM)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/README.txt.in
                  ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION .)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright
+                 ${PROJECT_BINARY_DIR}/packaging/copyright.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt
+                ${PROJECT_BINARY_DIR}/packaging/copyright.txt DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "krlc-cli-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_PACKAGE_FILE_NAME "krlc-${PROJECT_VERSION}-windows-x64")
   include(CPack)
+
+  # The setup (NSIS, Debian's nsis) installs what the zip holds: the install
+  # rules put it into setup-files first.
+  find_program(KRLC_MAKENSIS makensis)
+  if(KRLC_MAKENSIS)
+    set(KRLC_SETUP ${PROJECT_BINARY_DIR}/krlc-${PROJECT_VERSION}-setup.exe)
+    set(KRLC_SETUP_FILES ${PROJECT_BINARY_DIR}/setup-files)
+    set(KRLC_ICON ${PROJECT_BINARY_DIR}/src/win32/krlc.ico)
+    set(KRLC_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+    set(setup_script ${PROJECT_BINARY_DIR}/packaging/setup.nsi)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/setup.nsi.in ${setup_script} @ONLY)
+    add_custom_target(krlc_setup
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${KRLC_SETUP_FILES}
+      COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${KRLC_SETUP_FILES}
+      COMMAND ${KRLC_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${setup_script}
+      COMMENT "krlc-${PROJECT_VERSION}-setup.exe"
+      VERBATIM)
+    add_dependencies(krlc_setup krlc krlc-cli)
+  endif()
   return()
 endif()
 

@@ -5,7 +5,10 @@
 #                                   entry and AppStream data, and an install,
 #                                   a run and a removal that leave the system
 #                                   as it was
-#   packaging/ci-check.sh windows   make package-windows, then what the zip holds
+#   packaging/ci-check.sh windows   make package-windows, then what the zip
+#                                   holds, and the setup under Wine: install,
+#                                   a run, install again, uninstall, which
+#                                   leaves the Wine prefix as it was
 # With a build folder after the word, its package is checked as it is,
 # without make (e.g. one configured by hand with cmake and packed with cpack).
 set -euo pipefail
@@ -136,23 +139,151 @@ check_windows() {
     fi
     local version zip
     version=$(package_version "$build")
-    zip=$build/krlc-cli-${version}-windows-x64.zip
+    zip=$build/krlc-${version}-windows-x64.zip
     [ -f "$zip" ] || fail "no $zip"
     local archive
     archive=$(realpath "$zip")
-    (cd "$work" && cmake -E tar xf "$archive")
-    local folder=$work/krlc-cli-${version}-windows-x64
-    [ "$(cd "$work" && find . -type f | LC_ALL=C sort | tr '\n' ' ')" = \
-      "./krlc-cli-${version}-windows-x64/README.txt ./krlc-cli-${version}-windows-x64/krlc-cli.exe " ] ||
-        fail "$zip holds: $(cd "$work" && find . -type f)"
-    [ "$(head -c 2 "$folder/krlc-cli.exe")" = MZ ] || fail "krlc-cli.exe in the zip is no Windows program"
-    local lines crlf
-    lines=$(wc -l < "$folder/README.txt")
-    crlf=$(grep -c $'\r$' "$folder/README.txt")
-    [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] ||
-        fail "README.txt: $crlf of $lines lines end in CR LF"
-    grep -q "^krlc-cli $version for Windows"$'\r$' "$folder/README.txt" || fail "README.txt names no version $version"
-    say "$zip: krlc-cli.exe and README.txt, $lines lines, every one CR LF"
+    mkdir "$work/zip"
+    (cd "$work/zip" && cmake -E tar xf "$archive")
+    local folder=$work/zip/krlc-${version}-windows-x64
+    (cd "$folder" && find . -type f | LC_ALL=C sort) > "$work/zip-files"
+    [ "$(tr '\n' ' ' < "$work/zip-files")" = \
+      "./README.txt ./copyright.txt ./krlc-cli.exe ./krlc.exe " ] ||
+        fail "$zip holds: $(cd "$work/zip" && find . -type f)"
+    for program in krlc.exe krlc-cli.exe; do
+        [ "$(head -c 2 "$folder/$program")" = MZ ] || fail "$program in the zip is no Windows program"
+    done
+    local text lines crlf
+    for text in README.txt copyright.txt; do
+        lines=$(wc -l < "$folder/$text")
+        crlf=$(grep -c $'\r$' "$folder/$text")
+        [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] ||
+            fail "$text: $crlf of $lines lines end in CR LF"
+    done
+    # UTF-8 with its byte order mark, so that Notepad shows the Russian.
+    head -n 1 "$folder/README.txt" | grep -q "^"$'\xef\xbb\xbf'"krlc $version for Windows"$'\r$' ||
+        fail "README.txt does not start with the mark and 'krlc $version for Windows'"
+    grep -q 'krlc.exe' "$folder/README.txt" && grep -q 'krlc-cli.exe' "$folder/README.txt" ||
+        fail "README.txt does not name both programs"
+    say "$zip: $(tr '\n' ' ' < "$work/zip-files")CR LF line ends"
+
+    local setup=$build/krlc-${version}-setup.exe
+    [ -f "$setup" ] || fail "no $setup"
+    chmod +x "$setup"
+    make --no-print-directory deps PACKAGES="wine wine64 xvfb xauth binutils"
+    # One X display for every step, since the uninstaller goes on after the
+    # program started for it has returned.
+    xvfb-run -a bash "$0" setup "$(realpath "$setup")" "$version" "$work/zip-files"
+}
+
+# The setup in a fresh Wine prefix: install, use, install again, uninstall;
+# krlc's files and keys are gone then, the rest as it was.
+check_setup() {
+    local setup=$1 version=$2 zip_files=$3
+    export WINEPREFIX=$work/wine WINEDEBUG=-all LC_ALL=C.UTF-8
+    # winemenubuilder would copy the Start menu into the user's Linux menu.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    wineboot --init >/dev/null 2>&1
+    wineserver --wait
+    local user_path='C:\tools;%USERPROFILE%\bin'
+    wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f >/dev/null
+    local user=$WINEPREFIX/drive_c/users/$(whoami)
+    local folder=$user/AppData/Local/Programs/krlc
+    local folder_windows='C:\users\'"$(whoami)"'\AppData\Local\Programs\krlc'
+    local shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/krlc.lnk"
+    local uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\krlc'
+    prefix_state "$work/before"
+
+    say "silent setup in a fresh Wine prefix"
+    wine "$setup" /S || fail "the setup failed"
+    wineserver --wait
+    (cd "$folder" && find . -type f | LC_ALL=C sort) > "$work/installed"
+    echo ./uninstall.exe | cat - "$zip_files" | LC_ALL=C sort | diff -u - "$work/installed" ||
+        fail "the installed files are not the zip's and uninstall.exe"
+    [ -f "$shortcut" ] || fail "no Start menu shortcut $shortcut"
+    registry_value "$uninstall_key" DisplayName | grep -qx 'REG_SZ krlc' || fail "no uninstall entry"
+    for value in "DisplayVersion REG_SZ $version" "Publisher REG_SZ krlc developers" \
+                 "DisplayIcon REG_SZ $folder_windows\\krlc.exe,0" "InstallLocation REG_SZ $folder_windows" \
+                 "UninstallString REG_SZ \"$folder_windows\\uninstall.exe\"" \
+                 "QuietUninstallString REG_SZ \"$folder_windows\\uninstall.exe\" /S" \
+                 "NoModify REG_DWORD 0x1" "NoRepair REG_DWORD 0x1"; do
+        [ "$(registry_value "$uninstall_key" "${value%% *}")" = "${value#* }" ] ||
+            fail "${value%% *} is '$(registry_value "$uninstall_key" "${value%% *}")', not '${value#* }'"
+    done
+    for program in "$setup" "$folder/uninstall.exe"; do
+        strings -el "$program" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+            fail "$program carries no version information $version"
+    done
+    registry_value "$uninstall_key" EstimatedSize | grep -qx 'REG_DWORD 0x[0-9a-f]\+' || fail "no EstimatedSize"
+    [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $user_path" ] ||
+        fail "the setup changed Path without /PATH"
+
+    local shown
+    shown=$(wine "$folder/krlc-cli.exe" --version | tr -d '\r')
+    [ "$shown" = "krlc-cli $version" ] || fail "the installed krlc-cli.exe --version says '$shown'"
+    wine "$folder/krlc-cli.exe" to-latin < tests/cli/fixtures/russian.txt > "$work/russian.latin"
+    cmp "$work/russian.latin" tests/cli/fixtures/russian.latin ||
+        fail "the installed krlc-cli.exe to-latin of russian.txt is not russian.latin"
+    say "installed: the zip's files, uninstall.exe, the shortcut, the uninstall entry; krlc-cli.exe recodes"
+
+    say "the setup twice again over it, with /PATH"
+    wine "$setup" /S /PATH && wine "$setup" /S /PATH || fail "the setup over an installed copy failed"
+    wineserver --wait
+    (cd "$folder" && find . -type f | LC_ALL=C sort) | diff -u "$work/installed" - ||
+        fail "installing again changed the files"
+    [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $user_path;$folder_windows" ] ||
+        fail "Path with /PATH, twice: $(registry_value 'HKCU\Environment' Path)"
+
+    say "the uninstaller while krlc.exe runs"
+    wine "$folder/krlc.exe" &
+    local window=$!
+    sleep 3
+    local status=0
+    # _?= runs it where it is and waits: the exit code is its own.
+    wine "$folder/uninstall.exe" /S "_?=$folder_windows" || status=$?
+    [ "$status" = 2 ] || fail "the uninstaller with krlc.exe running ended with $status, not 2"
+    (cd "$folder" && find . -type f | LC_ALL=C sort) | diff -u "$work/installed" - ||
+        fail "the uninstaller removed files while krlc.exe ran"
+    kill "$window"
+    wineserver --kill
+    wineserver --wait
+
+    say "QuietUninstallString, with a file of the user's in the folder and the window's settings"
+    echo mine > "$folder/notes.txt"
+    wine reg add 'HKCU\Software\krlc\krlc\GameView' /v font /d 'C:\Games\UW1\DATA\FONT5X6P.SYS' /f >/dev/null
+    local quiet program
+    quiet=$(registry_value "$uninstall_key" QuietUninstallString)
+    program=${quiet#REG_SZ \"}
+    program=${program%\" /S}
+    wine "$program" /S || fail "QuietUninstallString failed"
+    wineserver --wait
+    prefix_state "$work/after"
+    # Everything as before but the user's file and the folders it keeps.
+    { cat "$work/before"
+      printf '%s d\n' "${folder%/krlc}" "$folder"
+      printf '%s f\n' "$folder/notes.txt"; } | LC_ALL=C sort > "$work/expected"
+    diff -u "$work/expected" "$work/after" || fail "the uninstall left the prefix otherwise than it was"
+    say "uninstalled: the prefix's files and krlc's keys as before, Path too; the user's file kept"
+}
+
+# Every file and folder of the prefix's drive C: but the user's Temp (the
+# uninstaller runs from a copy of itself there, which it cannot remove),
+# and the registry keys the setup and the programs write.
+prefix_state() {
+    {
+        find "$WINEPREFIX/drive_c" -path "$WINEPREFIX/drive_c/users/*/Temp" -prune -o -printf '%p %y\n'
+        for key in 'HKCU\Software\krlc' 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+                   'HKCU\Environment'; do
+            # Each line with its key, so that sorting keeps them apart.
+            wine reg query "$key" /s 2>&1 | tr -d '\r' | key=$key awk '{ print ENVIRON["key"] ": " $0 }' || true
+        done
+    } | LC_ALL=C sort > "$1"
+}
+
+# "TYPE DATA" of a value, as reg query shows it.
+registry_value() {
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^    $2    \([A-Z_]*\)    \(.*\)$/\1 \2/p"
 }
 
 # The version CPack was given, from project() in CMakeLists.txt.
@@ -163,5 +294,6 @@ package_version() {
 case "${1:-}" in
     deb) check_deb "${2:-}" ;;
     windows) check_windows "${2:-}" ;;
+    setup) check_setup "$2" "$3" "$4" ;;
     *) echo "usage: packaging/ci-check.sh deb|windows [BUILD_FOLDER]" >&2; exit 2 ;;
 esac
