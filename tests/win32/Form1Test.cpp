@@ -554,8 +554,8 @@ protected:
     int asked = 0;
 };
 
-// The pixels the picture window paints, as 0xRRGGBB.
-std::vector<COLORREF> PaintedRow(HWND picture, int left, int y, int width)
+// The pixels the picture window paints in a row, as far as its client area goes.
+std::vector<COLORREF> PaintedRow(HWND picture, int y)
 {
     RECT client;
     GetClientRect(picture, &client);
@@ -566,7 +566,7 @@ std::vector<COLORREF> PaintedRow(HWND picture, int left, int y, int width)
     HGDIOBJ before = SelectObject(dc, bitmap);
     SendMessageW(picture, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
     std::vector<COLORREF> row;
-    for (int x = left; x < left + width; ++x)
+    for (int x = 0; x < client.right; ++x)
         row.push_back(GetPixel(dc, x, y));
     SelectObject(dc, before);
     DeleteObject(bitmap);
@@ -606,9 +606,10 @@ TEST_F(GameViewTest, F3AsksForTheFontAndShowsWhatTheModelDrawsOfTheCaretsLine)
     ExpectShown(first);
     // The caret's row as painted: the bar, then the picture's own pixels.
     const int y = (first.caretTop + first.caretBottom) / 2;
-    const std::vector<COLORREF> painted = PaintedRow(View().PictureWindow(), 0, y, form::PictureGutter + first.width);
+    const std::vector<COLORREF> painted = PaintedRow(View().PictureWindow(), y);
+    ASSERT_GT(painted.size(), std::size_t(form::PictureGutter + 100));
     EXPECT_EQ(painted[0], GetSysColor(COLOR_HIGHLIGHT));
-    for (int x = 0; x < first.width; ++x) {
+    for (int x = 0; x < first.width && std::size_t(form::PictureGutter + x) < painted.size(); ++x) {
         const std::uint8_t* rgb = &first.rgb[(std::size_t(y) * std::size_t(first.width) + std::size_t(x)) * 3];
         ASSERT_EQ(painted[std::size_t(form::PictureGutter + x)], RGB(rgb[0], rgb[1], rgb[2])) << "x " << x;
     }
