@@ -44,6 +44,14 @@ game::GameFont LoadGameFontFile(const files::Path& path)
     return std::move(*font.font);
 }
 
+Rect GameViewPlace(const Rect& ownerFrame, Size content, int screenWidth)
+{
+    // Room for the controls above and the width text below the picture.
+    const int width = std::max(std::min(content.width + 24, screenWidth / 2), 400);
+    const int height = std::clamp(content.height + 120, 240, 600);
+    return {ownerFrame.Right() + 7, ownerFrame.top, width, height};
+}
+
 void EditorLine::AppendPiece(std::string_view start, std::size_t length)
 {
     const std::size_t room = Room();

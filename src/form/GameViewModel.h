@@ -7,6 +7,7 @@
 #pragma once
 
 #include "files/SystemFile.h"
+#include "form/FormDesign.h"
 #include "game/font/GameFont.h"
 #include "game/font/Preview.h"
 #include "game/font/TextLayout.h"
@@ -56,6 +57,16 @@ inline constexpr std::array<AreaChoice, 3> AreaChoices{{
 
 // The width text's colour when the caret's line does not fit the area.
 inline constexpr game::Rgb WidthOverColour{255, 0, 0};
+
+// Beside the picture, a bar of CaretBarWidth marks the caret line's rows in
+// a margin of PictureGutter pixels.
+inline constexpr int PictureGutter = 6;
+inline constexpr int CaretBarWidth = 4;
+
+// Where the view first shows: beside the main window's outer frame, at its
+// top, as large as the picture needs (`content`: the picture with the scroll
+// area's frame and scroll bar) within bounds, at most half the screen wide.
+Rect GameViewPlace(const Rect& ownerFrame, Size content, int screenWidth);
 
 // One line of the editor as the view takes it: Windows-1251 bytes, as the
 // editor holds them, up to MaxLineCharacters.

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -58,8 +59,6 @@ std::unique_ptr<QSettings> GameViewSettings()
 // The picture, with a bar in the margin beside the rows of the caret's line.
 class GamePicture : public QWidget {
 public:
-    static constexpr int Gutter = 6;
-
     using QWidget::QWidget;
 
     void SetPicture(QImage newImage, int top, int bottom)
@@ -74,15 +73,16 @@ public:
     int CaretTop() const { return caretTop; }
     int CaretBottom() const { return caretBottom; }
 
-    QSize sizeHint() const override { return {Gutter + image.width(), image.height()}; }
+    QSize sizeHint() const override { return {form::PictureGutter + image.width(), image.height()}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Window));
-        painter.fillRect(QRect(0, caretTop, Gutter - 2, caretBottom - caretTop), palette().color(QPalette::Highlight));
-        painter.drawImage(Gutter, 0, image);
+        painter.fillRect(QRect(0, caretTop, form::CaretBarWidth, caretBottom - caretTop),
+                         palette().color(QPalette::Highlight));
+        painter.drawImage(form::PictureGutter, 0, image);
     }
 
 private:
@@ -345,12 +345,15 @@ void GameView::PlaceBesideOwner()
     placed = true;
     const QRect frame = owner->frameGeometry();
     const QSize content = picture->sizeHint();
-    int width = content.width() + 2 * scroller->frameWidth() + scroller->verticalScrollBar()->sizeHint().width() + 24;
-    int height = std::clamp(content.height() + 120, 240, 600);
-    if (const QScreen* screen = owner->screen())
-        width = std::min(width, screen->availableGeometry().width() / 2);
-    resize(std::max(width, 400), height);
-    move(frame.right() + 8, frame.top());
+    const form::Size needed{content.width() + 2 * scroller->frameWidth() +
+                                scroller->verticalScrollBar()->sizeHint().width(),
+                            content.height()};
+    const QScreen* screen = owner->screen();
+    const form::Rect place =
+        form::GameViewPlace({frame.left(), frame.top(), frame.width(), frame.height()}, needed,
+                            screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max() / 2);
+    resize(place.width, place.height);
+    move(place.left, place.top);
 }
 
 bool GameView::eventFilter(QObject* watched, QEvent* event)

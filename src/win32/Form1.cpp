@@ -6,7 +6,7 @@
 #include "form/ErrorText.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
+#include <windowsx.h>
 
 #include <stdexcept>
 #include <utility>
@@ -66,37 +66,6 @@ void PasteFiltered(HWND edit)
     SendMessageW(edit, EM_REPLACESEL, TRUE, LPARAM(filtered.c_str()));
 }
 
-// The editor: Tab moves the focus on instead of going in; tabbing in does not
-// select everything. Entered characters that the document cannot hold become
-// '?'. The control's own OEM conversion, used where the ANSI code page is
-// Windows-1251, would turn every Cyrillic letter into one elsewhere, and
-// Wine's does nothing at all.
-LRESULT CALLBACK MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
-{
-    switch (message) {
-    case WM_GETDLGCODE: {
-        LRESULT code = DefSubclassProc(edit, message, wParam, lParam) & ~DLGC_HASSETSEL;
-        const auto* pending = reinterpret_cast<const MSG*>(lParam);
-        if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_TAB)
-            code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
-        return code;
-    }
-    case WM_CHAR:
-        if (IsLowSurrogate(wParam))
-            return 0; // its high half already went in as '?'
-        if (!form::IsEncodable(char16_t(wParam)))
-            wParam = L'?';
-        break;
-    case WM_PASTE:
-        PasteFiltered(edit);
-        return 0;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(edit, MemoProc, 0);
-        break;
-    }
-    return DefSubclassProc(edit, message, wParam, lParam);
-}
-
 } // namespace
 
 Form1::Form1(HINSTANCE instance, const std::string& programPath)
@@ -125,16 +94,23 @@ Form1::Form1(HINSTANCE instance, const std::string& programPath)
         SetWindowPos(window, nullptr, 0, 0, MulDiv(design.outerSize.width, int(dpi), DesignDpi),
                      MulDiv(design.outerSize.height, int(dpi), DesignDpi), SWP_NOMOVE | SWP_NOZORDER);
     BuildForm();
+    gameView = std::make_unique<GameView>(instance, window, Component("Memo1"), title,
+                                          [this](const std::string& text) { ShowError(text); });
+    ACCEL f3{FVIRTKEY, VK_F3, OpenGameViewCommand};
+    shortcuts = CreateAcceleratorTableW(&f3, 1);
     Layout(dpi);
     UpdateScrollBars();
 }
 
 Form1::~Form1()
 {
+    gameView.reset();
     if (window)
         DestroyWindow(window);
     if (font)
         DeleteObject(font);
+    if (shortcuts)
+        DestroyAcceleratorTable(shortcuts);
 }
 
 HWND Form1::Component(std::string_view name) const
@@ -179,13 +155,98 @@ void Form1::BuildForm()
                                           ES_WANTRETURN | (oemConvert ? ES_OEMCONVERT : 0) | visible,
                                       0, 0, 0, 0, window, id, instance, nullptr);
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0); // the control's own maximum
-            SetWindowSubclass(control, MemoProc, 0, 0);
+            SetWindowSubclass(control, MemoProc, 0, DWORD_PTR(this));
             document = std::make_unique<EditDocument>(control);
             break;
         }
         components[index] = control;
     }
     model = std::make_unique<form::FormModel>(static_cast<form::FrontEnd&>(*this), *document);
+}
+
+// The editor: Tab moves the focus on instead of going in; tabbing in does not
+// select everything. Entered characters that the document cannot hold become
+// '?'. The control's own OEM conversion, used where the ANSI code page is
+// Windows-1251, would turn every Cyrillic letter into one elsewhere, and
+// Wine's does nothing at all. Its menu has the
+// game view's item; whatever may move the caret or change the text brings
+// the game view up to date.
+LRESULT CALLBACK Form1::MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR formData)
+{
+    auto* form = reinterpret_cast<Form1*>(formData);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        LRESULT code = DefSubclassProc(edit, message, wParam, lParam) & ~DLGC_HASSETSEL;
+        const auto* pending = reinterpret_cast<const MSG*>(lParam);
+        if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_TAB)
+            code &= ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+        return code;
+    }
+    case WM_CHAR:
+        if (IsLowSurrogate(wParam))
+            return 0; // its high half already went in as '?'
+        if (!form::IsEncodable(char16_t(wParam)))
+            wParam = L'?';
+        break;
+    case WM_PASTE:
+        PasteFiltered(edit);
+        return 0;
+    case WM_CONTEXTMENU:
+        form->ShowMemoMenu(edit, lParam);
+        return 0;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, MemoProc, 0);
+        return DefSubclassProc(edit, message, wParam, lParam);
+    }
+    const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+    const bool caretMayMove = message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+                              message == EM_SETSEL || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) ||
+                              message == WM_SETTEXT; // a multi-line control gives no EN_CHANGE for it
+    if (caretMayMove && form->gameView)
+        form->gameView->ScheduleRefresh();
+    return result;
+}
+
+// The control's own menu, the game view's item added.
+void Form1::ShowMemoMenu(HWND edit, LPARAM where)
+{
+    enum Item { Undo = 1, Cut, Copy, Paste, Delete, SelectAll, OpenGameView };
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    const bool selection = start != end;
+    const bool writable = !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
+    const auto enabled = [](bool on) { return UINT(MF_STRING | (on ? MF_ENABLED : MF_GRAYED)); };
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, enabled(writable && SendMessageW(edit, EM_CANUNDO, 0, 0)), Undo, L"&Undo");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, enabled(writable && selection), Cut, L"Cu&t");
+    AppendMenuW(menu, enabled(selection), Copy, L"&Copy");
+    AppendMenuW(menu, enabled(writable && IsClipboardFormatAvailable(CF_UNICODETEXT)), Paste, L"&Paste");
+    AppendMenuW(menu, enabled(writable && selection), Delete, L"&Delete");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, enabled(GetWindowTextLengthW(edit) > 0), SelectAll, L"Select &All");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, OpenGameView, Widen(form::OpenItemText).c_str());
+
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (where == -1) { // from the keyboard: at the caret
+        GetCaretPos(&at);
+        ClientToScreen(edit, &at);
+    }
+    SetFocus(edit);
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, edit, nullptr);
+    DestroyMenu(menu);
+    switch (chosen) {
+    case Undo: SendMessageW(edit, WM_UNDO, 0, 0); break;
+    case Cut: SendMessageW(edit, WM_CUT, 0, 0); break;
+    case Copy: SendMessageW(edit, WM_COPY, 0, 0); break;
+    case Paste: SendMessageW(edit, WM_PASTE, 0, 0); break;
+    case Delete: SendMessageW(edit, WM_CLEAR, 0, 0); break;
+    case SelectAll: SendMessageW(edit, EM_SETSEL, 0, -1); break;
+    case OpenGameView: SendMessageW(window, WM_COMMAND, MAKEWPARAM(OpenGameViewCommand, 0), 0); break;
+    }
 }
 
 void Form1::Layout(UINT newDpi)
@@ -203,6 +264,8 @@ void Form1::Layout(UINT newDpi)
                      scale(place.width), scale(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(components[i], WM_SETFONT, WPARAM(font), TRUE);
     }
+    if (gameView)
+        gameView->SetFont(font, dpi);
     if (oldFont)
         DeleteObject(oldFont);
 }
@@ -281,12 +344,22 @@ int Form1::Run(HWND window)
 {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window, &message)) {
+        if (!HandleKeys(window, message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
     return int(message.wParam);
+}
+
+bool Form1::HandleKeys(HWND window, MSG& message)
+{
+    // F3 while the main window or one of its controls has the keyboard.
+    const auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form && (message.hwnd == window || IsChild(window, message.hwnd)) &&
+        TranslateAcceleratorW(window, form->shortcuts, &message))
+        return true;
+    return IsDialogMessageW(window, &message);
 }
 
 LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -352,13 +425,19 @@ LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Form1::Command(int id, int notification, HWND control)
 {
+    if (id == OpenGameViewCommand && !control) {
+        OpenGameView();
+        return;
+    }
     const std::size_t index = std::size_t(id - FirstComponentId);
     if (id < FirstComponentId || index >= components.size() || control != components[index])
         return;
     const form::Component& component = Design().components[index];
     if (component.kind == form::ComponentKind::Memo) {
-        if (notification == EN_CHANGE)
+        if (notification == EN_CHANGE) {
             document->TextChanged();
+            gameView->ScheduleRefresh();
+        }
         return;
     }
     if (component.kind != form::ComponentKind::Button)
@@ -380,27 +459,15 @@ void Form1::Command(int id, int notification, HWND control)
 
 std::optional<files::Path> Form1::ChooseFileToOpen()
 {
-    std::optional<std::wstring> chosen;
-    if (chooser) {
-        chosen = chooser(lastConfirmed);
-    } else {
-        // Every setting left as it is: no filter, title or folder; a typed
-        // name of a missing file is returned as typed.
-        std::wstring name = lastConfirmed.substr(0, MAX_PATH - 1);
-        name.resize(MAX_PATH, L'\0');
-        OPENFILENAMEW dialog{};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = window;
-        dialog.lpstrFile = name.data();
-        dialog.nMaxFile = MAX_PATH;
-        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-        if (GetOpenFileNameW(&dialog))
-            chosen = std::wstring(name.c_str());
-    }
-    if (!chosen || chosen->empty())
+    const std::optional<std::wstring> chosen = openDialog.Execute(window);
+    if (!chosen)
         return std::nullopt;
-    lastConfirmed = *chosen;
     return Narrow(*chosen);
+}
+
+void Form1::OpenGameView()
+{
+    form::RunHandler([this] { gameView->Open(); }, [this](const std::string& text) { ShowError(text); });
 }
 
 void Form1::ShowError(const std::string& text)

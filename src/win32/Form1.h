@@ -5,6 +5,8 @@
 #pragma once
 
 #include "EditDocument.h"
+#include "GameView.h"
+#include "OpenDialog.h"
 #include "form/FormModel.h"
 
 #include <windows.h>
@@ -31,17 +33,24 @@ public:
 
     // Shows the window with the focus on the first tab stop.
     void Show(int showCommand);
-    // The message loop with the dialog keys (Tab, Enter, Space); the exit code.
+    // The message loop with the dialog keys (Tab, Enter, Space) and F3; the exit code.
     static int Run(HWND window);
+    // What the loop does with one message before it is dispatched: true when
+    // it was the window's shortcut (F3) or a dialog key, handled already.
+    static bool HandleKeys(HWND window, MSG& message);
+
+    // The command of F3 and of the editor's menu item that opens the game view.
+    static constexpr int OpenGameViewCommand = 1;
 
     // Tests stand in for the user: given the preset name, a chosen name or
     // nothing for a cancelled dialog; and for the error box.
-    using Chooser = std::function<std::optional<std::wstring>(const std::wstring& preset)>;
-    void SetChooser(Chooser chooser) { this->chooser = std::move(chooser); }
+    using Chooser = OpenDialog::Chooser;
+    void SetChooser(Chooser chooser) { openDialog.SetChooser(std::move(chooser)); }
     using ErrorBox = std::function<void(const std::wstring& text, const std::wstring& caption)>;
     void SetErrorBox(ErrorBox box) { errorBox = std::move(box); }
 
     const form::FormModel& Model() const { return *model; }
+    GameView& GameView1() { return *gameView; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,6 +60,10 @@ private:
     void Command(int id, int notification, HWND control);
     void Scroll(int bar, int request);
     void UpdateScrollBars();
+    static LRESULT CALLBACK MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR form);
+    void ShowMemoMenu(HWND edit, LPARAM where);
+    void OpenGameView();
 
     std::optional<files::Path> ChooseFileToOpen() override;
     void ShowError(const std::string& text) override;
@@ -69,11 +82,12 @@ private:
     HWND focused = nullptr; // the control that gets the focus back when the window is activated
     HCURSOR cursorBeforeBusy = nullptr;
     bool busy = false;
-    std::wstring lastConfirmed;
-    Chooser chooser;
+    HACCEL shortcuts = nullptr;
+    OpenDialog openDialog;
     ErrorBox errorBox;
     std::unique_ptr<EditDocument> document;
     std::unique_ptr<form::FormModel> model;
+    std::unique_ptr<GameView> gameView;
 };
 
 } // namespace krlc::win32

@@ -264,6 +264,32 @@ TEST(GameViewModel, PictureTooLargeToHoldIsLeftOutButNotTheText)
     EXPECT_EQ(drawing.widthText, "Ширина строки: 100000 пикс.");
 }
 
+TEST(GameViewPlace, BesideTheOwnerAsLargeAsThePictureWithinBounds)
+{
+    const Rect owner{100, 50, 600, 400};
+    struct Case {
+        const char* name;
+        Size content;
+        int screenWidth;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"small picture: the least size", {100, 60}, 1920, {707, 50, 400, 240}},
+        {"fits", {500, 300}, 1920, {707, 50, 524, 420}},
+        {"tall: cut at 600", {500, 2000}, 1920, {707, 50, 524, 600}},
+        {"wide: half the screen", {1500, 300}, 1920, {707, 50, 960, 420}},
+        {"narrow screen: still the least width", {1500, 300}, 640, {707, 50, 400, 420}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect place = GameViewPlace(owner, c.content, c.screenWidth);
+        EXPECT_EQ(place.left, c.expected.left);
+        EXPECT_EQ(place.top, c.expected.top);
+        EXPECT_EQ(place.width, c.expected.width);
+        EXPECT_EQ(place.height, c.expected.height);
+    }
+}
+
 class GameFontFile : public files::test::TempFolder {
 protected:
     // The message of the failure that loading the file raises.

@@ -1,7 +1,8 @@
 // The window on Win32, driven by messages as Windows would: the form as
 // designed, read back from its window handles; the buttons pressed with
 // BM_CLICK; a load, the recoding passes and a save through a stand-in open
-// dialog; the error box through a stand-in box.
+// dialog; the error box through a stand-in box; the game view against its
+// model, its settings in a registry key of the test's own.
 #include "Form1.h"
 #include "Utf16.h"
 
@@ -10,16 +11,22 @@
 #include "form/EditorCodec.h"
 #include "form/ErrorText.h"
 #include "form/FormDesign.h"
+#include "form/GameViewModel.h"
+#include "../game/font/FontBytes.h"
 #include "recoding/RecodeLines.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -78,7 +85,7 @@ void HandleWaiting(HWND window)
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        if (message.message != WM_QUIT && !IsDialogMessageW(window, &message)) {
+        if (message.message != WM_QUIT && !Form1::HandleKeys(window, message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
@@ -445,6 +452,283 @@ TEST_F(Form1Test, OnACyrillicWindowsTheControlsOwnConversionKeepsTheLetters)
     for (const wchar_t character : std::wstring(L"Съешь ещё ЁЖ 中"))
         SendMessageW(memo, WM_CHAR, character, 1);
     EXPECT_EQ(TextOf(memo), L"Съешь ещё ЁЖ ?");
+}
+
+// The game view's settings go to a key of the test's own: HKEY_CURRENT_USER
+// is mapped there for the test, and the key goes with it.
+class GameViewTest : public Form1Test {
+protected:
+    static constexpr const wchar_t* SettingsKey = L"Software\\krlc\\krlc\\GameView";
+
+    GameViewTest()
+    {
+        testKey = L"Software\\krlc-tests\\" + folder.filename().wstring();
+        RegCreateKeyExW(HKEY_CURRENT_USER, testKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root,
+                        nullptr);
+        RegOverridePredefKey(HKEY_CURRENT_USER, root);
+        form.GameView1().FontDialog.SetChooser([this](const std::wstring&) {
+            ++asked;
+            return fontChosen;
+        });
+    }
+    ~GameViewTest() override
+    {
+        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        RegCloseKey(root);
+        RegDeleteTreeW(HKEY_CURRENT_USER, testKey.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\krlc-tests"); // when no other test's key is left
+    }
+
+    GameView& View() { return form.GameView1(); }
+
+    static std::optional<std::wstring> Setting(const wchar_t* name)
+    {
+        wchar_t value[1024] = {};
+        DWORD size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, SettingsKey, name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        return value;
+    }
+    static void Remember(const wchar_t* name, const std::wstring& value)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKey, name, REG_SZ, value.c_str(),
+                        DWORD((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+    // Glyphs of distinct patterns and of widths 3 + code % 4, 6 rows.
+    static std::string FontBytes()
+    {
+        std::map<unsigned, game::test::TestGlyph> glyphs;
+        for (unsigned code = 0x21; code < 127; ++code) {
+            game::test::TestGlyph glyph;
+            for (unsigned row = 0; row < 6; ++row)
+                glyph.bitmap.push_back(std::uint8_t(((code * 37 + row * 53) & 0xF8) | 0x80));
+            glyph.width = std::uint8_t(3 + code % 4);
+            glyphs[code] = glyph;
+        }
+        return game::test::FontFile(6, 1, 4, 127, glyphs);
+    }
+
+    // The editor's text, the caret at the start of `line`.
+    void SetText(const std::string& cp1251, int line)
+    {
+        HWND memo = Component("Memo1");
+        SetWindowTextW(memo, Characters(cp1251).c_str());
+        MoveCaretTo(line);
+    }
+    void MoveCaretTo(int line)
+    {
+        HWND memo = Component("Memo1");
+        const LRESULT at = SendMessageW(memo, EM_LINEINDEX, WPARAM(line), 0);
+        SendMessageW(memo, EM_SETSEL, WPARAM(at), LPARAM(at));
+    }
+
+    // What the model draws of these editor lines, `caret` the caret's.
+    static form::GameViewDrawing Expected(const std::vector<std::string>& lines, std::size_t caret,
+                                          game::TextArea area)
+    {
+        form::GameViewModel model;
+        model.SetFont(*game::ReadGameFont(FontBytes()).font);
+        model.SetArea(area);
+        form::CaretLines read;
+        for (const std::string& line : lines)
+            read.lines.push_back({line, false});
+        read.caret = caret;
+        read.endsText = true;
+        model.SetLines(std::move(read));
+        return *model.Draw();
+    }
+
+    void ExpectShown(const form::GameViewDrawing& expected)
+    {
+        const form::GameViewDrawing& shown = View().Drawing();
+        EXPECT_EQ(shown.width, expected.width);
+        EXPECT_EQ(shown.height, expected.height);
+        EXPECT_TRUE(shown.rgb == expected.rgb);
+        EXPECT_EQ(shown.caretTop, expected.caretTop);
+        EXPECT_EQ(shown.caretBottom, expected.caretBottom);
+        EXPECT_EQ(shown.widthOver, expected.widthOver);
+        EXPECT_EQ(View().WidthText(), Widen(expected.widthText));
+    }
+
+    // Handles messages until `done` or a second has gone.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            HandleWaiting(form.Window());
+        }
+        return done();
+    }
+
+    std::wstring testKey;
+    HKEY root = nullptr;
+    std::optional<std::wstring> fontChosen;
+    int asked = 0;
+};
+
+// The pixels the picture window paints in a row, as far as its client area goes.
+std::vector<COLORREF> PaintedRow(HWND picture, int y)
+{
+    RECT client;
+    GetClientRect(picture, &client);
+    HDC screen = GetDC(picture);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(picture, screen);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    SendMessageW(picture, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+    std::vector<COLORREF> row;
+    for (int x = 0; x < client.right; ++x)
+        row.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return row;
+}
+
+TEST_F(GameViewTest, F3AsksForTheFontAndShowsWhatTheModelDrawsOfTheCaretsLine)
+{
+    const std::vector<std::string> lines = {"one", "\xc4\xe2\xe0 two", "three", "four four four four", "five",
+                                            "six"};
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + (&line == &lines.back() ? "" : "\r\n");
+    SetText(text, 1);
+    fontChosen = Write(L"шрифт.sys", FontBytes()).wstring();
+    HWND memo = Component("Memo1");
+    SetFocus(memo);
+    PressKey(memo, VK_F3);
+
+    HWND view = View().Window();
+    ASSERT_TRUE(IsWindowVisible(view));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(GetFocus(), memo) << "the editor keeps the keyboard";
+    EXPECT_EQ(GetWindow(view, GW_OWNER), form.Window());
+    EXPECT_EQ(TextOf(view), L"krlc");
+    RECT main;
+    RECT beside;
+    GetWindowRect(form.Window(), &main);
+    GetWindowRect(view, &beside);
+    EXPECT_GE(beside.left, main.right);
+    EXPECT_EQ(beside.top, main.top);
+    EXPECT_EQ(Setting(L"font"), *fontChosen);
+
+    const form::GameViewDrawing first = Expected({lines[0], lines[1], lines[2], lines[3]}, 1, View().Area());
+    ExpectShown(first);
+    // The caret's row as painted: the bar, then the picture's own pixels.
+    const int y = (first.caretTop + first.caretBottom) / 2;
+    const std::vector<COLORREF> painted = PaintedRow(View().PictureWindow(), y);
+    ASSERT_GT(painted.size(), std::size_t(form::PictureGutter + 100));
+    EXPECT_EQ(painted[0], GetSysColor(COLOR_HIGHLIGHT));
+    for (int x = 0; x < first.width && std::size_t(form::PictureGutter + x) < painted.size(); ++x) {
+        const std::uint8_t* rgb = &first.rgb[(std::size_t(y) * std::size_t(first.width) + std::size_t(x)) * 3];
+        ASSERT_EQ(painted[std::size_t(form::PictureGutter + x)], RGB(rgb[0], rgb[1], rgb[2])) << "x " << x;
+    }
+
+    // The view follows the caret once the messages of the move are handled.
+    MoveCaretTo(4);
+    const form::GameViewDrawing moved = Expected({lines[2], lines[3], lines[4], lines[5]}, 2, View().Area());
+    ASSERT_TRUE(WaitFor([&] { return View().WidthText() == Widen(moved.widthText); }));
+    ExpectShown(moved);
+
+    // Closing hides it; F3 shows it again without asking.
+    SendMessageW(view, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(view));
+    EXPECT_FALSE(IsWindowVisible(view));
+    PressKey(memo, VK_F3);
+    EXPECT_TRUE(IsWindowVisible(view));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(GameViewTest, TheAreaIsRememberedAndTheWidthOverItsLimitIsRed)
+{
+    const std::string line = std::string(40, 'W'); // 40 glyphs of 3 + 'W' % 4 = 6 pixels, over 160
+    SetText(line, 0);
+    fontChosen = Write(L"FONT.SYS", FontBytes()).wstring();
+    SendMessageW(form.Window(), WM_COMMAND, MAKEWPARAM(Form1::OpenGameViewCommand, 0), 0); // the menu's item
+    ASSERT_TRUE(IsWindowVisible(View().Window()));
+
+    HWND box = View().AreaBox();
+    for (std::size_t index = 0; index < form::AreaChoices.size(); ++index) {
+        const form::AreaChoice& choice = form::AreaChoices[index];
+        SCOPED_TRACE(Narrow(Widen(choice.label)));
+        SendMessageW(box, CB_SETCURSEL, index, 0);
+        SendMessageW(View().Window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE), LPARAM(box));
+        EXPECT_EQ(View().Area(), choice.area);
+        EXPECT_EQ(Setting(L"area"), Widen(game::NameOf(choice.area)));
+        const form::GameViewDrawing expected = Expected({line}, 0, choice.area);
+        ExpectShown(expected);
+
+        HDC dc = GetDC(View().WidthLabel());
+        SendMessageW(View().Window(), WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(View().WidthLabel()));
+        const game::Rgb over = form::WidthOverColour;
+        EXPECT_EQ(GetTextColor(dc) == RGB(over.r, over.g, over.b), expected.widthOver);
+        ReleaseDC(View().WidthLabel(), dc);
+    }
+    EXPECT_TRUE(Expected({line}, 0, game::TextArea::Conversation).widthOver);
+}
+
+TEST_F(GameViewTest, RememberedFontAndAreaAreReadBackOnOpening)
+{
+    const fs::path font = Write(L"шрифт игры.sys", FontBytes());
+    Remember(L"font", font.wstring());
+    Remember(L"area", L"conversation");
+    SetText("Hello", 0);
+    PressKey(Component("Memo1"), VK_F3);
+
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(View().HasFont());
+    EXPECT_EQ(View().Area(), game::TextArea::Conversation);
+    EXPECT_EQ(SendMessageW(View().AreaBox(), CB_GETCURSEL, 0, 0), 1);
+    ExpectShown(Expected({"Hello"}, 0, game::TextArea::Conversation));
+}
+
+TEST_F(GameViewTest, FontThatCannotBeReadGivesTheErrorBoxAndNoFont)
+{
+    const std::string bad = FontBytes().substr(0, 12 + 7 * 3 - 1);
+    const fs::path badFile = Write(L"плохой.sys", bad);
+    const auto expectedError = [&] {
+        try {
+            form::LoadGameFontFile(Narrow(badFile.wstring()));
+        } catch (const std::exception& failure) {
+            return Widen(form::ErrorBoxText(form::FailureMessage(failure)));
+        }
+        return std::wstring();
+    };
+    SetText("Hello", 0);
+
+    // Remembered: reported, forgotten, and the view stays closed.
+    Remember(L"font", badFile.wstring());
+    PressKey(Component("Memo1"), VK_F3);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, expectedError());
+    EXPECT_EQ(errors[0].caption, L"krlc");
+    EXPECT_FALSE(IsWindowVisible(View().Window()));
+    EXPECT_FALSE(View().HasFont());
+    EXPECT_EQ(Setting(L"font"), std::nullopt);
+
+    // So the next F3 asks; chosen there: reported, nothing remembered.
+    fontChosen = badFile.wstring();
+    PressKey(Component("Memo1"), VK_F3);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].text, expectedError());
+    EXPECT_FALSE(IsWindowVisible(View().Window()));
+    EXPECT_EQ(Setting(L"font"), std::nullopt);
+
+    // A good one then draws; a bad one chosen with "Шрифт…" keeps it.
+    fontChosen = Write(L"FONT.SYS", FontBytes()).wstring();
+    PressKey(Component("Memo1"), VK_F3);
+    EXPECT_EQ(errors.size(), 2u);
+    fontChosen = badFile.wstring();
+    SendMessageW(View().FontButton(), BM_CLICK, 0, 0);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[2].text, expectedError());
+    EXPECT_TRUE(View().HasFont());
+    ExpectShown(Expected({"Hello"}, 0, View().Area()));
 }
 
 } // namespace

@@ -19,14 +19,14 @@ fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
 wait_window() {
     local id
     for _ in $(seq 1 120); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return; }
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.25
     done
     fail "no window named $1"
 }
 wait_gone() {
     for _ in $(seq 1 120); do
-        xdotool search --name "$1" >/dev/null 2>&1 || return 0
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
         sleep 0.25
     done
     fail "the window named $1 stays"
@@ -53,6 +53,9 @@ click() {
 # The name goes in through the clipboard: xdotool types Cyrillic unreliably.
 open_file() {
     click open
+    answer_open_dialog "$1"
+}
+answer_open_dialog() {
     local dialog
     dialog=$(wait_window '^Open$')
     sleep 0.5

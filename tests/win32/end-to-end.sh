@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # krlc.exe under Wine in a real X server, driven as a person would: open a
 # Cyrillic-named file through the real open dialog, recode both ways, save,
-# open a missing file into the error box, quit with "Выход". A fresh Wine
+# open a missing file into the error box, F3's game view with a font chosen
+# through the open dialog, quit with "Выход". A fresh Wine
 # prefix whose "MS Sans Serif" has Cyrillic, as on a Russian Windows.
 # Usage: end-to-end.sh path/to/krlc.exe
 # Needs wine, xvfb-run, xdotool, xclip.
@@ -40,6 +41,14 @@ box=$(wait_window '^krlc$')
 xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_gone '^krlc$'
+
+# F3 in the editor: the font asked for, the view beside the window, the font remembered.
+python3 "$(dirname "$0")/../../tools/make-demo-font.py" "$work/шрифт.sys"
+xdotool mousemove --window "$form" 150 150 click 1
+xdotool key F3
+answer_open_dialog "$(windows_name "$work/шрифт.sys")"
+wait_window '^krlc$' >/dev/null
+wine reg query 'HKCU\Software\krlc\krlc\GameView' /v font >/dev/null 2>&1 || fail "the font was not remembered"
 
 click exit
 wait_exit

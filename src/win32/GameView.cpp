@@ -1,0 +1,502 @@
+#include "GameView.h"
+
+#include "Utf16.h"
+#include "form/EditorCodec.h"
+#include "form/ErrorText.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace krlc::win32 {
+namespace {
+
+constexpr const wchar_t* ViewClass = L"KrlcGameView";
+constexpr const wchar_t* PictureClass = L"KrlcGamePicture";
+constexpr UINT_PTR RefreshTimer = 1;
+constexpr int AreaBoxId = 10;
+constexpr int FontButtonId = 11;
+constexpr int ScrollLine = 16;
+
+// The settings as Qt's QSettings keeps them on Windows:
+// HKCU\Software\<organisation>\<program>\<group>, each value a REG_SZ.
+std::wstring SettingsKey()
+{
+    return L"Software\\" + Widen(form::SettingsOrganisation) + L"\\" + Widen(form::SettingsProgram) + L"\\" +
+           Widen(form::SettingsGroup);
+}
+
+std::optional<std::wstring> ReadSetting(std::string_view name)
+{
+    const std::wstring key = SettingsKey();
+    const std::wstring value = Widen(name);
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    size = DWORD(text.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.c_str(), RRF_RT_REG_SZ, nullptr, text.data(), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+// Settings are a convenience: one that cannot be written is left out, as Qt's are.
+void WriteSetting(std::string_view name, const std::wstring& text)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   DWORD((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+void RemoveSetting(std::string_view name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(key, Widen(name).c_str());
+    RegCloseKey(key);
+}
+
+std::wstring AbsoluteName(const std::wstring& name)
+{
+    const DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return name;
+    std::wstring full(length, L'\0');
+    full.resize(GetFullPathNameW(name.c_str(), length, full.data(), nullptr));
+    return full;
+}
+
+std::wstring FileNamePart(const std::wstring& name)
+{
+    const std::size_t slash = name.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? name : name.substr(slash + 1);
+}
+
+game::GameFont LoadFont(const std::wstring& fileName)
+{
+    return form::LoadGameFontFile(Narrow(fileName));
+}
+
+void RegisterClasses(HINSTANCE instance, WNDPROC viewProc, WNDPROC pictureProc)
+{
+    WNDCLASSEXW view{};
+    view.cbSize = sizeof view;
+    view.lpfnWndProc = viewProc;
+    view.hInstance = instance;
+    view.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    view.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    view.lpszClassName = ViewClass;
+    RegisterClassExW(&view);
+    WNDCLASSEXW picture = view;
+    picture.lpfnWndProc = pictureProc;
+    picture.lpszClassName = PictureClass;
+    RegisterClassExW(&picture);
+}
+
+// The object a window of this view belongs to, set at WM_NCCREATE.
+template <typename Object>
+Object* ObjectOf(HWND window, UINT message, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          LONG_PTR(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    return reinterpret_cast<Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+} // namespace
+
+GameView::GameView(HINSTANCE instance, HWND owner, HWND memo, const std::wstring& title,
+                   std::function<void(const std::string& text)> showError)
+    : instance(instance), owner(owner), memo(memo), showError(std::move(showError))
+{
+    RegisterClasses(instance, WindowProc, PictureProc);
+    CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, ViewClass, title.c_str(),
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0, 400, 240, owner,
+                    nullptr, instance, this);
+    const auto child = [&](const wchar_t* windowClass, std::string_view text, DWORD style, int id = 0,
+                           DWORD extended = 0) {
+        return CreateWindowExW(extended, windowClass, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                               0, window, reinterpret_cast<HMENU>(INT_PTR(id)), instance, this);
+    };
+    areaLabel = child(L"STATIC", form::AreaLabelText, SS_LEFT | SS_CENTERIMAGE);
+    areaBox = child(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, AreaBoxId);
+    for (const form::AreaChoice& choice : form::AreaChoices)
+        SendMessageW(areaBox, CB_ADDSTRING, 0, LPARAM(Widen(choice.label).c_str()));
+    fontButton = child(L"BUTTON", form::FontButtonText, BS_PUSHBUTTON | WS_TABSTOP, FontButtonId);
+    fontLabel = child(L"STATIC", "", SS_LEFT | SS_CENTERIMAGE | SS_PATHELLIPSIS | SS_NOPREFIX);
+    picture = child(PictureClass, "", WS_HSCROLL | WS_VSCROLL, 0, WS_EX_CLIENTEDGE);
+    widthLabel = child(L"STATIC", "", SS_LEFT | SS_NOPREFIX);
+    SetArea(model.Area());
+}
+
+GameView::~GameView()
+{
+    if (window)
+        DestroyWindow(window);
+}
+
+void GameView::SetFont(HFONT font, UINT newDpi)
+{
+    dpi = newDpi;
+    for (HWND control : {areaLabel, areaBox, fontButton, fontLabel, widthLabel})
+        SendMessageW(control, WM_SETFONT, WPARAM(font), TRUE);
+    Layout();
+}
+
+void GameView::Layout()
+{
+    const auto scale = [this](int pixels) { return MulDiv(pixels, int(dpi), 96); };
+    RECT client{};
+    GetClientRect(window, &client);
+    const int margin = scale(8);
+    const int row = scale(23);
+    int x = margin;
+    const auto place = [&](HWND control, int width, int height = 0) {
+        SetWindowPos(control, nullptr, x, margin, width, height ? height : row, SWP_NOZORDER | SWP_NOACTIVATE);
+        x += width + scale(6);
+    };
+    place(areaLabel, scale(56));
+    place(areaBox, scale(120), scale(120));
+    x += scale(6);
+    place(fontButton, scale(75));
+    place(fontLabel, std::max(0, int(client.right) - margin - x));
+    const int widthTop = client.bottom - margin - scale(16);
+    const int pictureTop = margin + row + scale(6);
+    SetWindowPos(picture, nullptr, margin, pictureTop, std::max(0, int(client.right) - 2 * margin),
+                 std::max(0, widthTop - scale(4) - pictureTop), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(widthLabel, nullptr, margin, widthTop, std::max(0, int(client.right) - 2 * margin), scale(16),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void GameView::Open()
+{
+    if (!model.HasFont()) {
+        if (const std::optional<std::wstring> remembered = ReadSetting(form::FontSetting)) {
+            try {
+                UseFont(LoadFont(*remembered), *remembered);
+            } catch (...) {
+                // Forgotten, so the next F3 asks for another; the view stays closed.
+                RemoveSetting(form::FontSetting);
+                throw;
+            }
+        } else {
+            const std::optional<std::wstring> chosen = FontDialog.Execute(owner);
+            if (!chosen)
+                return;
+            UseFont(LoadFont(*chosen), *chosen);
+        }
+        if (const std::optional<std::wstring> area = ReadSetting(form::AreaSetting))
+            if (const auto named = game::TextAreaNamed(Narrow(*area)))
+                SetArea(*named);
+    }
+    RefreshNow();
+    if (!placed)
+        PlaceBesideOwner();
+    // The editor keeps the keyboard.
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void GameView::ChooseFont()
+{
+    const std::optional<std::wstring> chosen = FontDialog.Execute(window);
+    if (!chosen)
+        return;
+    UseFont(LoadFont(*chosen), *chosen);
+    Redraw();
+}
+
+void GameView::UseFont(game::GameFont font, const std::wstring& fileName)
+{
+    model.SetFont(std::move(font));
+    const std::wstring absolute = AbsoluteName(fileName);
+    WriteSetting(form::FontSetting, absolute);
+    SetWindowTextW(fontLabel, FileNamePart(absolute).c_str());
+}
+
+void GameView::ChooseArea(game::TextArea area)
+{
+    SetArea(area);
+    WriteSetting(form::AreaSetting, Widen(game::NameOf(area)));
+}
+
+void GameView::SetArea(game::TextArea area)
+{
+    model.SetArea(area);
+    for (std::size_t index = 0; index < form::AreaChoices.size(); ++index)
+        if (form::AreaChoices[index].area == area)
+            SendMessageW(areaBox, CB_SETCURSEL, index, 0);
+    Redraw();
+}
+
+void GameView::ScheduleRefresh()
+{
+    // Typing and moving give several messages; one refresh after them.
+    if (window && IsWindowVisible(window))
+        SetTimer(window, RefreshTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void GameView::RefreshNow()
+{
+    KillTimer(window, RefreshTimer);
+    // Only the lines around the caret are read: the cost of a keystroke does
+    // not grow with the text. With a selection, its first line counts.
+    const LRESULT lineCount = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
+    const LRESULT caret = SendMessageW(memo, EM_LINEFROMCHAR, WPARAM(-1), 0);
+    const LRESULT first = std::max<LRESULT>(0, caret - form::GameViewModel::LinesAround);
+    const LRESULT end = std::min<LRESULT>(lineCount, caret + 1 + form::GameViewModel::LinesAround);
+    form::CaretLines read;
+    std::wstring characters;
+    for (LRESULT line = first; line < end; ++line) {
+        const LRESULT start = SendMessageW(memo, EM_LINEINDEX, WPARAM(line), 0);
+        const auto length = std::size_t(SendMessageW(memo, EM_LINELENGTH, WPARAM(start), 0));
+        form::EditorLine editorLine;
+        // EM_GETLINE: the buffer's first WORD says its size; no NUL is added.
+        const std::size_t wanted = std::min(length, editorLine.Room());
+        characters.assign(std::max<std::size_t>(wanted, 1), L'\0');
+        characters[0] = WCHAR(wanted);
+        const auto copied = wanted ? std::size_t(SendMessageW(memo, EM_GETLINE, WPARAM(line),
+                                                              LPARAM(characters.data())))
+                                   : 0;
+        const std::string bytes = form::TextToBytes(
+            std::u16string_view(reinterpret_cast<const char16_t*>(characters.data()), std::min(copied, wanted)));
+        editorLine.AppendPiece(bytes, length);
+        read.lines.push_back(std::move(editorLine));
+    }
+    read.caret = std::size_t(caret - first);
+    read.endsText = end == lineCount;
+    model.SetLines(std::move(read));
+    Redraw();
+}
+
+void GameView::Redraw()
+{
+    std::optional<form::GameViewDrawing> drawn = model.Draw();
+    drawing = drawn ? std::move(*drawn) : form::GameViewDrawing{};
+    // A DIB's rows are blue, green, red, each padded to 4 bytes.
+    const std::size_t stride = (std::size_t(drawing.width) * 3 + 3) & ~std::size_t(3);
+    bits.assign(stride * std::size_t(drawing.height), 0);
+    for (int y = 0; y < drawing.height; ++y) {
+        const std::uint8_t* from = drawing.rgb.data() + std::size_t(y) * std::size_t(drawing.width) * 3;
+        std::uint8_t* to = bits.data() + std::size_t(y) * stride;
+        for (int x = 0; x < drawing.width; ++x, from += 3, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    SetWindowTextW(widthLabel, Widen(drawing.widthText).c_str());
+    InvalidateRect(widthLabel, nullptr, TRUE);
+    UpdatePictureScroll(true);
+    InvalidateRect(picture, nullptr, TRUE);
+}
+
+std::wstring GameView::WidthText() const
+{
+    const int length = GetWindowTextLengthW(widthLabel);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(widthLabel, text.data(), length + 1)));
+    return text;
+}
+
+void GameView::UpdatePictureScroll(bool caretInSight)
+{
+    RECT client{};
+    GetClientRect(picture, &client);
+    if (caretInSight) {
+        // The caret's rows in sight; the sideways scroll stays where the user put it.
+        if (drawing.caretBottom - scrolled.y > client.bottom)
+            scrolled.y = drawing.caretBottom - client.bottom;
+        if (drawing.caretTop < scrolled.y)
+            scrolled.y = drawing.caretTop;
+    }
+    const int extent[] = {form::PictureGutter + drawing.width, drawing.height};
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = extent[bar == SB_VERT] - 1;
+        info.nPage = UINT(bar == SB_HORZ ? client.right : client.bottom);
+        info.nPos = bar == SB_HORZ ? scrolled.x : scrolled.y;
+        SetScrollInfo(picture, bar, &info, TRUE);
+        info.fMask = SIF_POS;
+        GetScrollInfo(picture, bar, &info);
+        (bar == SB_HORZ ? scrolled.x : scrolled.y) = info.nPos;
+    }
+}
+
+void GameView::ScrollPicture(int bar, int request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(picture, bar, &info);
+    int position = info.nPos;
+    switch (request) {
+    case SB_LINEUP: position -= ScrollLine; break;
+    case SB_LINEDOWN: position += ScrollLine; break;
+    case SB_PAGEUP: position -= int(info.nPage); break;
+    case SB_PAGEDOWN: position += int(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: return;
+    }
+    (bar == SB_HORZ ? scrolled.x : scrolled.y) = position;
+    UpdatePictureScroll(false);
+    InvalidateRect(picture, nullptr, TRUE);
+}
+
+void GameView::PaintPicture(HDC dc)
+{
+    RECT client{};
+    GetClientRect(picture, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if (drawing.caretBottom > drawing.caretTop && model.HasFont()) {
+        const RECT bar{-scrolled.x, drawing.caretTop - scrolled.y, form::CaretBarWidth - scrolled.x,
+                       drawing.caretBottom - scrolled.y};
+        FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+    if (bits.empty())
+        return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = drawing.width;
+    info.bmiHeader.biHeight = -drawing.height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, form::PictureGutter - scrolled.x, -scrolled.y, DWORD(drawing.width),
+                      DWORD(drawing.height), 0, 0, 0, UINT(drawing.height), bits.data(), &info, DIB_RGB_COLORS);
+}
+
+void GameView::PlaceBesideOwner()
+{
+    placed = true;
+    RECT frame;
+    GetWindowRect(owner, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const form::Size content{form::PictureGutter + drawing.width + 2 * GetSystemMetrics(SM_CXEDGE) +
+                                 GetSystemMetrics(SM_CXVSCROLL),
+                             drawing.height};
+    const form::Rect place = form::GameViewPlace(
+        {int(frame.left), int(frame.top), int(frame.right - frame.left), int(frame.bottom - frame.top)}, content,
+        int(monitor.rcWork.right - monitor.rcWork.left));
+    // The place's size is the view's inside, as Qt sizes a window.
+    RECT outer{0, 0, place.width, place.height};
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, place.left, place.top, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK GameView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* view = ObjectOf<GameView>(window, message, lParam);
+    if (message == WM_NCCREATE && view)
+        view->window = window;
+    if (message == WM_NCDESTROY && view) {
+        view->window = nullptr;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return view ? view->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK GameView::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* view = ObjectOf<GameView>(window, message, lParam);
+    if (message == WM_NCCREATE && view)
+        view->picture = window;
+    if (message == WM_NCDESTROY && view) {
+        view->picture = nullptr;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return view ? view->HandlePicture(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT GameView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    case WM_SIZE:
+        Layout();
+        UpdatePictureScroll(false);
+        return 0;
+    case WM_TIMER:
+        if (wParam == RefreshTimer) {
+            form::RunHandler([this] { RefreshNow(); }, showError);
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == FontButtonId && HIWORD(wParam) == BN_CLICKED) {
+            form::RunHandler([this] { ChooseFont(); }, showError);
+            return 0;
+        }
+        if (LOWORD(wParam) == AreaBoxId && HIWORD(wParam) == CBN_SELCHANGE) {
+            const LRESULT index = SendMessageW(areaBox, CB_GETCURSEL, 0, 0);
+            if (index >= 0 && std::size_t(index) < form::AreaChoices.size())
+                form::RunHandler([&] { ChooseArea(form::AreaChoices[std::size_t(index)].area); }, showError);
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORSTATIC:
+        if (HWND(lParam) == widthLabel) {
+            const auto dc = HDC(wParam);
+            const game::Rgb over = form::WidthOverColour;
+            SetTextColor(dc, drawing.widthOver ? RGB(over.r, over.g, over.b) : GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return LRESULT(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT GameView::HandlePicture(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(picture, &paint);
+        PaintPicture(dc);
+        EndPaint(picture, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintPicture(HDC(wParam));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint fills it
+    case WM_HSCROLL:
+        ScrollPicture(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        ScrollPicture(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollPicture(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
+    }
+    return DefWindowProcW(picture, message, wParam, lParam);
+}
+
+} // namespace krlc::win32
