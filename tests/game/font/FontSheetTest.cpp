@@ -192,8 +192,8 @@ TEST(FontSheetTest, RefusesPaintThatIsNotAFontNamingTheCellAndPixel)
     more.records = 200;
     const FontSheetRead wrongSize = ReadFontSheet(rgba.data(), int(layout.width), int(layout.height), more);
     EXPECT_FALSE(wrongSize.font);
-    EXPECT_EQ(wrongSize.error, "the sheet is 1425 x 481 pixels, but its header (200 cells of 10 x 6 pixels at "
-                               "scale 8) makes one of 1425 x 781");
+    EXPECT_EQ(wrongSize.error, "the sheet is 1361 x 481 pixels, but its header (200 cells of 10 x 6 pixels at "
+                               "scale 8) makes one of 1361 x 781");
     more.records = 128;
     const FontSheetRead oneMore = ReadFontSheet(rgba.data(), int(layout.width), int(layout.height), more);
     EXPECT_FALSE(oneMore.font);
