@@ -52,10 +52,10 @@ struct Shape {
 TEST(FontSheetTest, GivesBackEveryFontByteForByte)
 {
     const std::vector<Shape> shapes{
-        {"FONT4X5P", PatternFont(1, 5, 1, 2, 4, 97, 8)},
-        {"FONT5X6I", PatternFont(1, 6, 1, 3, 7, 127, 8)},
-        {"FONT5X6P", PatternFont(1, 5, 1, 4, 6, 127, 8)},
-        {"FONTBIG", PatternFont(1, 11, 2, 5, 15, 127, 16)},
+        {"FONT4X5P", PatternFont(1, 4, 1, 2, 5, 97, 8)},
+        {"FONT5X6I", PatternFont(1, 7, 1, 3, 6, 127, 8)},
+        {"FONT5X6P", PatternFont(1, 6, 1, 4, 5, 127, 8)},
+        {"FONTBIG", PatternFont(1, 15, 2, 5, 11, 127, 16)},
         {"one glyph", PatternFont(1, 6, 1, 4, 6, 1, 8)},
         {"two bytes a row", PatternFont(1, 7, 2, 3, 9, 40, 16)},
         {"widths past the bitmap", PatternFont(1, 6, 1, 4, 6, 127, 13)},
@@ -233,7 +233,7 @@ TEST(FontSheetTest, RefusesAHeaderTextThatIsNotAFonts)
 
 TEST(FontSheetTest, PngCarriesTheHeaderTextAndThePixels)
 {
-    const std::string font = PatternFont(3, 11, 2, 5, 15, 127, 16);
+    const std::string font = PatternFont(3, 15, 2, 5, 11, 127, 16);
     auto drawn = DrawFontSheet(font);
     ASSERT_TRUE(std::holds_alternative<FontSheetPicture>(drawn));
     const FontSheetPicture& picture = std::get<FontSheetPicture>(drawn);
