@@ -15,7 +15,7 @@ BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev unicode-data zlib1g-dev libstb-dev \
             xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core \
-            clang libclang-rt-14-dev hyperfine gettext
+            clang libclang-rt-14-dev hyperfine gettext imagemagick
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -87,7 +87,7 @@ clean:
 # Linux program tests, starting the .exe through Wine; the Wine prefix lives
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev icoutils googletest
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest
 WINE_PACKAGES    := wine wine64 xclip locales
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \

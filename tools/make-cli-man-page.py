@@ -188,7 +188,7 @@ def synopsis(name, help):
         value = names[-1].split()[1:]  # "-o, --output OUT": the value is on the last name
         shown = words(" ".join([names[0].split()[0], *value]))
         parts.append(shown if "(required)" in description else f"[{shown}]")
-    rest = help["usage"].split()[2:]
+    rest = help["usage"].split()[1 + len(name.split()):]
     parts += [words(t) for t in rest if t != "[options]"]
     return " ".join(parts)
 
@@ -196,7 +196,7 @@ def synopsis(name, help):
 def page(program):
     main = parse(help_text(program))
     commands = [term for term, _ in entries(main["sections"]["Commands"])]
-    helps = {name: parse(help_text(program, name)) for name in commands}
+    helps = {name: parse(help_text(program, *name.split())) for name in commands}
 
     out = [
         '.\\" Made by tools/make-cli-man-page.py from krlc-cli\'s help; change the',

@@ -17,6 +17,8 @@ std::vector<CommandInfo> AllCommands()
     commands.push_back(PreviewCommand());
     for (CommandInfo& command : CatalogueCommands())
         commands.push_back(std::move(command));
+    for (CommandInfo& command : FontCommands())
+        commands.push_back(std::move(command));
     return commands;
 }
 

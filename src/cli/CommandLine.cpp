@@ -206,6 +206,39 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
     return refused.empty() ? result : Usage(refused, helpCommand);
 }
 
+// A group of commands, such as "font info" and "font export": the group's
+// name, then the command's. Nothing when `rest` names no group.
+std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest,
+                                            const std::vector<CommandInfo>& commands)
+{
+    const std::string prefix = rest.front() + ' ';
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const CommandInfo& info : commands)
+        if (info.name.starts_with(prefix))
+            members.emplace_back(info.name, info.summary);
+    if (members.empty())
+        return std::nullopt;
+    const std::string helpCommand = std::string(ProgramName) + ' ' + rest.front();
+    std::string names;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == members.size() ? " or " : ", ") + members[i].first.substr(prefix.size());
+    if (rest.size() < 2 || rest[1] == "-h" || rest[1] == "--help") {
+        if (rest.size() < 2)
+            return Usage(rest.front() + " needs a command: " + names, helpCommand);
+        CLI::App app("", helpCommand);
+        SetUpHelp(app, helpCommand + " COMMAND [options] FILE", std::move(members));
+        AddHelpFlag(app);
+        return Text(app.help());
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const CommandInfo& info) { return info.name == prefix + rest[1]; });
+    if (command == commands.end())
+        return Usage("unknown command '" + files::ShownName(prefix + rest[1]) + "'; " + rest.front() +
+                         " has " + names,
+                     helpCommand);
+    return ParseCommand(*command, std::vector<std::string>(rest.begin() + 2, rest.end()));
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<CommandInfo>& commands)
@@ -233,6 +266,8 @@ font, and checks what the game cannot show.)",
                                       [&](const CommandInfo& info) { return info.name == rest.front(); });
     if (command != commands.end())
         return ParseCommand(*command, std::vector<std::string>(rest.begin() + 1, rest.end()));
+    if (std::optional<ParsedCommandLine> group = ParseGroup(rest, commands))
+        return std::move(*group);
     if (rest.front().starts_with('-') && rest.front() != "-")
         return Usage("unknown option '" + OptionTyped(rest.front()) + "' before the command", helpCommand);
     return Usage("unknown command '" + files::ShownName(rest.front()) + "'", helpCommand);

@@ -29,10 +29,12 @@ struct CommandOptions {
     std::optional<bool> dump;          // check: FILE is a dump (unpack's text), or not; unset: by its first line
     std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE
     std::optional<std::string> source; // pack --po: the English string file
+    std::optional<std::string> like;   // font import: the font whose header the sheet takes
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
                                        // (unpack, po-template: one PAK; pack: one TEXT; preview: one FILE;
-                                       // po-import: two PAKs; none with --po)
+                                       // po-import: two PAKs; font commands: one FONT or SHEET;
+                                       // none with --po)
 };
 
 // A command: its help, the options it declares, and its run.

@@ -33,6 +33,10 @@ int RunPackPo(const CommandOptions& options);
 // check --po: what the game will get wrong in each translation of a catalogue.
 int RunCheckPo(const CommandOptions& options);
 
+// font info, font export and font import: the game's fonts as pictures to
+// edit and back.
+std::vector<CommandInfo> FontCommands();
+
 // The whole program: parses `arguments` (the program's name first) and runs.
 int RunCli(const std::vector<std::string>& arguments);
 

@@ -18,6 +18,8 @@
 #include "recoding/BulkRecode.h"
 
 #include "../game/strings/PakBytes.h"
+#include "../game/font/FontBytes.h"
+#include "game/font/FontSheet.h"
 #include "Cp1251Literal.h"
 #include "Subprocess.h"
 
@@ -2364,6 +2366,249 @@ TEST(KrlcCliFaults, StandardOutputByNameIsWrittenWhereItStands)
     EXPECT_EQ(appended.status, 0) << appended.Describe();
     EXPECT_EQ(appended.errors, "");
     EXPECT_EQ(folder.Read("log"), "earlier\n" + Fixture("russian.latin"));
+}
+
+// ---------------------------------------------------------------------------
+// font info, font export, font import
+
+// ImageMagick on a file of the folder, as an artist's editor would save it.
+void Convert(const Folder& folder, const std::string& arguments)
+{
+    const std::string command = "cd '" + folder.Path().string() + "' && convert " + arguments;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The centre of a glyph's pixel on the sheet of `font`.
+std::pair<int, int> SheetPixel(const std::string& font, std::size_t code, int x, int y)
+{
+    const auto header = std::get<game::FontSheetHeader>(game::FontSheetHeaderOf(font));
+    const game::FontSheetLayout layout = game::LayOutFontSheet(header);
+    return {layout.CellX(code) + x * layout.scale + layout.scale / 2,
+            layout.CellY(code) + y * layout.scale + layout.scale / 2};
+}
+
+struct FontShape {
+    const char* name;
+    std::string font;
+};
+
+std::vector<FontShape> PublishedFontShapes()
+{
+    using game::test::PatternFont;
+    return {
+        {"FONT4X5P", PatternFont(1, 4, 1, 2, 5, 97, 8, 11)},
+        {"FONT5X6I", PatternFont(1, 7, 1, 3, 6, 127, 8, 12)},
+        {"FONT5X6P", PatternFont(1, 6, 1, 4, 5, 127, 8, 13)},
+        {"FONTBIG", PatternFont(1, 15, 2, 5, 11, 127, 16, 14)},
+    };
+}
+
+TEST(KrlcCliFont, ExportThenImportGivesTheSameFile)
+{
+    Folder folder;
+    std::vector<FontShape> shapes = PublishedFontShapes();
+    shapes.push_back({"one glyph, a width past the bitmap", game::test::PatternFont(0, 6, 1, 4, 0xFFFF, 1, 40)});
+    shapes.push_back({"bitmaps of 32 bytes", game::test::PatternFont(1, 32, 1, 4, 6, 300, 8)});
+    for (const FontShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        folder.Write("FONT.SYS", shape.font);
+        const Result exported = folder.Run({"font", "export", "FONT.SYS"});
+        ASSERT_EQ(exported.status, 0) << exported.Describe();
+        EXPECT_EQ(exported.output + exported.errors, "");
+        const Result imported = folder.Run({"font", "import", "FONT.SYS.png", "-o", "NEW.SYS"});
+        ASSERT_EQ(imported.status, 0) << imported.Describe();
+        EXPECT_TRUE(folder.Read("NEW.SYS") == shape.font);
+    }
+
+    // Through the standard streams too.
+    const Result piped = folder.Run({"font", "export", "-"}, PublishedFontShapes()[0].font);
+    ASSERT_EQ(piped.status, 0) << piped.Describe();
+    const Result back = folder.Run({"font", "import", "-o", "-"}, piped.output);
+    ASSERT_EQ(back.status, 0) << back.Describe();
+    EXPECT_TRUE(back.output == PublishedFontShapes()[0].font);
+}
+
+TEST(KrlcCliFont, InfoNamesTheShapeAndEveryWidth)
+{
+    Folder folder;
+    for (const FontShape& shape : PublishedFontShapes()) {
+        folder.Write("FONT.SYS", shape.font);
+        const Result info = folder.Run({"font", "info", "FONT.SYS"});
+        ASSERT_EQ(info.status, 0) << info.Describe();
+        EXPECT_NE(info.output.find(std::string("shape: that of the game's ") + shape.name), std::string::npos)
+            << info.output;
+    }
+    std::string font = game::test::PatternFont(1, 6, 1, 4, 6, 17, 8);
+    font[12 + 16 * 7 + 6] = 9;
+    folder.Write("FONT.SYS", font);
+    const Result info = folder.Run({"font", "info", "FONT.SYS"});
+    EXPECT_EQ(info.status, 0) << info.Describe();
+    std::string widths;
+    for (std::size_t code = 0; code < 17; ++code)
+        widths += (code % 16 == 0 ? std::string(code ? "\n" : "") + (code ? "  0x10:" : "  0x00:") : "") +
+                  std::string(4 - std::to_string(std::uint8_t(font[12 + code * 7 + 6])).size(), ' ') +
+                  std::to_string(std::uint8_t(font[12 + code * 7 + 6]));
+    EXPECT_EQ(info.output, "FONT.SYS: a font of the game's layout\n"
+                           "header: 1 (unused), 6 bytes a glyph, space 4 pixels, 6 rows, 1 byte a row (8 pixels), "
+                           "largest width 6 (unused)\n"
+                           "glyphs: 17 (codes 0x00-0x10)\n"
+                           "shape: none of the game's own\n"
+                           "widths, 16 codes a line:\n" + widths + "\n");
+}
+
+TEST(KrlcCliFont, ASheetSavedInAnyColourTypeImportsToTheSameFont)
+{
+    Folder folder;
+    const std::string font = PublishedFontShapes()[3].font;
+    folder.Write("FONT.SYS", font);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "sheet.png", "FONT.SYS"}).status, 0);
+    const std::vector<std::pair<const char*, const char*>> saves{
+        {"palette", "sheet.png PNG8:saved.png"},
+        {"grey", "sheet.png -colorspace Gray -define png:color-type=0 saved.png"},
+        {"RGB", "sheet.png PNG24:saved.png"},
+        {"RGBA", "sheet.png PNG32:saved.png"},
+        {"16-bit RGB", "sheet.png -depth 16 PNG48:saved.png"},
+        {"16-bit RGBA", "sheet.png -depth 16 PNG64:saved.png"},
+        {"no text chunk", "sheet.png -strip saved.png"},
+    };
+    for (const auto& [name, arguments] : saves) {
+        SCOPED_TRACE(name);
+        Convert(folder, arguments);
+        const Result imported = folder.Run({"font", "import", "saved.png", "--like", "FONT.SYS", "-o", "NEW.SYS"});
+        ASSERT_EQ(imported.status, 0) << imported.Describe();
+        EXPECT_TRUE(folder.Read("NEW.SYS") == font);
+        std::remove(folder.Path("NEW.SYS").c_str());
+    }
+}
+
+TEST(KrlcCliFont, APaintedPixelOrWidthIsExactlyThatChange)
+{
+    Folder folder;
+    const std::string font = PublishedFontShapes()[2].font; // records of 6 bytes and a width
+    folder.Write("FONT.SYS", font);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "sheet.png", "FONT.SYS"}).status, 0);
+
+    // A pixel inside the width of 0x41 turned to the other of ink and paper.
+    const std::size_t code = 0x41;
+    const std::size_t record = 12 + code * 7;
+    const int width = std::uint8_t(font[record + 6]);
+    ASSERT_GE(width, 2);
+    const auto [x, y] = SheetPixel(font, code, 1, 2);
+    const bool ink = (std::uint8_t(font[record + 2]) & 0x40) != 0;
+    Convert(folder, "sheet.png -fill '" + std::string(ink ? "#FFFFFF" : "#000000") + "' -draw 'point " +
+                        std::to_string(x) + "," + std::to_string(y) + "' pixel.png");
+    Result imported = folder.Run({"font", "import", "pixel.png", "--like", "FONT.SYS", "-o", "PIXEL.SYS"});
+    ASSERT_EQ(imported.status, 0) << imported.Describe();
+    std::string expected = font;
+    expected[record + 2] = char(std::uint8_t(expected[record + 2]) ^ 0x40);
+    EXPECT_TRUE(folder.Read("PIXEL.SYS") == expected);
+
+    // The width one column narrower: the last column inside painted past it,
+    // over its grid lines too; its ink turned to the past-width shade.
+    const auto [left, top] = SheetPixel(font, code, width - 1, 0);
+    const auto [right, bottom] = SheetPixel(font, code, width - 1, 5);
+    Convert(folder, "sheet.png -fill '#C8C8C8' -draw 'rectangle " + std::to_string(left - 4) + "," +
+                        std::to_string(top - 4) + " " + std::to_string(right + 4) + "," +
+                        std::to_string(bottom + 4) + "' narrower.png");
+    imported = folder.Run({"font", "import", "narrower.png", "--like", "FONT.SYS", "-o", "NARROWER.SYS"});
+    ASSERT_EQ(imported.status, 0) << imported.Describe();
+    expected = font;
+    for (int row = 0; row < 6; ++row)
+        expected[record + std::size_t(row)] =
+            char(std::uint8_t(expected[record + std::size_t(row)]) & ~(0x80 >> (width - 1)));
+    expected[record + 6] = char(width - 1);
+    EXPECT_TRUE(folder.Read("NARROWER.SYS") == expected);
+}
+
+struct SheetRefusal {
+    const char* name;
+    std::string convert;                // made from sheet.png into bad.png; "" when `file` is written instead
+    std::string file;
+    std::vector<std::string> arguments; // after "font import bad.png -o NEW.SYS"
+    std::string message;
+};
+
+TEST(KrlcCliFont, ADamagedSheetIsRefusedAndNothingWritten)
+{
+    Folder folder;
+    const std::string font = PublishedFontShapes()[2].font;
+    folder.Write("FONT.SYS", font);
+    folder.Write("BIG.SYS", PublishedFontShapes()[3].font);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "sheet.png", "FONT.SYS"}).status, 0);
+    const std::string sheet = folder.Read("sheet.png");
+    auto at = [&](std::size_t code, int x, int y) {
+        const auto [px, py] = SheetPixel(font, code, x, y);
+        return std::to_string(px) + "," + std::to_string(py);
+    };
+    const int width41 = std::uint8_t(font[12 + 0x41 * 7 + 6]);
+    std::string damagedChunk = sheet;
+    damagedChunk[damagedChunk.find("records ") + 8] ^= 1;
+    const std::string prefix = "cannot import 'bad.png': ";
+    const std::string nothing = "; nothing was written\n";
+    const std::vector<SheetRefusal> cases{
+        {"a colour that is neither ink nor paper", "sheet.png -fill '#FF0000' -draw 'point " + at(0x41, 2, 3) + "' bad.png",
+         "", {}, "cell 0x41, pixel 2,3 (at " + at(0x41, 2, 3) +
+                     " in the sheet): the colour #FF0000 is none of ink, paper and their shades past the width"},
+        {"another size", "sheet.png -crop 800x400+0+0 +repage bad.png", "", {"--like", "FONT.SYS"},
+         "the sheet is 800 x 400 pixels, but its header (127 cells of 8 x 6 pixels at scale 8) makes one of 1105 x 481"},
+        {"a header of another font", "", sheet, {"--like", "BIG.SYS"},
+         "the sheet is 1105 x 481 pixels, but its header (127 cells of 16 x 15 pixels at scale 8) makes one of "
+         "2129 x 1057"},
+        {"a width that is not a run from the left",
+         "sheet.png -fill '#C8C8C8' -draw 'rectangle " + at(0x41, 0, 0) + " " + at(0x41, 0, 5) + "' bad.png", "", {},
+         std::string("cell 0x41, pixel 1,0 (at ") + at(0x41, 1, 0) +
+             " in the sheet): inside the width, but column 0 left of it is past the width"},
+        {"a column partly past the width", "sheet.png -fill '#C8C8C8' -draw 'point " + at(0x41, width41 - 1, 3) +
+             "' bad.png", "", {}, "cell 0x41, pixel " + std::to_string(width41 - 1) + ",3"},
+        {"no header chunk and no --like", "sheet.png -strip bad.png", "", {},
+         "it has no chunk with the font's header (an editor may have dropped it): give --like FONT"},
+        {"a damaged header chunk", "", damagedChunk, {}, "its chunk of the font's header is damaged (the CRC"},
+        {"not a picture", "", "GIF89a and more", {}, "it is not a PNG file"},
+    };
+    for (const SheetRefusal& refusal : cases) {
+        SCOPED_TRACE(refusal.name);
+        if (refusal.convert.empty())
+            folder.Write("bad.png", refusal.file);
+        else
+            Convert(folder, refusal.convert);
+        std::vector<std::string> arguments{"font", "import", "bad.png", "-o", "NEW.SYS"};
+        arguments.insert(arguments.end(), refusal.arguments.begin(), refusal.arguments.end());
+        const Result result = folder.Run(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.errors.rfind("krlc-cli: " + prefix, 0), 0u) << result.errors;
+        EXPECT_NE(result.errors.find(refusal.message), std::string::npos) << result.errors;
+        EXPECT_TRUE(result.errors.ends_with(nothing)) << result.errors;
+        EXPECT_FALSE(folder.Exists("NEW.SYS"));
+    }
+
+    // The sheet is never its own output; import needs -o.
+    const Result overInput = folder.Run({"font", "import", "sheet.png", "-o", "sheet.png"});
+    EXPECT_EQ(overInput.status, 2);
+    EXPECT_EQ(folder.Read("sheet.png"), sheet);
+    const Result noOutput = folder.Run({"font", "import", "sheet.png"});
+    EXPECT_EQ(noOutput.errors, "krlc-cli: font import needs -o FONT, the font file to write (see 'krlc-cli font "
+                               "import --help')\n");
+    EXPECT_EQ(noOutput.status, 2);
+}
+
+TEST(KrlcCliFont, PreviewAndCheckUseAnImportedFont)
+{
+    Folder folder;
+    folder.Write("FONT.SYS", TestFont());
+    ASSERT_EQ(folder.Run({"font", "export", "FONT.SYS"}).status, 0);
+    ASSERT_EQ(folder.Run({"font", "import", "FONT.SYS.png", "-o", "NEW.SYS"}).status, 0);
+    folder.Write("text.txt", test::Cp1251("Привет\r\n\\mдалее\n"));
+    std::vector<Result> checks;
+    for (const char* name : {"FONT.SYS", "NEW.SYS"}) {
+        SCOPED_TRACE(name);
+        const Result drawn = folder.Run({"preview", "--font", name, "-o", std::string(name) + ".preview.png", "text.txt"});
+        EXPECT_EQ(drawn.status, 0) << drawn.Describe();
+        checks.push_back(folder.Run({"check", "--font", name, "text.txt"}));
+        EXPECT_NE(checks.back().status, 2) << checks.back().Describe();
+    }
+    EXPECT_EQ(checks[1].status, checks[0].status);
+    EXPECT_EQ(checks[1].output, checks[0].output);
+    EXPECT_EQ(folder.Read("NEW.SYS.preview.png"), folder.Read("FONT.SYS.preview.png"));
 }
 
 } // namespace

@@ -43,3 +43,28 @@ inline std::string FontFile(unsigned height, unsigned bytesPerRow, unsigned spac
 }
 
 } // namespace krlc::game::test
+
+namespace krlc::game::test {
+
+// A font of `records` records, all six header fields as given (the unused
+// first and last too), bitmaps and widths of a fixed pseudo-random pattern
+// seeded by `seed`, widths from 0 to `largestWidth`.
+inline std::string PatternFont(unsigned first, unsigned height, unsigned bytesPerRow, unsigned spaceWidth,
+                               unsigned last, std::size_t records, unsigned largestWidth, std::uint32_t seed = 1)
+{
+    std::string bytes = U16(first) + U16(height * bytesPerRow) + U16(spaceWidth) + U16(height) +
+                        U16(bytesPerRow) + U16(last);
+    std::uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 24;
+    };
+    for (std::size_t code = 0; code < records; ++code) {
+        for (unsigned at = 0; at < height * bytesPerRow; ++at)
+            bytes += char(next());
+        bytes += char(next() % (largestWidth + 1));
+    }
+    return bytes;
+}
+
+} // namespace krlc::game::test
