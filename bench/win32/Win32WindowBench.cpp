@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -54,6 +55,22 @@ std::string MakeText(const Sample& sample)
         text += "\r\n";
     }
     return text;
+}
+
+// A made-up font of the game's layout: 127 records of 6 rows, 5 pixels wide.
+std::string MadeUpFont()
+{
+    std::string font;
+    for (const int value : {1, 6, 4, 6, 1, 8}) {
+        font += char(value & 0xFF);
+        font += char(value >> 8);
+    }
+    for (int code = 0; code < 127; ++code) {
+        for (const int row : {0x70, 0x88, 0xF8, 0x88, 0x88, 0x00})
+            font += char(row);
+        font += char(5);
+    }
+    return font;
 }
 
 std::wstring Characters(std::string_view bytes)
@@ -139,7 +156,8 @@ private:
 // Keystrokes in the middle of the text, each handled before the next as a
 // typist's are; the cost of one. The line is put back untimed. Twenty of
 // them, as the processor time is counted in steps of 10 ms or so.
-Cost Keystroke(HWND edit)
+// `afterKey` is the rest of the program's work for a key.
+Cost Keystroke(HWND edit, const std::function<void()>& afterKey = [] {})
 {
     constexpr int Keys = 20;
     const LRESULT middleLine = SendMessageW(edit, EM_GETLINECOUNT, 0, 0) / 2;
@@ -150,6 +168,7 @@ Cost Keystroke(HWND edit)
         for (int key = 0; key < Keys; ++key) {
             SendMessageW(edit, WM_CHAR, L'ж', 1);
             HandleWaiting();
+            afterKey();
         }
     });
     for (int key = 0; key < Keys; ++key)
@@ -216,6 +235,34 @@ Figures Measure(const Sample& sample, int repetitions, const fs::path& folder)
 
         figures.Add("save after a keystroke", Measured([&] { click("Button4"); }));
     }
+
+    // The game view open: after each key it reads and draws the lines
+    // around the caret (at once here; the window waits for a timer of 10 ms).
+    const fs::path font = folder / L"FONT.SYS";
+    std::ofstream(font, std::ios::binary) << MadeUpFont();
+    // The view remembers its font: in a key of the benchmark's own, not the user's.
+    HKEY settings = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\krlc-bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings,
+                    nullptr);
+    RegOverridePredefKey(HKEY_CURRENT_USER, settings);
+    krlc::win32::GameView& view = form.GameView1();
+    view.FontDialog.SetChooser([&](const std::wstring&) { return std::optional<std::wstring>(font.wstring()); });
+    SendMessageW(form.Window(), WM_COMMAND, MAKEWPARAM(Form1::OpenGameViewCommand, 0), 0);
+    HandleWaiting();
+    if (!view.HasFont()) {
+        std::fprintf(stderr, "the game view did not open\n");
+        std::exit(1);
+    }
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+        figures.Add("keystroke, game view open", Keystroke(memo, [&] {
+                        view.RefreshNow();
+                        HandleWaiting();
+                    }));
+        figures.Add("bare keystroke, again", Keystroke(bare.Edit()));
+    }
+    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    RegCloseKey(settings);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\krlc-bench");
     std::error_code ignored;
     fs::remove(file.wstring() + L"2", ignored);
     return figures;
@@ -253,6 +300,8 @@ int wmain(int argc, wchar_t** argv)
             {"save", "bare WM_SETTEXT"},
             {"keystroke", "bare keystroke"},
             {"save after a keystroke", "bare WM_SETTEXT"},
+            {"bare keystroke, again", nullptr},
+            {"keystroke, game view open", "bare keystroke, again"},
         };
         for (const auto& row : rows) {
             const Cost cost = figures[row.what];

@@ -34,8 +34,8 @@ public:
     // Shows the view with the remembered font or, when none is remembered,
     // one the user chooses (a cancelled dialog leaves it closed; a file that
     // is no font throws and leaves it closed). A remembered font that no
-    // longer loads is forgotten and throws once the view shows without a
-    // font. Call it through form::RunHandler.
+    // longer loads is forgotten and throws, the view closed, so the next
+    // Open asks. Call it through form::RunHandler.
     void Open();
     // Asks for another font; one that cannot be read throws and the font in
     // use stays.
