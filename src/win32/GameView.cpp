@@ -19,6 +19,40 @@ constexpr int AreaBoxId = 10;
 constexpr int FontButtonId = 11;
 constexpr int ScrollLine = 16;
 
+// The lines the view shows, read from the editor's text (its lines end in
+// CR LF, the only break the control knows): the caret's line and up to
+// LinesAround on each side, each up to what the view takes of a line.
+form::CaretLines CaretLinesOf(std::u16string_view text, std::size_t caret)
+{
+    caret = std::min(caret, text.size());
+    const auto lineStart = [&](std::size_t at) {
+        const std::size_t lineFeed = at < 2 ? std::u16string_view::npos : text.rfind(u"\r\n", at - 2);
+        return lineFeed == std::u16string_view::npos ? 0 : lineFeed + 2;
+    };
+    const auto lineEnd = [&](std::size_t start) { return std::min(text.find(u"\r\n", start), text.size()); };
+
+    std::size_t first = lineStart(caret);
+    form::CaretLines read;
+    for (int before = 0; before < form::GameViewModel::LinesAround && first > 0; ++before) {
+        first = lineStart(first - 2);
+        ++read.caret;
+    }
+    std::size_t start = first;
+    for (std::size_t line = 0; line <= read.caret + form::GameViewModel::LinesAround; ++line) {
+        const std::size_t end = lineEnd(start);
+        form::EditorLine editorLine;
+        const std::size_t wanted = std::min(end - start, editorLine.Room());
+        editorLine.AppendPiece(form::TextToBytes(text.substr(start, wanted)), end - start);
+        read.lines.push_back(std::move(editorLine));
+        if (end == text.size()) {
+            read.endsText = true;
+            break;
+        }
+        start = end + 2;
+    }
+    return read;
+}
+
 // The settings as Qt's QSettings keeps them on Windows:
 // HKCU\Software\<organisation>\<program>\<group>, each value a REG_SZ.
 std::wstring SettingsKey()
@@ -250,32 +284,20 @@ void GameView::ScheduleRefresh()
 void GameView::RefreshNow()
 {
     KillTimer(window, RefreshTimer);
-    // Only the lines around the caret are read: the cost of a keystroke does
-    // not grow with the text. With a selection, its first line counts.
-    const LRESULT lineCount = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
-    const LRESULT caret = SendMessageW(memo, EM_LINEFROMCHAR, WPARAM(-1), 0);
-    const LRESULT first = std::max<LRESULT>(0, caret - form::GameViewModel::LinesAround);
-    const LRESULT end = std::min<LRESULT>(lineCount, caret + 1 + form::GameViewModel::LinesAround);
+    // With a selection, its first line counts.
+    DWORD caret = 0;
+    SendMessageW(memo, EM_GETSEL, WPARAM(&caret), 0);
+    const auto length = std::size_t(GetWindowTextLengthW(memo));
+    // The text is read in place, and only around the caret: the cost of a
+    // keystroke does not grow with the text. (EM_LINEINDEX and its kin
+    // walk the control's lines from the first in Wine, which in a text of
+    // 200,000 lines costs more than all the rest of the view.)
     form::CaretLines read;
-    std::wstring characters;
-    for (LRESULT line = first; line < end; ++line) {
-        const LRESULT start = SendMessageW(memo, EM_LINEINDEX, WPARAM(line), 0);
-        const auto length = std::size_t(SendMessageW(memo, EM_LINELENGTH, WPARAM(start), 0));
-        form::EditorLine editorLine;
-        // EM_GETLINE: the buffer's first WORD says its size; no NUL is added.
-        const std::size_t wanted = std::min(length, editorLine.Room());
-        characters.assign(std::max<std::size_t>(wanted, 1), L'\0');
-        characters[0] = WCHAR(wanted);
-        const auto copied = wanted ? std::size_t(SendMessageW(memo, EM_GETLINE, WPARAM(line),
-                                                              LPARAM(characters.data())))
-                                   : 0;
-        const std::string bytes = form::TextToBytes(
-            std::u16string_view(reinterpret_cast<const char16_t*>(characters.data()), std::min(copied, wanted)));
-        editorLine.AppendPiece(bytes, length);
-        read.lines.push_back(std::move(editorLine));
+    const auto handle = HLOCAL(SendMessageW(memo, EM_GETHANDLE, 0, 0));
+    if (const auto* characters = handle ? static_cast<const char16_t*>(LocalLock(handle)) : nullptr) {
+        read = CaretLinesOf(std::u16string_view(characters, length), caret);
+        LocalUnlock(handle);
     }
-    read.caret = std::size_t(caret - first);
-    read.endsText = end == lineCount;
     model.SetLines(std::move(read));
     Redraw();
 }

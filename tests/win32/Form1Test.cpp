@@ -526,7 +526,7 @@ protected:
 
     // What the model draws of these editor lines, `caret` the caret's.
     static form::GameViewDrawing Expected(const std::vector<std::string>& lines, std::size_t caret,
-                                          game::TextArea area)
+                                          game::TextArea area, bool endsText = true)
     {
         form::GameViewModel model;
         model.SetFont(*game::ReadGameFont(FontBytes()).font);
@@ -535,7 +535,7 @@ protected:
         for (const std::string& line : lines)
             read.lines.push_back({line, false});
         read.caret = caret;
-        read.endsText = true;
+        read.endsText = endsText;
         model.SetLines(std::move(read));
         return *model.Draw();
     }
@@ -670,6 +670,33 @@ TEST_F(GameViewTest, TheAreaIsRememberedAndTheWidthOverItsLimitIsRed)
         ReleaseDC(View().WidthLabel(), dc);
     }
     EXPECT_TRUE(Expected({line}, 0, game::TextArea::Conversation).widthOver);
+}
+
+TEST_F(GameViewTest, TheCaretsLineAndItsNeighboursAreFoundAnywhereInTheText)
+{
+    // one CR LF two CR LF (empty) CR LF four CR LF (the empty line after the last break)
+    SetText("one\r\ntwo\r\n\r\nfour\r\n", 0);
+    fontChosen = Write(L"FONT.SYS", FontBytes()).wstring();
+    PressKey(Component("Memo1"), VK_F3);
+    ASSERT_TRUE(View().HasFont());
+    const struct {
+        DWORD caret;
+        std::vector<std::string> lines;
+        std::size_t caretLine;
+        bool endsText;
+    } cases[] = {
+        {0, {"one", "two", ""}, 0, false},
+        {7, {"one", "two", "", "four"}, 1, false},
+        {10, {"one", "two", "", "four", ""}, 2, true},
+        {14, {"two", "", "four", ""}, 2, true},
+        {18, {"", "four", ""}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caret);
+        SendMessageW(Component("Memo1"), EM_SETSEL, c.caret, c.caret);
+        View().RefreshNow();
+        ExpectShown(Expected(c.lines, c.caretLine, View().Area(), c.endsText));
+    }
 }
 
 TEST_F(GameViewTest, RememberedFontAndAreaAreReadBackOnOpening)
