@@ -19,10 +19,30 @@ constexpr int AreaBoxId = 10;
 constexpr int FontButtonId = 11;
 constexpr int ScrollLine = 16;
 
-// The lines the view shows, read from the editor's text (its lines end in
-// CR LF, the only break the control knows): the caret's line and up to
-// LinesAround on each side, each up to what the view takes of a line.
-form::CaretLines CaretLinesOf(std::u16string_view text, std::size_t caret)
+// How far past `caret` the view reads the editor's NUL-terminated text: to
+// the end of the LinesAround-th line after the caret's, or the text's end
+// (then `endsText`). Found by scanning, not by asking the length, which
+// after a change the control counts out over the whole text.
+std::size_t ReadingEnd(const char16_t* text, std::size_t caret, bool& endsText)
+{
+    std::size_t at = caret;
+    for (int breaks = 0;; ++at) {
+        if (text[at] == u'\0') {
+            endsText = true;
+            return at;
+        }
+        if (text[at] == u'\r' && text[at + 1] == u'\n' && ++breaks > form::GameViewModel::LinesAround) {
+            endsText = false;
+            return at;
+        }
+    }
+}
+
+// The lines the view shows, from the editor's text up to where it reads (its
+// lines end in CR LF, the only break the control knows): the caret's line
+// and up to LinesAround on each side, each up to what the view takes of a
+// line.
+form::CaretLines CaretLinesOf(std::u16string_view text, std::size_t caret, bool textEndsThere)
 {
     caret = std::min(caret, text.size());
     const auto lineStart = [&](std::size_t at) {
@@ -45,7 +65,7 @@ form::CaretLines CaretLinesOf(std::u16string_view text, std::size_t caret)
         editorLine.AppendPiece(form::TextToBytes(text.substr(start, wanted)), end - start);
         read.lines.push_back(std::move(editorLine));
         if (end == text.size()) {
-            read.endsText = true;
+            read.endsText = textEndsThere;
             break;
         }
         start = end + 2;
@@ -287,7 +307,6 @@ void GameView::RefreshNow()
     // With a selection, its first line counts.
     DWORD caret = 0;
     SendMessageW(memo, EM_GETSEL, WPARAM(&caret), 0);
-    const auto length = std::size_t(GetWindowTextLengthW(memo));
     // The text is read in place, and only around the caret: the cost of a
     // keystroke does not grow with the text. (EM_LINEINDEX and its kin
     // walk the control's lines from the first in Wine, which in a text of
@@ -295,7 +314,9 @@ void GameView::RefreshNow()
     form::CaretLines read;
     const auto handle = HLOCAL(SendMessageW(memo, EM_GETHANDLE, 0, 0));
     if (const auto* characters = handle ? static_cast<const char16_t*>(LocalLock(handle)) : nullptr) {
-        read = CaretLinesOf(std::u16string_view(characters, length), caret);
+        bool endsText = false;
+        const std::size_t end = ReadingEnd(characters, caret, endsText);
+        read = CaretLinesOf(std::u16string_view(characters, end), caret, endsText);
         LocalUnlock(handle);
     }
     model.SetLines(std::move(read));
