@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "Panel.h"
+#include "Scrolling.h"
 #include "Utf16.h"
 #include "form/EditorCodec.h"
 #include "form/ErrorText.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr const wchar_t* FormClass = L"KrlcForm1";
 constexpr int FirstComponentId = 100; // a component's control id: this + its index in the design
 constexpr int DesignDpi = 96;
-constexpr int ScrollLine = 16;
 
 const form::FormDesign& Design()
 {
@@ -304,24 +304,13 @@ void Form1::UpdateScrollBars()
 
 void Form1::Scroll(int bar, int request)
 {
+    const std::optional<int> position = RequestedScrollPosition(window, bar, request);
+    if (!position)
+        return;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(window, bar, &info);
-    int position = info.nPos;
-    switch (request) {
-    case SB_LINEUP: position -= ScrollLine; break;
-    case SB_LINEDOWN: position += ScrollLine; break;
-    case SB_PAGEUP: position -= int(info.nPage); break;
-    case SB_PAGEDOWN: position += int(info.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = info.nTrackPos; break;
-    case SB_TOP: position = info.nMin; break;
-    case SB_BOTTOM: position = info.nMax; break;
-    default: return;
-    }
     info.fMask = SIF_POS;
-    info.nPos = position;
+    info.nPos = *position;
     SetScrollInfo(window, bar, &info, TRUE);
     GetScrollInfo(window, bar, &info);
     LONG& offset = bar == SB_HORZ ? scrolled.x : scrolled.y;

@@ -1,5 +1,6 @@
 #include "GameView.h"
 
+#include "Scrolling.h"
 #include "Utf16.h"
 #include "form/EditorCodec.h"
 #include "form/ErrorText.h"
@@ -17,7 +18,6 @@ constexpr const wchar_t* PictureClass = L"KrlcGamePicture";
 constexpr UINT_PTR RefreshTimer = 1;
 constexpr int AreaBoxId = 10;
 constexpr int FontButtonId = 11;
-constexpr int ScrollLine = 16;
 
 // How far past `caret` the view reads the editor's NUL-terminated text: to
 // the end of the LinesAround-th line after the caret's, or the text's end
@@ -381,23 +381,11 @@ void GameView::UpdatePictureScroll(bool caretInSight)
 
 void GameView::ScrollPicture(int bar, int request)
 {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(picture, bar, &info);
-    int position = info.nPos;
-    switch (request) {
-    case SB_LINEUP: position -= ScrollLine; break;
-    case SB_LINEDOWN: position += ScrollLine; break;
-    case SB_PAGEUP: position -= int(info.nPage); break;
-    case SB_PAGEDOWN: position += int(info.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = info.nTrackPos; break;
-    case SB_TOP: position = info.nMin; break;
-    case SB_BOTTOM: position = info.nMax; break;
-    default: return;
-    }
-    (bar == SB_HORZ ? scrolled.x : scrolled.y) = position;
+    const std::optional<int> position = RequestedScrollPosition(picture, bar, request);
+    if (!position)
+        return;
+    LONG& offset = bar == SB_HORZ ? scrolled.x : scrolled.y;
+    offset = *position;
     UpdatePictureScroll(false);
     InvalidateRect(picture, nullptr, TRUE);
 }
