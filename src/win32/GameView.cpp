@@ -371,11 +371,18 @@ void GameView::UpdatePictureScroll(bool caretInSight)
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         info.nMax = extent[bar == SB_VERT] - 1;
         info.nPage = UINT(bar == SB_HORZ ? client.right : client.bottom);
-        info.nPos = bar == SB_HORZ ? scrolled.x : scrolled.y;
-        SetScrollInfo(picture, bar, &info, TRUE);
+        LONG& offset = bar == SB_HORZ ? scrolled.x : scrolled.y;
+        info.nPos = offset;
+        std::array<int, 3>& shown = shownScroll[bar == SB_VERT];
+        if (shown == std::array<int, 3>{info.nMax, int(info.nPage), info.nPos})
+            continue;
+        // A bar hidden before and after (the picture fits) needs no drawing.
+        const bool showing = shown[0] >= shown[1] || info.nMax >= int(info.nPage);
+        SetScrollInfo(picture, bar, &info, showing);
         info.fMask = SIF_POS;
         GetScrollInfo(picture, bar, &info);
-        (bar == SB_HORZ ? scrolled.x : scrolled.y) = info.nPos;
+        offset = info.nPos;
+        shown = {info.nMax, int(info.nPage), info.nPos};
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -96,6 +97,9 @@ private:
     form::GameViewDrawing drawing;
     std::vector<std::uint8_t> bits; // the drawing as a top-down DIB: BGR rows padded to 4 bytes
     POINT scrolled{};
+    // What each scroll bar was last given (range end, page, position):
+    // setting a bar redraws it, which Wine does at once, for milliseconds.
+    std::array<std::array<int, 3>, 2> shownScroll{{{-1, -1, -1}, {-1, -1, -1}}};
 };
 
 } // namespace krlc::win32
