@@ -1,5 +1,6 @@
 #include "FontSheetPng.h"
 
+#include "PngChunk.h"
 #include "Zlib.h"
 
 #include <climits>
@@ -38,18 +39,6 @@ std::uint32_t U32(std::string_view bytes, std::size_t at)
            std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
-void PutU32(std::string& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char(value >> shift & 0xFF));
-}
-
-std::uint32_t Crc(const ZlibCalls& zlib, std::string_view typeAndData)
-{
-    return std::uint32_t(zlib.crc32(zlib.crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typeAndData.data()),
-                                    uInt(typeAndData.size())));
-}
-
 void Append(void* context, void* data, int size)
 {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
@@ -71,14 +60,10 @@ std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, s
     }
     // The signature and IHDR (13 bytes of data) come first in every PNG.
     const std::size_t afterHeader = Signature.size() + 12 + 13;
-    std::string chunk;
-    PutU32(chunk, std::uint32_t(FontSheetTextKeyword.size() + 1 + headerText.size()));
-    chunk += "tEXt";
-    chunk += FontSheetTextKeyword;
-    chunk += '\0';
-    chunk += headerText;
-    PutU32(chunk, Crc(*zlib, std::string_view(chunk).substr(4)));
-    png.insert(afterHeader, chunk);
+    std::string text(FontSheetTextKeyword);
+    text += '\0';
+    text += headerText;
+    png.insert(afterHeader, PngChunk(*zlib, "tEXt", text));
     return png;
 }
 
@@ -102,7 +87,7 @@ PngText FindPngText(std::string_view png, std::string_view keyword)
             const ZlibCalls* zlib = Zlib(why);
             if (zlib == nullptr)
                 return {std::nullopt, why};
-            if (Crc(*zlib, png.substr(at + 4, 4 + length)) != U32(png, at + 8 + length))
+            if (PngCrc(*zlib, png.substr(at + 4, 4 + length)) != U32(png, at + 8 + length))
                 return {std::nullopt, "its chunk of the font's header is damaged (the CRC does not match)"};
             return {std::string(data.substr(keyword.size() + 1)), {}};
         }

@@ -1,5 +1,6 @@
 #include "PreviewPng.h"
 
+#include "PngChunk.h"
 #include "Zlib.h"
 
 #include <algorithm>
@@ -14,12 +15,6 @@ constexpr std::size_t OutputPiece = 64 * 1024; // one IDAT chunk each
 constexpr std::uint8_t FilterNone = 0;
 constexpr std::uint8_t FilterUp = 2; // a row equal to the one above is all zeros
 
-void PutU32(std::string& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char(value >> shift & 0xFF));
-}
-
 class PngStream {
 public:
     PngStream(const PngSink& sink, const ZlibCalls& zlib) : sink_(sink), zlib_(zlib) {}
@@ -32,17 +27,7 @@ public:
             stopped_ = !sink_(bytes);
     }
 
-    void Chunk(const char (&type)[5], std::string_view data)
-    {
-        std::string chunk;
-        chunk.reserve(12 + data.size());
-        PutU32(chunk, std::uint32_t(data.size()));
-        chunk.append(type, 4);
-        chunk.append(data);
-        const auto* typeAndData = reinterpret_cast<const Bytef*>(chunk.data() + 4);
-        PutU32(chunk, std::uint32_t(zlib_.crc32(zlib_.crc32(0, nullptr, 0), typeAndData, uInt(4 + data.size()))));
-        Raw(chunk);
-    }
+    void Chunk(const char (&type)[5], std::string_view data) { Raw(PngChunk(zlib_, {type, 4}, data)); }
 
 private:
     const PngSink& sink_;
@@ -139,8 +124,8 @@ std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int sc
     PngStream png(sink, *zlib);
     png.Raw({"\x89PNG\r\n\x1a\n", 8});
     std::string header;
-    PutU32(header, std::uint32_t(width));
-    PutU32(header, std::uint32_t(height));
+    AppendPngU32(header, std::uint32_t(width));
+    AppendPngU32(header, std::uint32_t(height));
     header += char(BitsPerPixel);
     header += char(3); // palette colour
     header += std::string(3, '\0'); // deflate, adaptive filters, no interlace
