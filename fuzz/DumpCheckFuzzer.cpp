@@ -29,6 +29,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstddef>
@@ -108,7 +109,11 @@ std::optional<std::string> AsWindows1251(std::string_view utf8)
         return std::nullopt;
     std::string bytes;
     bool first = true;
-    for (const char32_t c : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUcs4()) {
+    // QString::fromUtf8 drops a leading byte-order mark itself, so a second one
+    // would vanish too; the decoder is told to keep it.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString characters = decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    for (const char32_t c : characters.toUcs4()) {
         if (std::exchange(first, false) && c == U'\uFEFF')
             continue;
         const std::optional<std::uint8_t> byte = krlc::windows1251::FromUnicode(c);
@@ -164,8 +169,8 @@ void CheckAgainstPack(std::string_view dump, const DumpCheckResult& checked)
     KRLC_FUZZ_CHECK(markup == broken, "check finds markup exactly where pack does");
 }
 
-// Strings without a backslash or '@': no escape, no markup. Their findings,
-// each kind against a reference.
+// Strings without a backslash or '@' (bytes written \xHH aside): no other
+// escape, no markup. Their findings, each kind against a reference.
 void CheckPlainStrings(std::string_view dump, const DumpCheckResult& checked, const StringCheck& how)
 {
     const krlc::game::DumpReadResult read = krlc::game::ReadStringDump(dump);
@@ -183,14 +188,24 @@ void CheckPlainStrings(std::string_view dump, const DumpCheckResult& checked, co
                 const TextPosition p = source.PositionOf(i);
                 return std::pair(p.line, p.column);
             };
+            // Bytes written \xHH go to the game as they are: no recoding, and
+            // past 0x7F one finding that says so.
+            const auto isKept = [&](std::size_t i) {
+                return std::binary_search(source.keptBytes.begin(), source.keptBytes.end(), std::uint32_t(i));
+            };
             std::size_t expected = 0; // findings of the string's places
             for (std::size_t i = 0; i < text.size(); ++i) {
                 const auto byte = std::uint8_t(text[i]);
                 if (how.raw)
                     break;
+                const bool kept = isKept(i);
+                if (kept && byte < 0x80)
+                    continue;
                 std::optional<CharacterFinding> character =
-                    byte == '\r' ? std::optional(CharacterFinding{FindingKind::Undrawable, {}})
-                                 : CheckCharacter(krlc::windows1251::ToUnicode(byte), byte);
+                    kept ? std::optional(CharacterFinding{FindingKind::Undrawable,
+                                                          krlc::game::DescribeKeptByte(byte, false)})
+                    : byte == '\r' ? std::optional(CharacterFinding{FindingKind::Undrawable, {}})
+                                   : CheckCharacter(krlc::windows1251::ToUnicode(byte), byte);
                 if (!character)
                     continue;
                 const auto [line, column] = where(i);
@@ -210,7 +225,9 @@ void CheckPlainStrings(std::string_view dump, const DumpCheckResult& checked, co
                 std::int64_t width = 0;
                 for (; i < text.size() && text[i] != ' ' && text[i] != '\n'; ++i) {
                     const auto byte = std::uint8_t(text[i]);
-                    width += how.font->Advance(how.raw ? byte : krlc::RecodeChar(RecodeDirection::CyrillicToLatin, byte));
+                    width += how.font->Advance(how.raw || isKept(i)
+                                                   ? byte
+                                                   : krlc::RecodeChar(RecodeDirection::CyrillicToLatin, byte));
                 }
                 const bool tooWide = width >= shape.limit || i - begin > krlc::game::MaxPieceCharacters;
                 const auto [line, column] = where(begin);
