@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,19 +26,9 @@ constexpr int Scale = GameViewModel::Scale;
 constexpr std::size_t MaxLineCharacters = EditorLine::MaxLineCharacters;
 constexpr int FontHeight = 6;
 
-// Glyphs of distinct patterns and of widths 3 + code % 4: a wrong code or a
-// shifted glyph changes the pixels. `width` gives every glyph that width instead.
 std::string TestFontBytes(std::optional<std::uint8_t> width = std::nullopt)
 {
-    std::map<unsigned, game::test::TestGlyph> glyphs;
-    for (unsigned code = 0x21; code < 127; ++code) {
-        game::test::TestGlyph glyph;
-        for (unsigned row = 0; row < FontHeight; ++row)
-            glyph.bitmap.push_back(std::uint8_t(((code * 37 + row * 53) & 0xF8) | 0x80));
-        glyph.width = width ? *width : std::uint8_t(3 + code % 4);
-        glyphs[code] = glyph;
-    }
-    return game::test::FontFile(FontHeight, 1, 4, 127, glyphs);
+    return game::test::DistinctGlyphsFont(width);
 }
 
 const game::GameFont& TestFont()

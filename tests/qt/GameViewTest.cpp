@@ -25,7 +25,6 @@
 #include <QTimer>
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,19 +37,9 @@ namespace {
 constexpr int Scale = krlc::form::GameViewModel::Scale;
 constexpr std::size_t MaxLineCharacters = krlc::form::EditorLine::MaxLineCharacters;
 
-// Glyphs of distinct patterns and widths: a wrong code or a shifted glyph
-// changes the pixels.
 std::string TestFontBytes()
 {
-    std::map<unsigned, game::test::TestGlyph> glyphs;
-    for (unsigned code = 0x21; code < 127; ++code) {
-        game::test::TestGlyph glyph;
-        for (unsigned row = 0; row < 6; ++row)
-            glyph.bitmap.push_back(std::uint8_t(((code * 37 + row * 53) & 0xF8) | 0x80));
-        glyph.width = std::uint8_t(3 + code % 4);
-        glyphs[code] = glyph;
-    }
-    return game::test::FontFile(6, 1, 4, 127, glyphs);
+    return game::test::DistinctGlyphsFont();
 }
 
 game::GameFont TestFont()

@@ -24,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <random>
 #include <thread>
 #include <string>
@@ -496,19 +495,7 @@ protected:
                         DWORD((value.size() + 1) * sizeof(wchar_t)));
     }
 
-    // Glyphs of distinct patterns and of widths 3 + code % 4, 6 rows.
-    static std::string FontBytes()
-    {
-        std::map<unsigned, game::test::TestGlyph> glyphs;
-        for (unsigned code = 0x21; code < 127; ++code) {
-            game::test::TestGlyph glyph;
-            for (unsigned row = 0; row < 6; ++row)
-                glyph.bitmap.push_back(std::uint8_t(((code * 37 + row * 53) & 0xF8) | 0x80));
-            glyph.width = std::uint8_t(3 + code % 4);
-            glyphs[code] = glyph;
-        }
-        return game::test::FontFile(6, 1, 4, 127, glyphs);
-    }
+    static std::string FontBytes() { return game::test::DistinctGlyphsFont(); }
 
     // The editor's text, the caret at the start of `line`.
     void SetText(const std::string& cp1251, int line)

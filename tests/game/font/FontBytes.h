@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,21 @@ inline std::string FontFile(unsigned height, unsigned bytesPerRow, unsigned spac
         bytes += char(glyph->second.width);
     }
     return bytes;
+}
+
+// Codes 0x21-0x7E in 6 rows of distinct patterns, each of width 3 + code % 4
+// (or `width` for all): a wrong code or a shifted glyph changes the pixels.
+inline std::string DistinctGlyphsFont(std::optional<std::uint8_t> width = std::nullopt)
+{
+    std::map<unsigned, TestGlyph> glyphs;
+    for (unsigned code = 0x21; code < 127; ++code) {
+        TestGlyph glyph;
+        for (unsigned row = 0; row < 6; ++row)
+            glyph.bitmap.push_back(std::uint8_t(((code * 37 + row * 53) & 0xF8) | 0x80));
+        glyph.width = width ? *width : std::uint8_t(3 + code % 4);
+        glyphs[code] = glyph;
+    }
+    return FontFile(6, 1, 4, 127, glyphs);
 }
 
 } // namespace krlc::game::test
