@@ -7,6 +7,7 @@
 // Timed by hand: Debian has no MinGW build of Google Benchmark.
 #include "Form1.h"
 
+#include "../support/MadeUpFont.h"
 #include "form/EditorCodec.h"
 #include "form/FormDesign.h"
 #include "recoding/RecodeLines.h"
@@ -55,22 +56,6 @@ std::string MakeText(const Sample& sample)
         text += "\r\n";
     }
     return text;
-}
-
-// A made-up font of the game's layout: 127 records of 6 rows, 5 pixels wide.
-std::string MadeUpFont()
-{
-    std::string font;
-    for (const int value : {1, 6, 4, 6, 1, 8}) {
-        font += char(value & 0xFF);
-        font += char(value >> 8);
-    }
-    for (int code = 0; code < 127; ++code) {
-        for (const int row : {0x70, 0x88, 0xF8, 0x88, 0x88, 0x00})
-            font += char(row);
-        font += char(5);
-    }
-    return font;
 }
 
 std::wstring Characters(std::string_view bytes)
@@ -239,7 +224,7 @@ Figures Measure(const Sample& sample, int repetitions, const fs::path& folder)
     // The game view open: after each key it reads and draws the lines
     // around the caret (at once here; the window waits for a timer of 10 ms).
     const fs::path font = folder / L"FONT.SYS";
-    std::ofstream(font, std::ios::binary) << MadeUpFont();
+    std::ofstream(font, std::ios::binary) << krlc::bench::MadeUpFont();
     // The view remembers its font: in a key of the benchmark's own, not the user's.
     HKEY settings = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\krlc-bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings,

@@ -6,6 +6,8 @@
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
+#include "../support/MadeUpFont.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -111,20 +114,11 @@ void Keystroke(benchmark::State& state, Shape shape)
     }
 }
 
-// A made-up font of the game's layout: 127 records of 6 rows, 5 pixels wide.
+// The made-up font, written beside the samples.
 QString WriteFont()
 {
-    QByteArray font;
-    for (const int value : {1, 6, 4, 6, 1, 8}) {
-        font += char(value & 0xFF);
-        font += char(value >> 8);
-    }
-    for (int code = 0; code < 127; ++code) {
-        for (const int row : {0x70, 0x88, 0xF8, 0x88, 0x88, 0x00})
-            font += char(row);
-        font += char(5);
-    }
-    return WriteSample(QStringLiteral("FONT.SYS"), font);
+    const std::string font = krlc::bench::MadeUpFont();
+    return WriteSample(QStringLiteral("FONT.SYS"), QByteArray(font.data(), qsizetype(font.size())));
 }
 
 // The same with the game view open: it redraws the caret's line and its
