@@ -2,6 +2,7 @@
 
 #include "files/Failures.h"
 #include "files/ShownName.h"
+#include "files/WholeFile.h"
 #include "StandardStreams.h"
 #include "text/CharacterNames.h"
 
@@ -47,28 +48,16 @@ std::optional<std::size_t> InputStream::ReadPiece(std::span<char> buffer, std::s
 
 std::optional<std::string> InputStream::ReadAll(std::size_t limit, std::string& error)
 {
-    std::string all;
-    // A regular file is read into room for all of it (and one more piece, to
-    // see its end): growing the text piece by piece would copy it and touch
-    // fresh memory again at every step.
-    files::FileStatus status;
-    if (!file_.Status(status) && status.kind == files::FileKind::Regular && status.size <= limit)
-        all.reserve(std::size_t(status.size) + ChunkSize);
-    for (;;) {
-        const std::size_t at = all.size();
-        const std::size_t room = std::max(ChunkSize, all.capacity() - at);
-        all.resize(at + room);
-        const std::optional<std::size_t> length = ReadPiece({all.data() + at, room}, error);
-        if (!length)
-            return std::nullopt;
-        all.resize(at + *length);
-        if (*length == 0)
-            return all;
-        if (all.size() > limit) {
-            error = "cannot read " + Label() + ": larger than " + std::to_string(limit >> 20) + " MiB";
-            return std::nullopt;
-        }
+    files::StreamRead read = files::ReadToEnd(file_, limit, ChunkSize);
+    if (read.error) {
+        error = "cannot read " + Label() + ": " + SystemErrorText(read.error);
+        return std::nullopt;
     }
+    if (read.tooLarge) {
+        error = "cannot read " + Label() + ": larger than " + std::to_string(limit >> 20) + " MiB";
+        return std::nullopt;
+    }
+    return std::move(read.bytes);
 }
 
 std::string InputStream::Label() const

@@ -1,6 +1,7 @@
 #include "files/TextFile.h"
 
 #include "files/OutputFile.h"
+#include "files/WholeFile.h"
 
 #include <algorithm>
 
@@ -51,29 +52,18 @@ std::size_t LineCount(std::string_view crLfText)
 
 std::string LoadText(const Path& fileName)
 {
-    // NoWait: a FIFO without a writer must not hang the window before it is refused below.
-    SystemFile file;
-    if (const SystemError error = OpenForReading(fileName, OpenWait::NoWait, file))
-        throw EFOpenError(fileName, error);
-
-    FileStatus status;
-    if (const SystemError error = file.Status(status))
-        throw EFOpenError(fileName, error);
-    // Only a regular file has a size to read whole; a FIFO or device could block or never end.
-    if (status.kind != FileKind::Regular)
-        throw EFOpenError(fileName, status.kind == FileKind::Directory ? IsADirectoryError() : NotARegularFileError());
-    // Readers share; a program holding the exclusive lock is writing.
-    if (const SystemError error = file.LockShared())
-        throw EFOpenError(fileName, error);
-
-    if (status.size > std::uint64_t(MaxTextSize))
+    const WholeFile raw = ReadWholeRegularFile(fileName, std::uint64_t(MaxTextSize), /*sharedLock=*/true);
+    switch (raw.outcome) {
+    case WholeFile::Outcome::Read:
+        break;
+    case WholeFile::Outcome::CannotOpen:
+        throw EFOpenError(fileName, raw.error);
+    case WholeFile::Outcome::TooLarge:
         throw EInvalidOperation();
-    std::string raw(std::size_t(status.size), '\0');
-    const IoResult read = file.Read(raw);
-    if (read.error || read.bytes != raw.size())
+    case WholeFile::Outcome::ReadFailed:
         throw EReadError();
-
-    std::string text = MakeLineBreaksCrLf(raw);
+    }
+    std::string text = MakeLineBreaksCrLf(raw.bytes);
     if (LineCount(text) > std::size_t(MaxLineCount))
         throw EInvalidOperation();
     return text;

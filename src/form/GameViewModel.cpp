@@ -2,6 +2,7 @@
 
 #include "files/Failures.h"
 #include "files/ShownName.h"
+#include "files/WholeFile.h"
 #include "game/strings/Markup.h"
 
 #include <algorithm>
@@ -18,27 +19,22 @@ constexpr std::int64_t MaxPicturePixels = 1'000'000;
 
 game::GameFont LoadGameFontFile(const files::Path& path)
 {
-    files::SystemFile file;
-    // NoWait: a FIFO without a writer must not hang the window.
-    if (const files::SystemError error = files::OpenForReading(path, files::OpenWait::NoWait, file))
-        throw files::EFOpenError(path, error);
-    files::FileStatus status;
-    if (const files::SystemError error = file.Status(status))
-        throw files::EFOpenError(path, error);
-    if (status.kind != files::FileKind::Regular)
-        throw files::EFOpenError(path, status.kind == files::FileKind::Directory ? files::IsADirectoryError()
-                                                                                 : files::NotARegularFileError());
     const auto notAFont = [&](const std::string& what) {
         return files::Failure("Cannot open file \"" + files::ShownName(files::AbsoluteName(path)) +
                               "\". Not a game font: " + what);
     };
-    if (status.size > game::MaxFontFileSize)
-        throw notAFont("a file of " + std::to_string(status.size) + " bytes is too large");
-    std::string bytes(std::size_t(status.size), '\0');
-    const files::IoResult read = file.Read(bytes);
-    if (read.error || read.bytes != bytes.size())
+    const files::WholeFile bytes = files::ReadWholeRegularFile(path, game::MaxFontFileSize, /*sharedLock=*/false);
+    switch (bytes.outcome) {
+    case files::WholeFile::Outcome::Read:
+        break;
+    case files::WholeFile::Outcome::CannotOpen:
+        throw files::EFOpenError(path, bytes.error);
+    case files::WholeFile::Outcome::TooLarge:
+        throw notAFont("a file of " + std::to_string(bytes.size) + " bytes is too large");
+    case files::WholeFile::Outcome::ReadFailed:
         throw files::EReadError();
-    game::FontReadResult font = game::ReadGameFont(bytes);
+    }
+    game::FontReadResult font = game::ReadGameFont(bytes.bytes);
     if (font.error)
         throw notAFont(font.error->message);
     return std::move(*font.font);

@@ -44,8 +44,20 @@ QString SettingKey(std::string_view name)
     return Utf8(form::SettingsGroup) + u'/' + Utf8(name);
 }
 
-const QString FontKey = SettingKey(form::FontSetting);
-const QString AreaKey = SettingKey(form::AreaSetting);
+// The view's choices in QSettings, file names as the system knows them.
+class QtGameViewSettings final : public form::GameViewSettingsStore {
+public:
+    std::optional<std::string> Read(std::string_view name) const override
+    {
+        const QString value = GameViewSettings()->value(SettingKey(name)).toString();
+        return value.isEmpty() ? std::nullopt : std::optional<std::string>(ToFilePath(value));
+    }
+    void Write(std::string_view name, const std::string& value) override
+    {
+        GameViewSettings()->setValue(SettingKey(name), FromFilePath(value));
+    }
+    void Remove(std::string_view name) override { GameViewSettings()->remove(SettingKey(name)); }
+};
 
 } // namespace
 
@@ -137,7 +149,9 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
       widthLabel(new QLabel(this)),
       scroller(new QScrollArea(this)),
       picture(new GamePicture),
-      refreshTimer(new QTimer(this))
+      refreshTimer(new QTimer(this)),
+      settings(std::make_unique<QtGameViewSettings>()),
+      controller(*settings, *this)
 {
     setWindowTitle(TApplication::Instance()->Title());
     // Closing the main window still ends the program, and the view does not
@@ -170,8 +184,9 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
     layout->addWidget(widthLabel);
 
     connect(areaChoice, &QComboBox::activated, this, [this](int index) {
-        SetArea(game::TextArea(areaChoice->itemData(index).toInt()));
-        GameViewSettings()->setValue(AreaKey, QString::fromLatin1(game::NameOf(model.Area())));
+        controller.ChooseArea(game::TextArea(areaChoice->itemData(index).toInt()));
+        ShowArea();
+        Redraw();
     });
     connect(fontButton, &QPushButton::clicked, this,
             [this] { TApplication::Instance()->Run([this] { ChooseFont(); }); });
@@ -196,25 +211,10 @@ GameView::~GameView() = default;
 
 void GameView::Open()
 {
-    if (!model.HasFont()) {
-        std::unique_ptr<QSettings> settings = GameViewSettings();
-        QString fileName = settings->value(FontKey).toString();
-        const bool remembered = !fileName.isEmpty();
-        if (!remembered) {
-            if (!FontDialog->Execute())
-                return;
-            fileName = FontDialog->FileName();
-        }
-        try {
-            UseFont(form::LoadGameFontFile(ToFilePath(fileName)), fileName);
-        } catch (...) {
-            if (remembered)
-                settings->remove(FontKey);
-            throw;
-        }
-        if (const auto named = game::TextAreaNamed(settings->value(AreaKey).toString().toStdString()))
-            SetArea(*named);
-    }
+    if (!controller.Open())
+        return;
+    ShowFontName();
+    ShowArea();
     RefreshNow();
     if (!placed)
         PlaceBesideOwner();
@@ -224,30 +224,39 @@ void GameView::Open()
 
 void GameView::ChooseFont()
 {
-    if (!FontDialog->Execute())
+    if (!controller.ChooseFont())
         return;
-    const QString fileName = FontDialog->FileName();
-    UseFont(form::LoadGameFontFile(ToFilePath(fileName)), fileName);
+    ShowFontName();
     Redraw();
 }
 
-void GameView::UseFont(game::GameFont newFont, const QString& fileName)
+std::optional<krlc::files::Path> GameView::ChooseGameFontFile()
 {
-    model.SetFont(std::move(newFont));
-    const QFileInfo file(fileName);
-    GameViewSettings()->setValue(FontKey, file.absoluteFilePath());
-    fontLabel->setText(file.fileName());
-    fontLabel->setToolTip(file.absoluteFilePath());
+    if (!FontDialog->Execute())
+        return std::nullopt;
+    return ToFilePath(FontDialog->FileName());
+}
+
+void GameView::ShowFontName()
+{
+    const QString absolute = FromFilePath(controller.FontFileName());
+    fontLabel->setText(QFileInfo(absolute).fileName());
+    fontLabel->setToolTip(absolute);
 }
 
 void GameView::SetArea(game::TextArea newArea)
 {
-    model.SetArea(newArea);
+    controller.Model().SetArea(newArea);
+    ShowArea();
+    Redraw();
+}
+
+void GameView::ShowArea()
+{
     for (int index = 0; index < areaChoice->count(); ++index) {
-        if (areaChoice->itemData(index).toInt() == int(newArea))
+        if (areaChoice->itemData(index).toInt() == int(controller.Model().Area()))
             areaChoice->setCurrentIndex(index);
     }
-    Redraw();
 }
 
 const QImage& GameView::Picture() const
@@ -309,13 +318,13 @@ void GameView::Refresh()
         read.lines.push_back(ReadEditorLine(first, continuesLine, next));
     }
     read.endsText = !next.isValid();
-    model.SetLines(std::move(read));
+    controller.Model().SetLines(std::move(read));
     Redraw();
 }
 
 void GameView::Redraw()
 {
-    const std::optional<form::GameViewDrawing> drawing = model.Draw();
+    const std::optional<form::GameViewDrawing> drawing = controller.Model().Draw();
     if (!drawing)
         return;
     QImage image;

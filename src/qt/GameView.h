@@ -10,6 +10,7 @@
 // asked for once and remembered (QSettings) for the next start.
 #pragma once
 
+#include "form/GameViewController.h"
 #include "form/GameViewModel.h"
 
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -33,7 +35,7 @@ std::unique_ptr<QSettings> GameViewSettings();
 
 class GamePicture;
 
-class GameView : public QWidget {
+class GameView final : public QWidget, private krlc::form::GameFontChooser {
     Q_OBJECT
 
 public:
@@ -60,7 +62,7 @@ public:
     // use stays.
     void ChooseFont();
 
-    krlc::game::TextArea Area() const { return model.Area(); }
+    krlc::game::TextArea Area() const { return controller.Model().Area(); }
     void SetArea(krlc::game::TextArea newArea);
 
     // What is shown: the model's picture, the width line and whether it is
@@ -80,7 +82,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void UseFont(krlc::game::GameFont newFont, const QString& fileName);
+    std::optional<krlc::files::Path> ChooseGameFontFile() override;
+    void ShowFontName();
+    void ShowArea();
     void ScheduleRefresh();
     void Refresh();
     void Redraw();
@@ -97,7 +101,8 @@ private:
     GamePicture* picture;
     QTimer* refreshTimer;
 
-    krlc::form::GameViewModel model;
+    std::unique_ptr<krlc::form::GameViewSettingsStore> settings;
+    krlc::form::GameViewController controller;
     bool placed = false;
     bool widthOver = false;
 };

@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "BoundWindow.h"
 #include "Panel.h"
 #include "Scrolling.h"
 #include "Utf16.h"
@@ -40,10 +41,7 @@ UINT WindowDpi(HWND window)
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpiForWindow)
         return getDpiForWindow(window);
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return UINT(dpi);
+    return UINT(GetDeviceCaps(ScreenContext().Get(), LOGPIXELSY));
 }
 
 bool IsLowSurrogate(WPARAM unit)
@@ -74,7 +72,7 @@ Form1::Form1(HINSTANCE instance, const std::string& programPath)
     RegisterPanelClass(instance);
     WNDCLASSEXW formClass{};
     formClass.cbSize = sizeof formClass;
-    formClass.lpfnWndProc = WindowProc;
+    formClass.lpfnWndProc = BoundWindowProc<Form1, &Form1::window, &Form1::Handle>;
     formClass.hInstance = instance;
     formClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -107,8 +105,6 @@ Form1::~Form1()
     gameView.reset();
     if (window)
         DestroyWindow(window);
-    if (font)
-        DeleteObject(font);
     if (shortcuts)
         DestroyAcceleratorTable(shortcuts);
 }
@@ -253,21 +249,20 @@ void Form1::Layout(UINT newDpi)
 {
     dpi = newDpi;
     const auto scale = [this](int pixels) { return MulDiv(pixels, int(dpi), DesignDpi); };
-    HFONT oldFont = font;
+    // The controls take the new font before the old one is given back.
+    GdiObject<HFONT> oldFont = std::move(font);
     // Asked for with the Cyrillic character set, so that Windows picks a face that has it.
-    font = CreateFontW(-MulDiv(Design().fontPoints, int(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    font = GdiObject<HFONT>(CreateFontW(-MulDiv(Design().fontPoints, int(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                        RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Widen(Design().fontFamily).c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, Widen(Design().fontFamily).c_str()));
     for (std::size_t i = 0; i < components.size(); ++i) {
         const form::Rect& place = Design().components[i].place;
         SetWindowPos(components[i], nullptr, scale(place.left) - scrolled.x, scale(place.top) - scrolled.y,
                      scale(place.width), scale(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(components[i], WM_SETFONT, WPARAM(font), TRUE);
+        SendMessageW(components[i], WM_SETFONT, WPARAM(font.Get()), TRUE);
     }
     if (gameView)
-        gameView->SetFont(font, dpi);
-    if (oldFont)
-        DeleteObject(oldFont);
+        gameView->SetFont(font.Get(), dpi);
 }
 
 void Form1::UpdateScrollBars()
@@ -344,27 +339,11 @@ int Form1::Run(HWND window)
 bool Form1::HandleKeys(HWND window, MSG& message)
 {
     // F3 while the main window or one of its controls has the keyboard.
-    const auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto* form = BoundObject<Form1>(window);
     if (form && (message.hwnd == window || IsChild(window, message.hwnd)) &&
         TranslateAcceleratorW(window, form->shortcuts, &message))
         return true;
     return IsDialogMessageW(window, &message);
-}
-
-LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(form));
-    }
-    auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (form)
-            form->window = nullptr;
-    }
-    return form ? form->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT Form1::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EditDocument.h"
+#include "GdiHandles.h"
 #include "GameView.h"
 #include "OpenDialog.h"
 #include "form/FormModel.h"
@@ -53,7 +54,6 @@ public:
     GameView& GameView1() { return *gameView; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildForm();
     void Layout(UINT dpi);
@@ -75,7 +75,7 @@ private:
     std::wstring title;
     HWND window = nullptr;
     std::array<HWND, form::Form1Design.components.size()> components{};
-    HFONT font = nullptr;
+    GdiObject<HFONT> font;
     UINT dpi = 96;
     POINT scrolled{}; // how far the content is scrolled, in pixels
     bool updatingScrollBars = false;

@@ -1,7 +1,9 @@
 #include "GameView.h"
 
+#include "BoundWindow.h"
 #include "Scrolling.h"
 #include "Utf16.h"
+#include "form/CaretLinesInText.h"
 #include "form/EditorCodec.h"
 #include "form/ErrorText.h"
 
@@ -18,60 +20,6 @@ constexpr const wchar_t* PictureClass = L"KrlcGamePicture";
 constexpr UINT_PTR RefreshTimer = 1;
 constexpr int AreaBoxId = 10;
 constexpr int FontButtonId = 11;
-
-// How far past `caret` the view reads the editor's NUL-terminated text: to
-// the end of the LinesAround-th line after the caret's, or the text's end
-// (then `endsText`). Found by scanning, not by asking the length, which
-// after a change the control counts out over the whole text.
-std::size_t ReadingEnd(const char16_t* text, std::size_t caret, bool& endsText)
-{
-    std::size_t at = caret;
-    for (int breaks = 0;; ++at) {
-        if (text[at] == u'\0') {
-            endsText = true;
-            return at;
-        }
-        if (text[at] == u'\r' && text[at + 1] == u'\n' && ++breaks > form::GameViewModel::LinesAround) {
-            endsText = false;
-            return at;
-        }
-    }
-}
-
-// The lines the view shows, from the editor's text up to where it reads (its
-// lines end in CR LF, the only break the control knows): the caret's line
-// and up to LinesAround on each side, each up to what the view takes of a
-// line.
-form::CaretLines CaretLinesOf(std::u16string_view text, std::size_t caret, bool textEndsThere)
-{
-    caret = std::min(caret, text.size());
-    const auto lineStart = [&](std::size_t at) {
-        const std::size_t lineFeed = at < 2 ? std::u16string_view::npos : text.rfind(u"\r\n", at - 2);
-        return lineFeed == std::u16string_view::npos ? 0 : lineFeed + 2;
-    };
-    const auto lineEnd = [&](std::size_t start) { return std::min(text.find(u"\r\n", start), text.size()); };
-
-    std::size_t first = lineStart(caret);
-    form::CaretLines read;
-    for (int before = 0; before < form::GameViewModel::LinesAround && first > 0; ++before) {
-        first = lineStart(first - 2);
-        ++read.caret;
-    }
-    std::size_t start = first;
-    for (std::size_t line = 0; line <= read.caret + form::GameViewModel::LinesAround; ++line) {
-        const std::size_t end = lineEnd(start);
-        form::EditorLine editorLine;
-        const std::size_t wanted = std::min(end - start, editorLine.Room());
-        editorLine.AppendPiece(form::TextToBytes(text.substr(start, wanted)), end - start);
-        read.lines.push_back(std::move(editorLine));
-        if (end == text.size()) {
-            read.endsText = textEndsThere;
-            break;
-        }
-        start = end + 2;
-    }
-    return read;
-}
 
 // The settings as Qt's QSettings keeps them on Windows:
 // HKCU\Software\<organisation>\<program>\<group>, each value a REG_SZ.
@@ -121,25 +69,21 @@ void RemoveSetting(std::string_view name)
     RegCloseKey(key);
 }
 
-std::wstring AbsoluteName(const std::wstring& name)
-{
-    const DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (length == 0)
-        return name;
-    std::wstring full(length, L'\0');
-    full.resize(GetFullPathNameW(name.c_str(), length, full.data(), nullptr));
-    return full;
-}
+class RegistrySettings final : public form::GameViewSettingsStore {
+public:
+    std::optional<std::string> Read(std::string_view name) const override
+    {
+        const std::optional<std::wstring> value = ReadSetting(name);
+        return value ? std::optional<std::string>(Narrow(*value)) : std::nullopt;
+    }
+    void Write(std::string_view name, const std::string& value) override { WriteSetting(name, Widen(value)); }
+    void Remove(std::string_view name) override { RemoveSetting(name); }
+};
 
 std::wstring FileNamePart(const std::wstring& name)
 {
     const std::size_t slash = name.find_last_of(L"\\/");
     return slash == std::wstring::npos ? name : name.substr(slash + 1);
-}
-
-game::GameFont LoadFont(const std::wstring& fileName)
-{
-    return form::LoadGameFontFile(Narrow(fileName));
 }
 
 void RegisterClasses(HINSTANCE instance, WNDPROC viewProc, WNDPROC pictureProc)
@@ -158,23 +102,15 @@ void RegisterClasses(HINSTANCE instance, WNDPROC viewProc, WNDPROC pictureProc)
     RegisterClassExW(&picture);
 }
 
-// The object a window of this view belongs to, set at WM_NCCREATE.
-template <typename Object>
-Object* ObjectOf(HWND window, UINT message, LPARAM lParam)
-{
-    if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          LONG_PTR(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    return reinterpret_cast<Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 } // namespace
 
 GameView::GameView(HINSTANCE instance, HWND owner, HWND memo, const std::wstring& title,
                    std::function<void(const std::string& text)> showError)
-    : instance(instance), owner(owner), memo(memo), showError(std::move(showError))
+    : instance(instance), owner(owner), memo(memo), showError(std::move(showError)),
+      settings(std::make_unique<RegistrySettings>()), controller(*settings, *this)
 {
-    RegisterClasses(instance, WindowProc, PictureProc);
+    RegisterClasses(instance, BoundWindowProc<GameView, &GameView::window, &GameView::Handle>,
+                    BoundWindowProc<GameView, &GameView::picture, &GameView::HandlePicture>);
     CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, ViewClass, title.c_str(),
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0, 400, 240, owner,
                     nullptr, instance, this);
@@ -191,7 +127,7 @@ GameView::GameView(HINSTANCE instance, HWND owner, HWND memo, const std::wstring
     fontLabel = child(L"STATIC", "", SS_LEFT | SS_CENTERIMAGE | SS_PATHELLIPSIS | SS_NOPREFIX);
     picture = child(PictureClass, "", WS_HSCROLL | WS_VSCROLL, 0, WS_EX_CLIENTEDGE);
     widthLabel = child(L"STATIC", "", SS_LEFT | SS_NOPREFIX);
-    SetArea(model.Area());
+    ShowArea();
 }
 
 GameView::~GameView()
@@ -235,25 +171,11 @@ void GameView::Layout()
 
 void GameView::Open()
 {
-    if (!model.HasFont()) {
-        if (const std::optional<std::wstring> remembered = ReadSetting(form::FontSetting)) {
-            try {
-                UseFont(LoadFont(*remembered), *remembered);
-            } catch (...) {
-                // Forgotten, so the next F3 asks for another; the view stays closed.
-                RemoveSetting(form::FontSetting);
-                throw;
-            }
-        } else {
-            const std::optional<std::wstring> chosen = FontDialog.Execute(owner);
-            if (!chosen)
-                return;
-            UseFont(LoadFont(*chosen), *chosen);
-        }
-        if (const std::optional<std::wstring> area = ReadSetting(form::AreaSetting))
-            if (const auto named = game::TextAreaNamed(Narrow(*area)))
-                SetArea(*named);
-    }
+    askFrom = owner;
+    if (!controller.Open())
+        return;
+    ShowFontName();
+    ShowArea();
     RefreshNow();
     if (!placed)
         PlaceBesideOwner();
@@ -264,34 +186,36 @@ void GameView::Open()
 
 void GameView::ChooseFont()
 {
-    const std::optional<std::wstring> chosen = FontDialog.Execute(window);
-    if (!chosen)
+    askFrom = window;
+    if (!controller.ChooseFont())
         return;
-    UseFont(LoadFont(*chosen), *chosen);
+    ShowFontName();
     Redraw();
 }
 
-void GameView::UseFont(game::GameFont font, const std::wstring& fileName)
+std::optional<files::Path> GameView::ChooseGameFontFile()
 {
-    model.SetFont(std::move(font));
-    const std::wstring absolute = AbsoluteName(fileName);
-    WriteSetting(form::FontSetting, absolute);
-    SetWindowTextW(fontLabel, FileNamePart(absolute).c_str());
+    const std::optional<std::wstring> chosen = FontDialog.Execute(askFrom);
+    return chosen ? std::optional<files::Path>(Narrow(*chosen)) : std::nullopt;
+}
+
+void GameView::ShowFontName()
+{
+    SetWindowTextW(fontLabel, FileNamePart(Widen(controller.FontFileName())).c_str());
 }
 
 void GameView::ChooseArea(game::TextArea area)
 {
-    SetArea(area);
-    WriteSetting(form::AreaSetting, Widen(game::NameOf(area)));
+    controller.ChooseArea(area);
+    ShowArea();
+    Redraw();
 }
 
-void GameView::SetArea(game::TextArea area)
+void GameView::ShowArea()
 {
-    model.SetArea(area);
     for (std::size_t index = 0; index < form::AreaChoices.size(); ++index)
-        if (form::AreaChoices[index].area == area)
+        if (form::AreaChoices[index].area == controller.Model().Area())
             SendMessageW(areaBox, CB_SETCURSEL, index, 0);
-    Redraw();
 }
 
 void GameView::ScheduleRefresh()
@@ -315,17 +239,17 @@ void GameView::RefreshNow()
     const auto handle = HLOCAL(SendMessageW(memo, EM_GETHANDLE, 0, 0));
     if (const auto* characters = handle ? static_cast<const char16_t*>(LocalLock(handle)) : nullptr) {
         bool endsText = false;
-        const std::size_t end = ReadingEnd(characters, caret, endsText);
-        read = CaretLinesOf(std::u16string_view(characters, end), caret, endsText);
+        const std::size_t end = form::CaretLinesEnd(characters, caret, endsText);
+        read = form::CaretLinesInText(std::u16string_view(characters, end), caret, endsText);
         LocalUnlock(handle);
     }
-    model.SetLines(std::move(read));
+    controller.Model().SetLines(std::move(read));
     Redraw();
 }
 
 void GameView::Redraw()
 {
-    std::optional<form::GameViewDrawing> drawn = model.Draw();
+    std::optional<form::GameViewDrawing> drawn = controller.Model().Draw();
     drawing = drawn ? std::move(*drawn) : form::GameViewDrawing{};
     // A DIB's rows are blue, green, red, each padded to 4 bytes.
     const std::size_t stride = (std::size_t(drawing.width) * 3 + 3) & ~std::size_t(3);
@@ -402,7 +326,7 @@ void GameView::PaintPicture(HDC dc)
     RECT client{};
     GetClientRect(picture, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    if (drawing.caretBottom > drawing.caretTop && model.HasFont()) {
+    if (drawing.caretBottom > drawing.caretTop && controller.Model().HasFont()) {
         const RECT bar{-scrolled.x, drawing.caretTop - scrolled.y, form::CaretBarWidth - scrolled.x,
                        drawing.caretBottom - scrolled.y};
         FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -440,32 +364,6 @@ void GameView::PlaceBesideOwner()
                        DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
     SetWindowPos(window, nullptr, place.left, place.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK GameView::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* view = ObjectOf<GameView>(window, message, lParam);
-    if (message == WM_NCCREATE && view)
-        view->window = window;
-    if (message == WM_NCDESTROY && view) {
-        view->window = nullptr;
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return view ? view->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK GameView::PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* view = ObjectOf<GameView>(window, message, lParam);
-    if (message == WM_NCCREATE && view)
-        view->picture = window;
-    if (message == WM_NCDESTROY && view) {
-        view->picture = nullptr;
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return view ? view->HandlePicture(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT GameView::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "OpenDialog.h"
+#include "form/GameViewController.h"
 #include "form/GameViewModel.h"
 
 #include <windows.h>
@@ -14,18 +15,20 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace krlc::win32 {
 
-class GameView {
+class GameView final : private form::GameFontChooser {
 public:
     // Follows `memo`; nothing is read or drawn until Open. Failures of the
     // view's own controls go to `showError` as the error box shows them.
     GameView(HINSTANCE instance, HWND owner, HWND memo, const std::wstring& title,
              std::function<void(const std::string& text)> showError);
-    ~GameView();
+    ~GameView() override;
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
 
@@ -42,7 +45,7 @@ public:
     // use stays.
     void ChooseFont();
 
-    game::TextArea Area() const { return model.Area(); }
+    game::TextArea Area() const { return controller.Model().Area(); }
     // Shows and remembers the area, as choosing it in the box does.
     void ChooseArea(game::TextArea area);
 
@@ -59,19 +62,18 @@ public:
     HWND FontButton() const { return fontButton; }
     HWND PictureWindow() const { return picture; }
     HWND WidthLabel() const { return widthLabel; }
-    bool HasFont() const { return model.HasFont(); }
+    bool HasFont() const { return controller.Model().HasFont(); }
     // What is shown: the model's last drawing (empty before a font), the
     // width text as the window shows it.
     const form::GameViewDrawing& Drawing() const { return drawing; }
     std::wstring WidthText() const;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandlePicture(UINT message, WPARAM wParam, LPARAM lParam);
-    void UseFont(game::GameFont font, const std::wstring& fileName);
-    void SetArea(game::TextArea area);
+    std::optional<files::Path> ChooseGameFontFile() override;
+    void ShowFontName();
+    void ShowArea();
     void Redraw();
     void PaintPicture(HDC dc);
     void UpdatePictureScroll(bool caretInSight);
@@ -93,7 +95,9 @@ private:
     UINT dpi = 96;
     bool placed = false;
 
-    form::GameViewModel model;
+    std::unique_ptr<form::GameViewSettingsStore> settings;
+    form::GameViewController controller;
+    HWND askFrom = nullptr; // the window the font dialog belongs to
     form::GameViewDrawing drawing;
     std::vector<std::uint8_t> bits; // the drawing as a top-down DIB: BGR rows padded to 4 bytes
     POINT scrolled{};

@@ -1,5 +1,7 @@
 #include "Panel.h"
 
+#include "GdiHandles.h"
+
 #include <string>
 
 namespace krlc::win32 {
@@ -18,23 +20,25 @@ void Paint(HWND panel)
     GetClientRect(panel, &area);
 
     const LONG_PTR colour = GetWindowLongPtrW(panel, ColourSlot);
-    HBRUSH fill = colour == SystemFace ? GetSysColorBrush(COLOR_BTNFACE) : CreateSolidBrush(COLORREF(colour));
-    FillRect(dc, &area, fill);
-    if (colour != SystemFace)
-        DeleteObject(fill);
+    if (colour == SystemFace) {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        const GdiObject<HBRUSH> fill(CreateSolidBrush(COLORREF(colour)));
+        FillRect(dc, &area, fill.Get());
+    }
     DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
 
     const int length = GetWindowTextLengthW(panel);
     std::wstring caption(std::size_t(length) + 1, L'\0');
     caption.resize(std::size_t(GetWindowTextW(panel, caption.data(), length + 1)));
     const auto font = HFONT(GetWindowLongPtrW(panel, FontSlot));
-    const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    DrawTextW(dc, caption.c_str(), int(caption.size()), &area,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (oldFont)
-        SelectObject(dc, oldFont);
+    {
+        const Selection withFont(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        DrawTextW(dc, caption.c_str(), int(caption.size()), &area,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
     EndPaint(panel, &paint);
 }
 

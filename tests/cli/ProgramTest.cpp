@@ -21,6 +21,7 @@
 #include "../game/font/FontBytes.h"
 #include "game/font/FontSheet.h"
 #include "Cp1251Literal.h"
+#include "Permissions.h"
 #include "Subprocess.h"
 
 #include <gtest/gtest.h>
@@ -256,28 +257,11 @@ void LimitFileSize()
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// Root writes files whatever their permissions say (CAP_DAC_OVERRIDE).
-// Without that power, for the program too, a root test sees them as users
-// do. Root stays root otherwise: another user might not reach the program
-// (a clone in a folder only root enters), and root can still search every
-// folder on the way (CAP_DAC_READ_SEARCH).
+// Programs run as users see files, also when the tests run as root.
 void WithoutOverridingPermissions()
 {
-    // Out of the bounding set, or execve gives it back to root.
-    if ((getuid() == 0 || geteuid() == 0) && prctl(PR_CAPBSET_READ, CAP_DAC_OVERRIDE) == 1 &&
-        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0)
-        test::ReportChildFailure("dropping CAP_DAC_OVERRIDE from the bounding set");
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
-    if (syscall(SYS_capget, &header, sets) != 0)
-        test::ReportChildFailure("capget");
-    __user_cap_data_struct& set = sets[CAP_DAC_OVERRIDE / 32];
-    const std::uint32_t bit = 1u << (CAP_DAC_OVERRIDE % 32);
-    set.effective &= ~bit;
-    set.permitted &= ~bit;
-    set.inheritable &= ~bit; // and with it the ambient set
-    if (syscall(SYS_capset, &header, sets) != 0)
-        test::ReportChildFailure("capset");
+    if (const char* failed = test::DropPermissionOverride())
+        test::ReportChildFailure(failed);
 }
 
 // ---------------------------------------------------------------------------

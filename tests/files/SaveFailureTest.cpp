@@ -1,10 +1,12 @@
 #include "files/TextFile.h"
 
+#include "Permissions.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <filesystem>
@@ -82,15 +84,15 @@ using SaveFailures = test::TempFolder;
 
 // Runs `save` in a child that may not write files larger than `limit`, as on
 // a full disk; gives the message it returned.
-std::string InChildWithFileSizeLimit(rlim_t limit, const std::function<std::string()>& save)
+// What `save` says, run in a child that `prepare` set up first (limits and
+// powers then end with the child).
+std::string InChild(const std::function<void()>& prepare, const std::function<std::string()>& save)
 {
     int pipeEnds[2];
     EXPECT_EQ(::pipe(pipeEnds), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limits{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &limits);
+        prepare();
         const std::string message = save();
         if (::write(pipeEnds[1], message.data(), message.size()) < 0)
             ::_exit(1);
@@ -107,6 +109,17 @@ std::string InChildWithFileSizeLimit(rlim_t limit, const std::function<std::stri
     return message;
 }
 
+std::string InChildWithFileSizeLimit(rlim_t limit, const std::function<std::string()>& save)
+{
+    return InChild(
+        [limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limits{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &limits);
+        },
+        save);
+}
+
 TEST_F(SaveFailures, FullDiskKeepsEarlierOutputAndLeavesNoTemporary)
 {
     const std::string output = Write("out.txt2", "earlier good output");
@@ -120,12 +133,16 @@ TEST_F(SaveFailures, FullDiskKeepsEarlierOutputAndLeavesNoTemporary)
 
 TEST_F(SaveFailures, ReadOnlyOutputIsLeftAlone)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "every file is writable for root (the program tests cover this as another user)";
     const std::string output = Write("out.txt2", "earlier");
     ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
 
-    EXPECT_EQ(SaveFailure<EFCreateError>(output, "text"), CreateError(output, "Permission denied"));
+    // Root, too, without the power to write whatever the permissions say.
+    const auto asAUser = [] {
+        if (const char* failed = krlc::test::DropPermissionOverride())
+            ::_exit((std::fprintf(stderr, "%s failed\n", failed), 1));
+    };
+    EXPECT_EQ(InChild(asAUser, [&] { return SaveFailure<EFCreateError>(output, "text"); }),
+              CreateError(output, "Permission denied"));
     EXPECT_EQ(Read(output), "earlier");
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt2"});
 }

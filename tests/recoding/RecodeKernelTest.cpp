@@ -91,7 +91,29 @@ constexpr std::size_t Offsets[] = {0, 1, 7, 31, 32, 33, 63};
 constexpr char Guard = char(0xA5); // around the destination: no kernel may write there
 constexpr std::size_t GuardLength = 64;
 
-class RecodeKernelTest : public ::testing::TestWithParam<RecodeKernel> {};
+// The instruction set a kernel needs, as a processor's data sheet names it.
+const char* InstructionSetOf(RecodeKernel kernel)
+{
+    switch (kernel) {
+    case RecodeKernel::Avx512Vbmi:
+        return "AVX-512 VBMI";
+    case RecodeKernel::Avx2:
+        return "AVX2";
+    default:
+        return "nothing beyond the base instruction set";
+    }
+}
+
+// Every kernel is a case of its own, skipped by name where the processor
+// cannot run it: a kernel that was never run is then seen, not hidden.
+class RecodeKernelTest : public ::testing::TestWithParam<RecodeKernel> {
+protected:
+    void SetUp() override
+    {
+        if (!IsRecodeKernelSupported(GetParam()))
+            GTEST_SKIP() << "skipped: this processor lacks " << InstructionSetOf(GetParam());
+    }
+};
 
 TEST_P(RecodeKernelTest, EveryByteValueMatchesTheTable)
 {
@@ -218,15 +240,28 @@ TEST_P(RecodeKernelTest, TouchesNothingOutsideTheText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Supported, RecodeKernelTest,
-                         ::testing::ValuesIn(SupportedRecodeKernels().begin(),
-                                             SupportedRecodeKernels().end()),
+constexpr RecodeKernel AllKernels[] = {RecodeKernel::Scalar, RecodeKernel::Avx2,
+                                       RecodeKernel::Avx512Vbmi};
+
+INSTANTIATE_TEST_SUITE_P(Every, RecodeKernelTest, ::testing::ValuesIn(AllKernels),
                          [](const auto& info) {
                              return std::string(RecodeKernelName(info.param));
                          });
 
-constexpr RecodeKernel AllKernels[] = {RecodeKernel::Scalar, RecodeKernel::Avx2,
-                                       RecodeKernel::Avx512Vbmi};
+// A run told to use a kernel the processor lacks would test another kernel in
+// its place: it is skipped whole, and says why.
+class ForcedKernelCheck : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* forced = std::getenv("KRLC_RECODE_KERNEL");
+        const auto named = forced ? RecodeKernelNamed(forced) : std::nullopt;
+        if (named && !IsRecodeKernelSupported(*named))
+            GTEST_SKIP() << "skipped: this processor lacks " << InstructionSetOf(*named);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const ForcedKernel =
+    ::testing::AddGlobalTestEnvironment(new ForcedKernelCheck);
 
 TEST(RecodeKernelSelection, NamesRoundTripAndOthersAreUnknown)
 {
@@ -253,9 +288,7 @@ TEST(RecodeKernelSelection, StartsWithTheForcedKernelOrTheBest)
 {
     const char* forced = std::getenv("KRLC_RECODE_KERNEL");
     const auto named = forced ? RecodeKernelNamed(forced) : std::nullopt;
-    const RecodeKernel expected = named && IsRecodeKernelSupported(*named)
-                                      ? *named
-                                      : SupportedRecodeKernels().back();
+    const RecodeKernel expected = named ? *named : SupportedRecodeKernels().back();
     EXPECT_EQ(RecodeKernelName(KernelAtStart), RecodeKernelName(expected))
         << "KRLC_RECODE_KERNEL=" << (forced ? forced : "(unset)");
 }

@@ -1,0 +1,52 @@
+#include "form/GameViewController.h"
+
+#include <utility>
+
+namespace krlc::form {
+
+bool GameViewController::Open()
+{
+    if (model.HasFont())
+        return true;
+    if (const std::optional<std::string> remembered = settings.Read(FontSetting)) {
+        try {
+            UseFont(*remembered);
+        } catch (...) {
+            settings.Remove(FontSetting);
+            throw;
+        }
+    } else {
+        const std::optional<files::Path> chosen = chooser.ChooseGameFontFile();
+        if (!chosen)
+            return false;
+        UseFont(*chosen);
+    }
+    if (const std::optional<std::string> area = settings.Read(AreaSetting))
+        if (const std::optional<game::TextArea> named = game::TextAreaNamed(*area))
+            model.SetArea(*named);
+    return true;
+}
+
+bool GameViewController::ChooseFont()
+{
+    const std::optional<files::Path> chosen = chooser.ChooseGameFontFile();
+    if (!chosen)
+        return false;
+    UseFont(*chosen);
+    return true;
+}
+
+void GameViewController::ChooseArea(game::TextArea area)
+{
+    model.SetArea(area);
+    settings.Write(AreaSetting, std::string(game::NameOf(area)));
+}
+
+void GameViewController::UseFont(const files::Path& fileName)
+{
+    model.SetFont(LoadGameFontFile(fileName));
+    fontFileName = files::AbsoluteName(fileName);
+    settings.Write(FontSetting, fontFileName);
+}
+
+} // namespace krlc::form

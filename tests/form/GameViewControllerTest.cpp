@@ -1,0 +1,215 @@
+// The game view's rules for its font and area, without a window: a stand-in
+// for the window's settings storage and its font dialog.
+#include "form/GameViewController.h"
+
+#include "TempFolder.h"
+#include "../game/font/FontBytes.h"
+#include "files/Failures.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace krlc::form {
+namespace {
+
+using files::test::TempFolder;
+
+class MapSettings final : public GameViewSettingsStore {
+public:
+    std::optional<std::string> Read(std::string_view name) const override
+    {
+        const auto value = values.find(std::string(name));
+        return value == values.end() || value->second.empty() ? std::nullopt : std::optional(value->second);
+    }
+    void Write(std::string_view name, const std::string& value) override { values[std::string(name)] = value; }
+    void Remove(std::string_view name) override { values.erase(std::string(name)); }
+
+    std::map<std::string, std::string> values;
+};
+
+// Answers the font dialog from a list: a file name, or nothing for Cancel.
+class ScriptedChooser final : public GameFontChooser {
+public:
+    std::optional<files::Path> ChooseGameFontFile() override
+    {
+        ++asked;
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<files::Path> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<files::Path>> answers;
+    int asked = 0;
+};
+
+// The files a case names: a good font, one that is no font, one missing.
+enum class FontFile { None, Good, Other, NotAFont, Missing };
+
+enum class Outcome { Opened, StaysClosed, Throws };
+
+struct OpenCase {
+    const char* name;
+    FontFile remembered;
+    const char* rememberedArea;
+    std::optional<FontFile> chosen; // the dialog's answer; nothing: Cancel
+    Outcome outcome;
+    bool asks;
+    FontFile fontSettingAfter; // None: the setting is gone or was never written
+    game::TextArea areaAfter;
+};
+
+class GameViewOpen : public TempFolder, public ::testing::WithParamInterface<OpenCase> {
+protected:
+    void SetUp() override
+    {
+        TempFolder::SetUp();
+        good = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
+        other = Write("FONTBIG.SYS", game::test::DistinctGlyphsFont(3));
+        notAFont = Write("README.TXT", "not a font");
+    }
+
+    std::string NameOf(FontFile file) const
+    {
+        switch (file) {
+        case FontFile::Good:
+            return good;
+        case FontFile::Other:
+            return other;
+        case FontFile::NotAFont:
+            return notAFont;
+        case FontFile::Missing:
+            return Path("GONE.SYS");
+        case FontFile::None:
+            break;
+        }
+        return {};
+    }
+
+    std::string good, other, notAFont;
+};
+
+TEST_P(GameViewOpen, AsksRemembersForgetsAndRestores)
+{
+    const OpenCase& c = GetParam();
+    MapSettings settings;
+    if (c.remembered != FontFile::None)
+        settings.values[std::string(FontSetting)] = NameOf(c.remembered);
+    if (*c.rememberedArea)
+        settings.values[std::string(AreaSetting)] = c.rememberedArea;
+    ScriptedChooser chooser;
+    if (c.chosen)
+        chooser.answers.push_back(NameOf(*c.chosen));
+    else
+        chooser.answers.push_back(std::nullopt);
+    GameViewController controller(settings, chooser);
+
+    Outcome outcome = Outcome::Throws;
+    try {
+        outcome = controller.Open() ? Outcome::Opened : Outcome::StaysClosed;
+    } catch (const files::Failure&) {
+    }
+
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(controller.Model().HasFont(), c.outcome == Outcome::Opened);
+    EXPECT_EQ(chooser.asked, c.asks ? 1 : 0);
+    EXPECT_EQ(settings.Read(FontSetting), c.fontSettingAfter == FontFile::None
+                                              ? std::nullopt
+                                              : std::optional(NameOf(c.fontSettingAfter)));
+    EXPECT_EQ(controller.FontFileName(), c.outcome == Outcome::Opened ? NameOf(c.fontSettingAfter) : "");
+    EXPECT_EQ(controller.Model().Area(), c.areaAfter);
+}
+
+class GameViewFonts : public TempFolder {};
+
+using enum FontFile;
+using game::TextArea;
+INSTANTIATE_TEST_SUITE_P(
+    Rules, GameViewOpen,
+    ::testing::Values(
+        OpenCase{"FirstTimeAsksAndRemembers", None, "", Good, Outcome::Opened, true, Good, TextArea::Scroll},
+        OpenCase{"CancelledLeavesItClosed", None, "conversation", std::nullopt, Outcome::StaysClosed, true, None,
+                 TextArea::Scroll},
+        OpenCase{"ChosenFileThatIsNoFontIsNotRemembered", None, "", NotAFont, Outcome::Throws, true, None,
+                 TextArea::Scroll},
+        OpenCase{"RememberedFontNeedsNoQuestion", Good, "conversation", Other, Outcome::Opened, false, Good,
+                 TextArea::Conversation},
+        OpenCase{"RememberedAreaComesBackWithAChosenFont", None, "none", Good, Outcome::Opened, true, Good,
+                 TextArea::None},
+        OpenCase{"UnknownAreaNameIsPassedOver", Good, "margin", std::nullopt, Outcome::Opened, false, Good,
+                 TextArea::Scroll},
+        OpenCase{"RememberedFontGoneIsForgotten", Missing, "conversation", Good, Outcome::Throws, false, None,
+                 TextArea::Scroll},
+        OpenCase{"RememberedFileNoLongerAFontIsForgotten", NotAFont, "", Good, Outcome::Throws, false, None,
+                 TextArea::Scroll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameViewFonts, ForgottenFontIsAskedForNextTimeAndAnOpenViewAsksNothing)
+{
+    MapSettings settings;
+    settings.values[std::string(FontSetting)] = Path("GONE.SYS");
+    ScriptedChooser chooser;
+    const std::string font = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
+    chooser.answers = {font};
+    GameViewController controller(settings, chooser);
+
+    EXPECT_THROW(controller.Open(), files::Failure);
+    EXPECT_TRUE(controller.Open());
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_TRUE(controller.Open());
+    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(settings.Read(FontSetting), font);
+}
+
+TEST_F(GameViewFonts, AnotherFontReplacesTheOneInUseOnlyWhenItLoads)
+{
+    MapSettings settings;
+    ScriptedChooser chooser;
+    const std::string first = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
+    const std::string second = Write("FONTBIG.SYS", game::test::DistinctGlyphsFont(3));
+    chooser.answers = {first, std::nullopt, Write("NOTES.TXT", "no font"), second};
+    GameViewController controller(settings, chooser);
+    ASSERT_TRUE(controller.Open());
+
+    EXPECT_FALSE(controller.ChooseFont()); // cancelled
+    EXPECT_THROW(controller.ChooseFont(), files::Failure);
+    EXPECT_EQ(controller.FontFileName(), first);
+    EXPECT_EQ(settings.Read(FontSetting), first);
+
+    EXPECT_TRUE(controller.ChooseFont());
+    EXPECT_EQ(controller.FontFileName(), second);
+    EXPECT_EQ(settings.Read(FontSetting), second);
+}
+
+TEST(GameViewController, AChosenAreaIsUsedAndRememberedByName)
+{
+    MapSettings settings;
+    ScriptedChooser chooser;
+    GameViewController controller(settings, chooser);
+    controller.ChooseArea(game::TextArea::Conversation);
+    EXPECT_EQ(controller.Model().Area(), game::TextArea::Conversation);
+    EXPECT_EQ(settings.Read(AreaSetting), "conversation");
+}
+
+TEST_F(GameViewFonts, AFontChosenByARelativeNameIsRememberedByItsAbsoluteOne)
+{
+    const std::string font = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    MapSettings settings;
+    ScriptedChooser chooser;
+    chooser.answers = {files::Path("./FONT5X6P.SYS")};
+    GameViewController controller(settings, chooser);
+    EXPECT_TRUE(controller.Open());
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(settings.Read(FontSetting), font);
+    EXPECT_EQ(controller.FontFileName(), font);
+}
+
+} // namespace
+} // namespace krlc::form
