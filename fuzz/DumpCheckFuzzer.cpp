@@ -13,6 +13,7 @@
 // Input: byte 0 settings (bit 0 Windows-1251 instead of UTF-8, bit 1 a font,
 // bit 2 raw (with a font), bits 3-4 the area, bit 5 a font without the small
 // Latin letters), then the dump.
+#include "FontBytes.h"
 #include "FuzzCheck.h"
 #include "PrintableLine.h"
 
@@ -52,18 +53,7 @@ using krlc::RecodeDirection;
 // '`' empty and 0 wide; `records` codes have a record.
 std::string FontBytes(unsigned records)
 {
-    std::string font;
-    for (const unsigned value : {1u, 6u, 4u, 6u, 1u, 8u}) {
-        font += char(value & 0xFF);
-        font += char(value >> 8);
-    }
-    for (unsigned code = 0; code < records; ++code) {
-        const bool empty = code == 0x60;
-        for (const unsigned row : {0x70u, 0x88u, 0xF8u, 0x88u, 0x88u, 0x00u})
-            font += char(empty ? 0 : row);
-        font += char(empty ? 0 : 1 + code % 7);
-    }
-    return font;
+    return krlc::game::test::LetterAFont(records, [](unsigned code) { return 1 + code % 7; });
 }
 
 const krlc::game::GameFont& TheFont(bool withSmallLetters)

@@ -1,6 +1,7 @@
 // The preview of a 300 kB text (Russian prose in the Latin coding, lines of
 // about 70 characters) in a 5 x 6 font like the game's: the layout of every
 // line, the picture and its PNG at scale 3, each beside the whole.
+#include "FontBytes.h"
 #include "RussianText.h"
 
 #include "game/font/GameFont.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -24,21 +26,18 @@ using namespace krlc::game;
 constexpr std::size_t TextBytes = 300 * 1000;
 constexpr int Scale = 3;
 
+// Glyphs of random pixels, 3 to 5 wide.
 std::string FontFile()
 {
-    std::string bytes;
-    for (unsigned value : {1u, 6u, 4u, 6u, 1u, 6u}) {
-        bytes += char(value & 0xFF);
-        bytes += char(value >> 8);
-    }
     std::mt19937 random(5);
+    std::map<unsigned, test::TestGlyph> glyphs;
     for (unsigned code = 0; code < 127; ++code) {
+        test::TestGlyph& glyph = glyphs[code];
         for (int row = 0; row < 5; ++row)
-            bytes += char(random() & 0xF0);
-        bytes += '\0';
-        bytes += char(3 + code % 3);
+            glyph.bitmap.push_back(std::uint8_t(random() & 0xF0));
+        glyph.width = std::uint8_t(3 + code % 3);
     }
-    return bytes;
+    return test::FontFile(6, 1, 4, 127, glyphs);
 }
 
 struct Input {

@@ -7,7 +7,7 @@
 // Timed by hand: Debian has no MinGW build of Google Benchmark.
 #include "Form1.h"
 
-#include "../support/MadeUpFont.h"
+#include "FontBytes.h"
 #include "form/EditorCodec.h"
 #include "form/FormDesign.h"
 #include "recoding/RecodeLines.h"
@@ -224,7 +224,7 @@ Figures Measure(const Sample& sample, int repetitions, const fs::path& folder)
     // The game view open: after each key it reads and draws the lines
     // around the caret (at once here; the window waits for a timer of 10 ms).
     const fs::path font = folder / L"FONT.SYS";
-    std::ofstream(font, std::ios::binary) << krlc::bench::MadeUpFont();
+    std::ofstream(font, std::ios::binary) << krlc::game::test::LetterAFont(127, [](unsigned) { return 5; }, false);
     // The view remembers its font: in a key of the benchmark's own, not the user's.
     HKEY settings = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\krlc-bench", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings,

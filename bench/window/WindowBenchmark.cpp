@@ -6,7 +6,7 @@
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
-#include "../support/MadeUpFont.h"
+#include "FontBytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,7 +117,7 @@ void Keystroke(benchmark::State& state, Shape shape)
 // The made-up font, written beside the samples.
 QString WriteFont()
 {
-    const std::string font = krlc::bench::MadeUpFont();
+    const std::string font = krlc::game::test::LetterAFont(127, [](unsigned) { return 5; }, false);
     return WriteSample(QStringLiteral("FONT.SYS"), QByteArray(font.data(), qsizetype(font.size())));
 }
 

@@ -17,8 +17,8 @@
 #include "po/Po.h"
 #include "recoding/BulkRecode.h"
 
-#include "../game/strings/PakBytes.h"
-#include "../game/font/FontBytes.h"
+#include "PakBytes.h"
+#include "FontBytes.h"
 #include "game/font/FontSheet.h"
 #include "Cp1251Literal.h"
 #include "Permissions.h"
@@ -1881,18 +1881,7 @@ TEST(KrlcCliCatalogue, AStringCutAt0xFFIsAWarning)
 // which has an empty record of width 0.
 std::string TestFont(int records = 127)
 {
-    std::string font;
-    for (const int value : {1, 6, 4, 6, 1, 8}) {
-        font += char(value & 0xFF);
-        font += char(value >> 8);
-    }
-    for (int code = 0; code < records; ++code) {
-        const bool empty = code == 0x60;
-        for (const int row : {0x70, 0x88, 0xF8, 0x88, 0x88, 0x00})
-            font += char(empty ? 0 : row);
-        font += char(empty ? 0 : 5);
-    }
-    return font;
+    return game::test::LetterAFont(unsigned(records), [](unsigned) { return 5; });
 }
 
 // The width and height in a PNG's header.

@@ -3,7 +3,7 @@
 #include "form/GameViewController.h"
 
 #include "TempFolder.h"
-#include "../game/font/FontBytes.h"
+#include "FontBytes.h"
 #include "files/Failures.h"
 
 #include <gtest/gtest.h>

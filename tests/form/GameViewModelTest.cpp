@@ -4,7 +4,7 @@
 #include "form/GameViewModel.h"
 
 #include "TempFolder.h"
-#include "../game/font/FontBytes.h"
+#include "FontBytes.h"
 #include "Cp1251Literal.h"
 #include "files/Failures.h"
 #include "game/strings/Markup.h"

@@ -7,7 +7,7 @@
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
-#include "../game/font/FontBytes.h"
+#include "FontBytes.h"
 #include "Cp1251Literal.h"
 #include "game/strings/Markup.h"
 #include "game/font/Preview.h"

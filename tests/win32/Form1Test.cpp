@@ -12,7 +12,7 @@
 #include "form/ErrorText.h"
 #include "form/FormDesign.h"
 #include "form/GameViewModel.h"
-#include "../game/font/FontBytes.h"
+#include "FontBytes.h"
 #include "recoding/RecodeLines.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // byte, apart from the code under test.
 #pragma once
 
-#include "../strings/PakBytes.h"
+#include "PakBytes.h"
 
 #include <cstdint>
 #include <map>
@@ -41,6 +41,22 @@ inline std::string FontFile(unsigned height, unsigned bytesPerRow, unsigned spac
         bytes += char(glyph->second.width);
     }
     return bytes;
+}
+
+// A font of the game's small fonts' layout (6 rows of one byte, a space of
+// 4) whose first `records` codes are all an 'A' of 5 pixels, `widthOf(code)`
+// wide; with `emptyBacktick`, '`' (0x60) has an empty record of width 0, as
+// a font without the small letters may.
+template <class WidthOf>
+std::string LetterAFont(unsigned records, WidthOf widthOf, bool emptyBacktick = true)
+{
+    std::map<unsigned, TestGlyph> glyphs;
+    for (unsigned code = 0; code < records; ++code) {
+        if (emptyBacktick && code == 0x60)
+            continue;
+        glyphs[code] = {{0x70, 0x88, 0xF8, 0x88, 0x88, 0x00}, std::uint8_t(widthOf(code))};
+    }
+    return FontFile(6, 1, 4, records, glyphs);
 }
 
 // Codes 0x21-0x7E in 6 rows of distinct patterns, each of width 3 + code % 4
