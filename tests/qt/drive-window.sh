@@ -1,22 +1,6 @@
 # Shell functions that drive the real window under X with xdotool.
 # Source it; it needs $work (a scratch folder) and sets $window.
-
-fail() { echo "${0##*/}: $*" >&2; exit 1; }
-
-# Polls a condition for up to ten seconds.
-wait_for() {
-    for _ in $(seq 100); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for: $1"
-}
-
-# Buttons by their place in the window (client coordinates of their centres).
-declare -A button_centre=(
-    [open]="76 420" [to-latin]="200 420" [exit]="320 420"
-    [save]="76 452" [to-cyrillic]="200 452"
-)
+. "$(dirname "${BASH_SOURCE[0]}")/../support/drive-window.sh"
 
 # Starts the program: its path, or a command that runs it in the end.
 start_krlc() {
@@ -29,8 +13,7 @@ start_krlc() {
 }
 
 click() {
-    # shellcheck disable=SC2086
-    xdotool mousemove --window "$window" ${button_centre[$1]} click 1
+    click_button "$window" "$1"
 }
 
 # Opens a file through the real dialog: its full path typed, then Return.

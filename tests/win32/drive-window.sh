@@ -14,40 +14,12 @@ start_wine() {
     } >"$1.log" 2>&1 || { cat "$1.log"; fail "Wine could not be set up"; }
 }
 
-fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
-# The X window of a top-level window whose title matches, once it is there.
-wait_window() {
-    local id
-    for _ in $(seq 1 120); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.25
-    done
-    fail "no window named $1"
-}
-wait_gone() {
-    for _ in $(seq 1 120); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.25
-    done
-    fail "the window named $1 stays"
-}
-wait_for() {
-    for _ in $(seq 1 120); do
-        eval "$1" && return 0
-        sleep 0.25
-    done
-    fail "waited in vain for: $1"
-}
-# The buttons by their places in the design, as client-area points: the X
-# window of a Wine top-level window is its client area.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/drive-window.sh"
+
+# The X window of a Wine top-level window is its client area: the design's
+# places are its points.
 click() {
-    case $1 in
-    exit) xdotool mousemove --window "$form" 320 420 click 1 ;;
-    to-latin) xdotool mousemove --window "$form" 200 420 click 1 ;;
-    open) xdotool mousemove --window "$form" 76 420 click 1 ;;
-    save) xdotool mousemove --window "$form" 76 452 click 1 ;;
-    to-cyrillic) xdotool mousemove --window "$form" 200 452 click 1 ;;
-    esac
+    click_button "$form" "$1"
     sleep 0.5
 }
 # The name goes in through the clipboard: xdotool types Cyrillic unreliably.
