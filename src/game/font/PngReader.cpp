@@ -325,15 +325,15 @@ PngChunks ReadPngChunks(std::string_view png, std::string_view keyword, std::str
     return chunks;
 }
 
-DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& keepRows)
+namespace {
+
+// The rows into `decoded`, or why not.
+std::string Decode(const PngChunks& chunks, const std::vector<bool>& keepRows, DecodedPng& decoded)
 {
-    DecodedPng decoded;
     std::string why;
     const ZlibCalls* zlib = Zlib(why);
-    if (zlib == nullptr) {
-        decoded.error = why;
-        return decoded;
-    }
+    if (zlib == nullptr)
+        return why;
     decoded.width = int(chunks.width);
     decoded.height = int(chunks.height);
     const std::size_t width = std::size_t(chunks.width);
@@ -386,15 +386,11 @@ DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& kee
         above.assign(1 + rowBytes(w), 0);
         row.assign(1 + rowBytes(w), 0);
         for (std::size_t r = 0; r < h; ++r) {
-            if (const int code = inflater.Fill(row.data(), row.size()); code != Z_OK) {
-                decoded.error = dataError(code);
-                return decoded;
-            }
-            if (row[0] > 4) {
-                decoded.error = "its image data has a row of filter type " + std::to_string(row[0]) +
-                                ", which PNG does not have";
-                return decoded;
-            }
+            if (const int code = inflater.Fill(row.data(), row.size()); code != Z_OK)
+                return dataError(code);
+            if (row[0] > 4)
+                return "its image data has a row of filter type " + std::to_string(row[0]) +
+                       ", which PNG does not have";
             Unfilter(row[0], row.data() + 1, above.data() + 1, row.size() - 1, step);
             const std::size_t y = std::size_t(pass.y0) + r * std::size_t(pass.dy);
             if (decoded.rowAt[y] >= 0) {
@@ -416,11 +412,9 @@ DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& kee
                         pixel[3] = keyed && s[0] == key[0] && s[1] == key[1] && s[2] == key[2] ? 0 : 0xFF;
                         break;
                     case 3:
-                        if (3 * std::size_t(s[0]) >= palette.size()) {
-                            decoded.error = "a pixel has colour " + std::to_string(s[0]) + " of a palette of " +
-                                            std::to_string(palette.size() / 3);
-                            return decoded;
-                        }
+                        if (3 * std::size_t(s[0]) >= palette.size())
+                            return "a pixel has colour " + std::to_string(s[0]) + " of a palette of " +
+                                   std::to_string(palette.size() / 3);
                         for (int c = 0; c < 3; ++c)
                             pixel[c] = std::uint8_t(palette[3 * std::size_t(s[0]) + std::size_t(c)]);
                         pixel[3] = s[0] < alpha.size() ? std::uint8_t(alpha[s[0]]) : 0xFF;
@@ -443,17 +437,24 @@ DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& kee
     std::uint8_t more = 0;
     const int code = inflater.Fill(&more, 1);
     if (code == Z_OK)
-        decoded.error = "its image data is longer than " + picture;
-    else if (code == Z_BUF_ERROR)
-        decoded.error = "its image data is cut short: its zlib stream does not end after " + picture;
-    else if (code != Z_STREAM_END)
-        decoded.error = dataError(code);
-    else if (inflater.InputLeft())
-        decoded.error = "its image data goes on after the end of its zlib stream";
-    if (!decoded.error.empty()) {
-        decoded.rgba.clear();
-        decoded.rowAt.clear();
-    }
+        return "its image data is longer than " + picture;
+    if (code == Z_BUF_ERROR)
+        return "its image data is cut short: its zlib stream does not end after " + picture;
+    if (code != Z_STREAM_END)
+        return dataError(code);
+    if (inflater.InputLeft())
+        return "its image data goes on after the end of its zlib stream";
+    return {};
+}
+
+} // namespace
+
+DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& keepRows)
+{
+    DecodedPng decoded;
+    decoded.error = Decode(chunks, keepRows, decoded);
+    if (!decoded.error.empty())
+        decoded = DecodedPng{0, 0, {}, {}, std::move(decoded.error)};
     return decoded;
 }
 
