@@ -1,6 +1,8 @@
 // The font sheet's reader on arbitrary input. The first byte chooses:
 //   even: the rest is a PNG file whose chunks are walked for the header's
 //         text chunk: a text or an error, never a read outside the bytes;
+//         a small picture whose chunks pass is decoded, and when it decodes,
+//         stb_image (which checks no checksum) gives the same pixels;
 //   odd:  the next byte is the length of a header text, then the text, then
 //         bytes that paint the sheet's pixels (each picks one of the four
 //         greys, or now and then another colour). A header text gives a
@@ -12,9 +14,17 @@
 #include "game/font/FontSheet.h"
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
+#include "game/font/PngReader.h"
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +88,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] % 2 == 0) {
         const PngText found = FindPngText(input, FontSheetTextKeyword);
         KRLC_FUZZ_CHECK(!(found.text && !found.error.empty()), "a text or an error, not both");
+        const PngChunks chunks = ReadPngChunks(input, {}, {});
+        if (!chunks.error.empty() || chunks.width * chunks.height > MaxFuzzedPixels)
+            return 0;
+        const DecodedPng decoded = DecodePngPixels(chunks);
+        KRLC_FUZZ_CHECK(decoded.error.empty() == (decoded.rgba.size() == std::size_t(chunks.width * chunks.height) * 4),
+                        "all the pixels or an error");
+        if (!decoded.error.empty())
+            return 0;
+        int width = 0, height = 0, channels = 0;
+        const std::unique_ptr<stbi_uc, void (*)(void*)> expected(
+            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(input.data()), int(input.size()), &width, &height,
+                                  &channels, 4),
+            stbi_image_free);
+        KRLC_FUZZ_CHECK(expected != nullptr && width == decoded.width && height == decoded.height &&
+                            std::equal(decoded.rgba.begin(), decoded.rgba.end(), expected.get()),
+                        "stb_image gives the same pixels");
         return 0;
     }
     if (input.empty())

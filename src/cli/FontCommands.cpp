@@ -6,6 +6,7 @@
 #include "game/font/FontSheet.h"
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
+#include "game/font/PngReader.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,6 +49,21 @@ std::optional<std::pair<std::string, game::FontSheetHeader>> LoadFont(const std:
     return std::make_pair(std::move(*bytes), std::get<game::FontSheetHeader>(header));
 }
 
+// "1 row", "2 rows".
+std::string Count(std::size_t count, const std::string& one)
+{
+    return std::to_string(count) + ' ' + one + (count == 1 ? "" : "s");
+}
+
+// A sheet header in words, to set two side by side.
+std::string Described(const game::FontSheetHeader& header)
+{
+    std::string text = Count(header.records, "record") + ", header";
+    for (const std::uint16_t field : header.fields)
+        text += ' ' + std::to_string(field);
+    return text + ", cells of " + Count(std::size_t(header.columns), "column");
+}
+
 std::string Hex(std::size_t value)
 {
     char text[24];
@@ -62,31 +78,39 @@ std::string Padded(const std::string& text, std::size_t width)
 
 int RunFontInfo(const CommandOptions& options)
 {
+    // Only the game's reader: a font too large for a sheet is still one to describe.
     const std::string& name = options.inputs.front();
-    const auto font = LoadFont(name);
-    if (!font)
+    InputStream input(name);
+    const std::optional<std::string> read = ReadWholeInput(input, game::MaxFontFileSize);
+    if (!read)
         return Failure;
-    const auto& [bytes, header] = *font;
-    const auto& f = header.fields;
-    std::string text = InputStream(name).SourceName() + ": a font of the game's layout\n";
-    text += "header: " + std::to_string(f[0]) + " (unused), " + std::to_string(f[1]) + " bytes a glyph, space " +
-            std::to_string(f[2]) + " pixels, " + std::to_string(f[3]) + " rows, " + std::to_string(f[4]) +
-            (f[4] == 1 ? " byte" : " bytes") + " a row (" + std::to_string(8 * f[4]) + " pixels), largest width " + std::to_string(f[5]) +
-            " (unused)\n";
-    text += "glyphs: " + std::to_string(header.records) + " (codes 0x00-" + Hex(header.records - 1) + ")\n";
+    const std::string& bytes = *read;
+    if (const game::FontReadResult font = game::ReadGameFont(bytes); font.error) {
+        Report("cannot use " + input.Label() + " as the game's font: " + font.error->message);
+        return Failure;
+    }
+    std::array<std::uint16_t, 6> f{};
+    for (std::size_t field = 0; field < f.size(); ++field)
+        f[field] = std::uint16_t(std::uint8_t(bytes[2 * field]) | std::uint8_t(bytes[2 * field + 1]) << 8);
+    const std::size_t records = (bytes.size() - game::FontHeaderBytes) / (std::size_t(f[1]) + 1);
+    std::string text = input.SourceName() + ": a font of the game's layout\n";
+    text += "header: " + std::to_string(f[0]) + " (unused), " + Count(f[1], "byte") + " a glyph, space " +
+            Count(f[2], "pixel") + ", " + Count(f[3], "row") + ", " + Count(f[4], "byte") + " a row (" +
+            Count(8 * std::size_t(f[4]), "pixel") + "), largest width " + std::to_string(f[5]) + " (unused)\n";
+    text += "glyphs: " + std::to_string(records) + " (codes 0x00-" + Hex(records - 1) + ")\n";
     std::string shape = "none of the game's own";
     for (const PublishedShape& published : PublishedShapes)
         if (std::equal(published.fields.begin(), published.fields.end(), f.begin() + 1) &&
-            published.records == header.records)
+            published.records == records)
             shape = std::string("that of the game's ") + published.name + " (" + published.use + ")";
     text += "shape: " + shape + "\n";
     text += "widths, 16 codes a line:\n";
     const std::size_t recordBytes = std::size_t(f[1]) + 1;
-    for (std::size_t code = 0; code < header.records; ++code) {
+    for (std::size_t code = 0; code < records; ++code) {
         if (code % 16 == 0)
             text += Padded(Hex(code), 6) + ":";
         text += Padded(std::to_string(std::uint8_t(bytes[game::FontHeaderBytes + code * recordBytes + recordBytes - 1])), 4);
-        if (code % 16 == 15 || code + 1 == header.records)
+        if (code % 16 == 15 || code + 1 == records)
             text += '\n';
     }
     return WriteStandardOutput(text, CommandInputs({name})) ? Success : Failure;
@@ -129,29 +153,41 @@ int RunFontImport(const CommandOptions& options)
         return Failure;
     };
 
+    // Every chunk is checked, and the header and the picture's size compared,
+    // before any pixel is decoded.
+    const game::PngChunks chunks = game::ReadPngChunks(*png, game::FontSheetTextKeyword, "chunk of the font's header");
+    if (!chunks.error.empty())
+        return refuse(chunks.error);
+    std::optional<game::FontSheetHeader> own;
+    if (chunks.text) {
+        std::variant<game::FontSheetHeader, std::string> read = game::ReadFontSheetHeaderText(*chunks.text);
+        if (const std::string* error = std::get_if<std::string>(&read))
+            return refuse("its chunk with the font's header is damaged: " + *error);
+        own = std::get<game::FontSheetHeader>(read);
+    }
     game::FontSheetHeader header;
     if (options.like) {
         const auto like = LoadFont(*options.like);
         if (!like)
             return Failure;
         header = like->second;
+    } else if (own) {
+        header = *own;
     } else {
-        const game::PngText text = game::FindPngText(*png, game::FontSheetTextKeyword);
-        if (!text.error.empty())
-            return refuse(text.error);
-        if (!text.text)
-            return refuse("it has no chunk with the font's header (an editor may have dropped it): give --like "
-                          "FONT, the font it was exported from");
-        std::variant<game::FontSheetHeader, std::string> read = game::ReadFontSheetHeaderText(*text.text);
-        if (const std::string* error = std::get_if<std::string>(&read))
-            return refuse("its chunk with the font's header is damaged: " + *error);
-        header = std::get<game::FontSheetHeader>(read);
+        return refuse("it has no chunk with the font's header (an editor may have dropped it): give --like "
+                      "FONT, the font it was exported from");
     }
+    if (const std::optional<std::string> error = game::FontSheetSizeError(chunks.width, chunks.height, header))
+        return refuse(*error);
+    if (options.like && own && *own != header)
+        return refuse("its chunk with the font's header says " + Described(*own) + ", but --like " +
+                      InputStream(*options.like).Label() + " has " + Described(header));
 
-    const game::DecodedPng decoded = game::DecodePng(*png, game::MaxSheetPixels);
+    const game::DecodedPng decoded = game::DecodePngPixels(chunks, game::FontSheetRowsRead(header));
     if (!decoded.error.empty())
         return refuse(decoded.error);
-    const game::FontSheetRead font = game::ReadFontSheet(decoded.rgba.data(), decoded.width, decoded.height, header);
+    const game::FontSheetRead font = game::ReadFontSheet([&](int y) { return decoded.Row(y); }, decoded.width,
+                                                         decoded.height, header);
     if (!font.font)
         return refuse(font.error);
     std::vector<std::string> inputs{name};

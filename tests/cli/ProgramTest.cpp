@@ -25,6 +25,7 @@
 #include "Subprocess.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -2365,6 +2366,82 @@ struct FontShape {
     std::string font;
 };
 
+// A PNG's chunks, to damage or rebuild a sheet as a hostile file would.
+struct PngChunk {
+    std::string type, data;
+};
+
+std::vector<PngChunk> PngChunks(const std::string& png)
+{
+    std::vector<PngChunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t(std::uint8_t(png[at])) << 24 | std::size_t(std::uint8_t(png[at + 1])) << 16 |
+                                   std::size_t(std::uint8_t(png[at + 2])) << 8 | std::uint8_t(png[at + 3]);
+        chunks.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::string BigEndian(std::uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// The PNG of `chunks`, each with its right CRC.
+std::string Png(const std::vector<PngChunk>& chunks)
+{
+    std::string png = "\x89PNG\r\n\x1a\n";
+    for (const PngChunk& chunk : chunks) {
+        const std::string typeAndData = chunk.type + chunk.data;
+        png += BigEndian(std::uint32_t(chunk.data.size())) + typeAndData +
+               BigEndian(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()),
+                                             uInt(typeAndData.size()))));
+    }
+    return png;
+}
+
+PngChunk& ChunkOf(std::vector<PngChunk>& chunks, std::string_view type)
+{
+    return *std::find_if(chunks.begin(), chunks.end(), [&](const PngChunk& chunk) { return chunk.type == type; });
+}
+
+std::string Inflated(const std::string& data)
+{
+    std::string out(64 << 20, '\0');
+    uLongf size = uLongf(out.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                         uLong(data.size())),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+// `prefix`, then `zeros` MB of zero bytes, deflated as one stream: a few bytes a
+// megabyte, in little time (each megabyte after a full flush is the same block).
+std::string DeflatedWithZeros(const std::string& prefix, std::size_t zeros)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
+    auto run = [&](std::string_view in, int flush) {
+        std::string out(deflateBound(&stream, uLong(in.size())) + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        stream.avail_in = uInt(in.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        EXPECT_EQ(deflate(&stream, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+        out.resize(out.size() - stream.avail_out);
+        return out;
+    };
+    std::string out = run(prefix, Z_FULL_FLUSH);
+    const std::string megabyte = run(std::string(1 << 20, '\0'), Z_FULL_FLUSH);
+    for (std::size_t at = 1; at < zeros; ++at)
+        out += megabyte;
+    out += run({}, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
 std::vector<FontShape> PublishedFontShapes()
 {
     using game::test::PatternFont;
@@ -2427,6 +2504,22 @@ TEST(KrlcCliFont, InfoNamesTheShapeAndEveryWidth)
                            "glyphs: 17 (codes 0x00-0x10)\n"
                            "shape: none of the game's own\n"
                            "widths, 16 codes a line:\n" + widths + "\n");
+}
+
+// A font of 1 MB is too large for a sheet, but info needs none; counts of one are singular.
+TEST(KrlcCliFont, InfoDescribesAFontTooLargeForASheet)
+{
+    Folder folder;
+    const std::size_t records = ((1 << 20) - 12) / 2;
+    const std::string font = game::test::PatternFont(1, 1, 1, 1, 6, records, 8);
+    folder.Write("FONT.SYS", font);
+    const Result info = folder.Run({"font", "info", "FONT.SYS"});
+    ASSERT_EQ(info.status, 0) << info.Describe();
+    EXPECT_EQ(info.output.substr(0, info.output.find("shape:")),
+              "FONT.SYS: a font of the game's layout\n"
+              "header: 1 (unused), 1 byte a glyph, space 1 pixel, 1 row, 1 byte a row (8 pixels), largest width 6 "
+              "(unused)\n"
+              "glyphs: 524282 (codes 0x00-0x7FFF9)\n");
 }
 
 TEST(KrlcCliFont, ASheetSavedInAnyColourTypeImportsToTheSameFont)
@@ -2516,6 +2609,34 @@ TEST(KrlcCliFont, ADamagedSheetIsRefusedAndNothingWritten)
     const int width41 = std::uint8_t(font[12 + 0x41 * 7 + 6]);
     std::string damagedChunk = sheet;
     damagedChunk[damagedChunk.find("records ") + 8] ^= 1;
+
+    // The image data changed after its CRC; changed and its CRC made again,
+    // but not its Adler-32 (a pixel of row 100 changed, deflated again).
+    const std::size_t idat = sheet.find("IDAT") - 4;
+    std::string changedData = sheet;
+    changedData[idat + 8 + 2000] ^= 0x20;
+    std::vector<PngChunk> chunks = PngChunks(sheet);
+    const std::string& data = ChunkOf(chunks, "IDAT").data;
+    std::string raw = Inflated(data);
+    raw[100 * (1 + 1105 * 3) + 50] ^= 0x01;
+    uLongf deflatedSize = compressBound(uLong(raw.size()));
+    std::string deflated(deflatedSize, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize,
+                        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9), Z_OK);
+    deflated.resize(deflatedSize);
+    deflated.replace(deflated.size() - 4, 4, data.substr(data.size() - 4));
+    ChunkOf(chunks, "IDAT").data = deflated;
+    const std::string staleAdler = Png(chunks);
+    chunks = PngChunks(sheet);
+    ChunkOf(chunks, "IHDR").data.replace(0, 8, BigEndian(30000) + BigEndian(30000));
+    const std::string largerIhdr = Png(chunks);
+
+    // 120 records: the same 16 x 8 cells as 127, the last 8 empty.
+    const std::string small = game::test::PatternFont(1, 6, 1, 4, 5, 120, 8, 13);
+    folder.Write("SMALL.SYS", small);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "small.png", "SMALL.SYS"}).status, 0);
+    const auto [inkX, inkY] = SheetPixel(small, 0x7A, 2, 3);
+    const std::string inkAt = std::to_string(inkX) + "," + std::to_string(inkY);
     const std::string prefix = "cannot import 'bad.png': ";
     const std::string nothing = "; nothing was written\n";
     const std::vector<SheetRefusal> cases{
@@ -2537,6 +2658,21 @@ TEST(KrlcCliFont, ADamagedSheetIsRefusedAndNothingWritten)
          "it has no chunk with the font's header (an editor may have dropped it): give --like FONT"},
         {"a damaged header chunk", "", damagedChunk, {}, "its chunk of the font's header is damaged (the CRC"},
         {"not a picture", "", "GIF89a and more", {}, "it is not a PNG file"},
+        {"image data changed after its CRC", "", changedData, {},
+         "its IDAT chunk at byte " + std::to_string(idat) + " is damaged (the CRC does not match)"},
+        {"image data changed after its Adler-32", "", staleAdler, {},
+         "its image data is damaged (zlib: incorrect data check)"},
+        {"cut inside a chunk", "", sheet.substr(0, sheet.size() / 2), {},
+         "its IDAT chunk at byte " + std::to_string(idat) + " claims more bytes than follow (the file is cut short)"},
+        {"an IHDR far larger than its header chunk", "", largerIhdr, {},
+         "the sheet is 30000 x 30000 pixels, but its header (127 cells of 8 x 6 pixels at scale 8) makes one of "
+         "1105 x 481"},
+        {"--like a font its header chunk is not", "", sheet, {"--like", "SMALL.SYS"},
+         "its chunk with the font's header says 127 records, header 1 6 4 6 1 5, cells of 8 columns, but --like "
+         "'SMALL.SYS' has 120 records, header 1 6 4 6 1 5, cells of 8 columns"},
+        {"ink in a cell past the last record", "small.png -fill '#000000' -draw 'point " + inkAt + "' bad.png", "", {},
+         "cell 0x7A, pixel 2,3 (at " + inkAt + " in the sheet): ink where the font has no glyph (its header has "
+         "120 records)"},
     };
     for (const SheetRefusal& refusal : cases) {
         SCOPED_TRACE(refusal.name);
@@ -2562,6 +2698,117 @@ TEST(KrlcCliFont, ADamagedSheetIsRefusedAndNothingWritten)
     EXPECT_EQ(noOutput.errors, "krlc-cli: font import needs -o FONT, the font file to write (see 'krlc-cli font "
                                "import --help')\n");
     EXPECT_EQ(noOutput.status, 2);
+}
+
+// Editors may store the header compressed (zTXt) or as international text (iTXt).
+TEST(KrlcCliFont, AHeaderChunkStoredCompressedIsRead)
+{
+    Folder folder;
+    const std::string font = PublishedFontShapes()[0].font;
+    folder.Write("FONT.SYS", font);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "sheet.png", "FONT.SYS"}).status, 0);
+    const std::vector<PngChunk> chunks = PngChunks(folder.Read("sheet.png"));
+    const PngChunk& text = chunks[1];
+    ASSERT_EQ(text.type, "tEXt");
+    const std::size_t keyword = text.data.find('\0') + 1;
+    uLongf size = compressBound(uLong(text.data.size()));
+    std::string deflated(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+                        reinterpret_cast<const Bytef*>(text.data.data() + keyword), uLong(text.data.size() - keyword),
+                        9), Z_OK);
+    deflated.resize(size);
+    const std::string name = text.data.substr(0, keyword);
+    const std::vector<PngChunk> stored{
+        {"zTXt", name + '\0' + deflated},
+        {"iTXt", name + '\1' + '\0' + "ru" + '\0' + '\0' + deflated},
+        {"iTXt", name + '\0' + '\0' + '\0' + '\0' + text.data.substr(keyword)},
+    };
+    for (const PngChunk& chunk : stored) {
+        SCOPED_TRACE(chunk.type + (chunk.data[keyword] ? " compressed" : ""));
+        std::vector<PngChunk> saved = chunks;
+        saved[1] = chunk;
+        folder.Write("saved.png", Png(saved));
+        const Result imported = folder.Run({"font", "import", "saved.png", "-o", "NEW.SYS"});
+        ASSERT_EQ(imported.status, 0) << imported.Describe();
+        EXPECT_TRUE(folder.Read("NEW.SYS") == font);
+    }
+}
+
+// Sheets of 1 to 4 MB whose image data inflates to gigabytes, or whose IHDR
+// is far larger than their header: refused before or while inflating, within
+// 200 MB of address space, nothing written.
+TEST(KrlcCliFont, HostileSheetsTakeBoundedMemory)
+{
+    SKIP_ON_WINDOWS("RLIMIT_AS");
+    if (AddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+    Folder folder;
+    folder.Write("FONT.SYS", PublishedFontShapes()[2].font);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "sheet.png", "FONT.SYS"}).status, 0);
+    const std::vector<PngChunk> chunks = PngChunks(folder.Read("sheet.png"));
+    const std::string raw = Inflated(ChunkOf(const_cast<std::vector<PngChunk>&>(chunks), "IDAT").data);
+
+    // The picture's rows, then 1 GiB of zeros.
+    std::vector<PngChunk> bomb = chunks;
+    ChunkOf(bomb, "IDAT").data = DeflatedWithZeros(raw, 1024);
+    folder.Write("bomb.png", Png(bomb));
+    // An IHDR of 5792 x 5792 16-bit RGBA pixels (268 MB of rows, all zero),
+    // with the header chunk or without it.
+    std::vector<PngChunk> larger = chunks;
+    ChunkOf(larger, "IHDR").data = BigEndian(5792) + BigEndian(5792) + std::string{16, 6, 0, 0, 0};
+    ChunkOf(larger, "IDAT").data = DeflatedWithZeros({}, 270);
+    folder.Write("larger.png", Png(larger));
+    larger.erase(larger.begin() + 1);
+    folder.Write("nochunk.png", Png(larger));
+    for (const char* file : {"bomb.png", "larger.png", "nochunk.png"})
+        ASSERT_LT(fs::file_size(folder.Path(file)), 4u << 20) << file;
+
+    const std::string size = "the sheet is 5792 x 5792 pixels, but its header (127 cells of 8 x 6 pixels at scale 8) "
+                             "makes one of 1105 x 481";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs{
+        {{"bomb.png"}, "its image data is longer than a 1105 x 481 picture's 1594996 bytes"},
+        {{"larger.png"}, size},
+        {{"nochunk.png", "--like", "FONT.SYS"}, size},
+    };
+    for (const auto& [arguments, message] : runs) {
+        SCOPED_TRACE(arguments[0]);
+        std::vector<std::string> command{"font", "import", "-o", "NEW.SYS"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const Result result = folder.Run(command, RunOptions{.beforeExec = AddressSpaceOf(200 << 20)});
+        EXPECT_EQ(result.signal, 0) << result.Describe();
+        EXPECT_EQ(result.status, 2) << result.Describe();
+        EXPECT_EQ(result.errors, "krlc-cli: cannot import '" + arguments[0] + "': " + message + "; nothing was written\n");
+        EXPECT_LT(result.maxResidentKiB, 200 * 1024) << "the program's peak, KiB";
+        EXPECT_FALSE(folder.Exists("NEW.SYS"));
+    }
+}
+
+// A sheet of 4000 glyphs (1105 x 15001 pixels, 66 MB as RGBA) imports in
+// 40 MB of address space; in too little, memory that runs out is an error
+// like any other.
+TEST(KrlcCliFont, ALargeSheetTakesLittleMemoryAndRunningOutIsAnError)
+{
+    SKIP_ON_WINDOWS("RLIMIT_AS");
+    if (AddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+    Folder folder;
+    const std::string font = game::test::PatternFont(1, 6, 1, 4, 5, 4000, 8);
+    folder.Write("FONT.SYS", font);
+    ASSERT_EQ(folder.Run({"font", "export", "-o", "sheet.png", "FONT.SYS"}).status, 0);
+
+    const Result imported =
+        folder.Run({"font", "import", "sheet.png", "-o", "NEW.SYS"}, RunOptions{.beforeExec = AddressSpaceOf(40 << 20)});
+    EXPECT_EQ(imported.signal, 0) << imported.Describe();
+    ASSERT_EQ(imported.status, 0) << imported.Describe() << imported.errors;
+    EXPECT_TRUE(folder.Read("NEW.SYS") == font);
+
+    folder.Write("OUT.SYS", "earlier");
+    const Result starved =
+        folder.Run({"font", "import", "sheet.png", "-o", "OUT.SYS"}, RunOptions{.beforeExec = AddressSpaceOf(8 << 20)});
+    EXPECT_EQ(starved.signal, 0) << starved.Describe();
+    EXPECT_EQ(starved.status, 2) << starved.Describe();
+    EXPECT_EQ(starved.errors, "krlc-cli: out of memory\n");
+    EXPECT_EQ(folder.Read("OUT.SYS"), "earlier");
 }
 
 TEST(KrlcCliFont, PreviewAndCheckUseAnImportedFont)

@@ -62,6 +62,12 @@ std::string Hex(std::size_t value, int digits)
     return text;
 }
 
+// "1 row", "2 rows".
+std::string Count(std::size_t count, std::string_view one)
+{
+    return std::to_string(count) + ' ' + std::string(one) + (count == 1 ? "" : "s");
+}
+
 std::string CellName(std::size_t code)
 {
     return "cell 0x" + Hex(code, HexDigitCount(code));
@@ -110,15 +116,14 @@ std::variant<FontSheetHeader, std::string> CheckedHeader(FontSheetHeader header)
     const unsigned bitmapBytes = header.fields[1];
     if (header.Height() == 0 || header.BytesPerRow() == 0 ||
         unsigned(header.Height()) * unsigned(header.BytesPerRow()) != bitmapBytes)
-        return "a bitmap of " + std::to_string(bitmapBytes) + " bytes is not " +
-               std::to_string(header.BytesPerRow()) + " bytes per row x " + std::to_string(header.Height()) +
-               " rows of at least 1";
+        return "a bitmap of " + Count(bitmapBytes, "byte") + " is not " + Count(header.BytesPerRow(), "byte") +
+               " per row x " + Count(header.Height(), "row") + " of at least 1";
     if (bitmapBytes + 1 > MaxFontRecordBytes)
         return "records of " + std::to_string(bitmapBytes + 1) + " bytes are larger than 33";
     if (header.records == 0 || header.records > (MaxFontFileSize - FontHeaderBytes) / (bitmapBytes + 1))
         return std::to_string(header.records) + " records are not a font of 1 byte to 1 MB";
     if (header.columns < header.BitmapWidth() || header.columns > std::max(header.BitmapWidth(), 255))
-        return "cells of " + std::to_string(header.columns) + " columns do not fit a bitmap " +
+        return "cells of " + Count(header.columns, "column") + " do not fit a bitmap " +
                std::to_string(header.BitmapWidth()) + " pixels wide and widths up to 255";
     const FontSheetLayout layout = LayOutFontSheet(header);
     if (layout.width * layout.height > MaxSheetPixels)
@@ -282,15 +287,40 @@ std::variant<FontSheetPicture, std::string> DrawFontSheet(std::string_view fontB
     return picture;
 }
 
-FontSheetRead ReadFontSheet(const std::uint8_t* rgba, int width, int height, const FontSheetHeader& header)
+std::optional<std::string> FontSheetSizeError(std::int64_t width, std::int64_t height, const FontSheetHeader& header)
 {
     const FontSheetLayout layout = LayOutFontSheet(header);
-    if (width != layout.width || height != layout.height)
-        return {std::nullopt, "the sheet is " + std::to_string(width) + " x " + std::to_string(height) +
-                                  " pixels, but its header (" + std::to_string(header.records) + " cells of " +
-                                  std::to_string(header.columns) + " x " + std::to_string(header.Height()) +
-                                  " pixels at scale " + std::to_string(layout.scale) + ") makes one of " +
-                                  std::to_string(layout.width) + " x " + std::to_string(layout.height)};
+    if (width == layout.width && height == layout.height)
+        return std::nullopt;
+    return "the sheet is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, but its header (" +
+           std::to_string(header.records) + " cells of " + std::to_string(header.columns) + " x " +
+           std::to_string(header.Height()) + " pixels at scale " + std::to_string(layout.scale) + ") makes one of " +
+           std::to_string(layout.width) + " x " + std::to_string(layout.height);
+}
+
+std::vector<bool> FontSheetRowsRead(const FontSheetHeader& header)
+{
+    const FontSheetLayout layout = LayOutFontSheet(header);
+    std::vector<bool> rows(std::size_t(layout.height), false);
+    for (int cellRow = 0; cellRow < layout.cellRows; ++cellRow)
+        for (int y = 0; y < header.Height(); ++y)
+            rows[std::size_t(layout.CellY(std::size_t(cellRow) * std::size_t(layout.cellsAcross)) + y * layout.scale +
+                             layout.scale / 2)] = true;
+    return rows;
+}
+
+FontSheetRead ReadFontSheet(const std::uint8_t* rgba, int width, int height, const FontSheetHeader& header)
+{
+    return ReadFontSheet([&](int y) { return rgba + std::size_t(y) * std::size_t(width) * 4; }, width, height,
+                         header);
+}
+
+FontSheetRead ReadFontSheet(const std::function<const std::uint8_t*(int)>& row, int width, int height,
+                            const FontSheetHeader& header)
+{
+    const FontSheetLayout layout = LayOutFontSheet(header);
+    if (std::optional<std::string> error = FontSheetSizeError(width, height, header))
+        return {std::nullopt, std::move(*error)};
     const int s = layout.scale;
     const std::size_t bitmapBytes = header.fields[1];
     std::string font;
@@ -307,8 +337,7 @@ FontSheetRead ReadFontSheet(const std::uint8_t* rgba, int width, int height, con
         };
         for (int y = 0; y < header.Height(); ++y)
             for (int x = 0; x < header.columns; ++x) {
-                const std::uint8_t* pixel =
-                    rgba + (std::size_t(y0 + y * s + s / 2) * std::size_t(width) + std::size_t(x0 + x * s + s / 2)) * 4;
+                const std::uint8_t* pixel = row(y0 + y * s + s / 2) + std::size_t(x0 + x * s + s / 2) * 4;
                 const std::optional<PixelKind> kind = KindOf(pixel);
                 if (!kind)
                     return {std::nullopt, where(x, y) + ": the colour " + ColourText(pixel) +
@@ -347,6 +376,20 @@ FontSheetRead ReadFontSheet(const std::uint8_t* rgba, int width, int height, con
                     font[recordStart + std::size_t(y * header.BytesPerRow() + x / 8)] |= char(0x80 >> (x % 8));
         font += char(glyphWidth);
     }
+
+    // The cells left empty after the last record take no ink: it would be lost.
+    const std::size_t cells = std::size_t(layout.cellsAcross) * std::size_t(layout.cellRows);
+    for (std::size_t code = header.records; code < cells; ++code)
+        for (int y = 0; y < header.Height(); ++y)
+            for (int x = 0; x < header.columns; ++x) {
+                const int px = layout.CellX(code) + x * s + s / 2, py = layout.CellY(code) + y * s + s / 2;
+                const std::uint8_t* pixel = row(py) + std::size_t(px) * 4;
+                if (const std::optional<PixelKind> kind = KindOf(pixel); kind && kind->ink)
+                    return {std::nullopt, CellName(code) + ", pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                              " (at " + std::to_string(px) + "," + std::to_string(py) +
+                                              " in the sheet): ink where the font has no glyph (its header has " +
+                                              Count(header.records, "record") + ")"};
+            }
     return {std::move(font), {}};
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,8 +86,20 @@ struct FontSheetRead {
     std::string error;               // what is wrong, naming the cell and the pixel
 };
 
+// Why a picture of width x height pixels is not the sheet of `header`, or nothing.
+std::optional<std::string> FontSheetSizeError(std::int64_t width, std::int64_t height, const FontSheetHeader& header);
+
+// The rows of the sheet of `header` that ReadFontSheet looks at: only the
+// centre of each scaled pixel is read, so a reader keeps only these.
+std::vector<bool> FontSheetRowsRead(const FontSheetHeader& header);
+
 // The font file from a sheet's pixels (RGBA, rows top down) and its header.
-// Any pixels give a font or an error.
+// Any pixels give a font or an error; ink in a cell past the last record is one.
 FontSheetRead ReadFontSheet(const std::uint8_t* rgba, int width, int height, const FontSheetHeader& header);
+
+// The same from the sheet's rows: `row(y)` is row y's first RGBA pixel, for
+// every row FontSheetRowsRead names.
+FontSheetRead ReadFontSheet(const std::function<const std::uint8_t*(int)>& row, int width, int height,
+                            const FontSheetHeader& header);
 
 } // namespace krlc::game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FontSheet.h"
+#include "PngReader.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,21 +19,15 @@ std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, s
                                               std::string& why);
 
 struct PngText {
-    std::optional<std::string> text; // the text of the first tEXt chunk with the keyword
-    std::string error;               // the PNG's chunks cannot be walked, or that chunk is damaged
+    std::optional<std::string> text; // the text of the first text chunk (tEXt, zTXt, iTXt) with the keyword
+    std::string error;               // the PNG's chunks cannot be walked, or one is damaged
 };
 
-// stb_image skips text chunks: this walks the chunks itself, checking each
-// length against the bytes there, and the CRC of the one it returns.
+// The text of `keyword`, every chunk's length and CRC checked (ReadPngChunks).
 PngText FindPngText(std::string_view png, std::string_view keyword);
 
-struct DecodedPng {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba; // any colour type and depth, as 8-bit RGBA
-    std::string error;
-};
-
-// Pictures of more than `maxPixels` are refused before they are decoded.
+// The whole picture as 8-bit RGBA; pictures of more than `maxPixels` are
+// refused before any pixel is decoded.
 DecodedPng DecodePng(std::string_view png, std::int64_t maxPixels);
 
 } // namespace krlc::game

@@ -35,9 +35,10 @@ struct LoadedZlib {
             return;
         }
         loaded = Find(library, "crc32", calls.crc32) && Find(library, "deflateInit_", calls.deflateInit_) &&
-                 Find(library, "deflate", calls.deflate) && Find(library, "deflateEnd", calls.deflateEnd);
+                 Find(library, "deflate", calls.deflate) && Find(library, "deflateEnd", calls.deflateEnd) && Find(library, "inflateInit_", calls.inflateInit_) &&
+                 Find(library, "inflate", calls.inflate) && Find(library, "inflateEnd", calls.inflateEnd);
         if (!loaded)
-            why = std::string("cannot use zlib: ") + ZlibName + " lacks a function the PNG writer needs";
+            why = std::string("cannot use zlib: ") + ZlibName + " lacks a function the PNG writer or reader needs";
     }
 };
 
@@ -57,7 +58,8 @@ const ZlibCalls* Zlib(std::string& why)
 
 const ZlibCalls* Zlib(std::string&)
 {
-    static constexpr ZlibCalls linked{&::crc32, &::deflateInit_, &::deflate, &::deflateEnd};
+    static constexpr ZlibCalls linked{&::crc32,        &::deflateInit_, &::deflate,   &::deflateEnd,
+                                         &::inflateInit_, &::inflate,      &::inflateEnd};
     return &linked;
 }
 

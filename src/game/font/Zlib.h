@@ -1,5 +1,5 @@
-// The zlib calls that the PNG writer makes. On Linux, zlib is loaded when the
-// first picture is written: the other commands (nearly every run) start
+// The zlib calls that the PNG writer and reader make. On Linux, zlib is loaded
+// when the first picture is written or read: the other commands (nearly every run) start
 // without it, since loading it costs about as much as recoding a page of text.
 // Elsewhere the library is linked in and this is a table of its functions.
 #pragma once
@@ -15,6 +15,9 @@ struct ZlibCalls {
     decltype(&::deflateInit_) deflateInit_;
     decltype(&::deflate) deflate;
     decltype(&::deflateEnd) deflateEnd;
+    decltype(&::inflateInit_) inflateInit_;
+    decltype(&::inflate) inflate;
+    decltype(&::inflateEnd) inflateEnd;
 };
 
 // The calls, or nullptr with the reason in `why` when zlib cannot be loaded.

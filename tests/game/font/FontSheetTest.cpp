@@ -3,9 +3,14 @@
 #include "game/font/FontSheet.h"
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
+#include "game/font/PngReader.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h> // its code is compiled in PreviewTest.cpp
+#include <zlib.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +205,32 @@ TEST(FontSheetTest, RefusesPaintThatIsNotAFontNamingTheCellAndPixel)
     EXPECT_NE(oneMore.error.find("cell 0x7F, pixel 0,0"), std::string::npos) << oneMore.error;
 }
 
+TEST(FontSheetTest, RefusesInkInACellPastTheLastRecord)
+{
+    // 120 records: the last row of cells has 8 empty ones, 0x78-0x7F.
+    const std::string font = PatternFont(1, 6, 1, 4, 6, 120, 8);
+    const FontSheetHeader header = HeaderOf(font);
+    const FontSheetLayout layout = LayOutFontSheet(header);
+    for (const std::uint8_t ink : {InkInside, InkPast}) {
+        std::vector<std::uint8_t> rgba = SheetRgba(font);
+        const int x = layout.CellX(0x7B) + 3 * layout.scale + layout.scale / 2;
+        const int y = layout.CellY(0x7B) + 2 * layout.scale + layout.scale / 2;
+        std::uint8_t* pixel = &rgba[(std::size_t(y) * std::size_t(layout.width) + std::size_t(x)) * 4];
+        pixel[0] = pixel[1] = pixel[2] = ink;
+        const FontSheetRead read = ReadFontSheet(rgba.data(), int(layout.width), int(layout.height), header);
+        EXPECT_FALSE(read.font);
+        EXPECT_EQ(read.error, "cell 0x7B, pixel 3,2 (at " + std::to_string(x) + "," + std::to_string(y) +
+                                  " in the sheet): ink where the font has no glyph (its header has 120 records)");
+    }
+    // Paper or anything else there is no loss.
+    std::vector<std::uint8_t> rgba = SheetRgba(font);
+    const int x = layout.CellX(0x7F) + layout.scale / 2, y = layout.CellY(0x7F) + layout.scale / 2;
+    rgba[(std::size_t(y) * std::size_t(layout.width) + std::size_t(x)) * 4] = 0x12;
+    const FontSheetRead read = ReadFontSheet(rgba.data(), int(layout.width), int(layout.height), header);
+    ASSERT_TRUE(read.font) << read.error;
+    EXPECT_TRUE(*read.font == font);
+}
+
 struct TextRefusal {
     const char* name;
     std::string text;
@@ -215,12 +246,15 @@ TEST(FontSheetTest, RefusesAHeaderTextThatIsNotAFonts)
         {"a leading zero", "header 1 06 4 6 1 6\nrecords 127\ncolumns 8\n", "its lines are not"},
         {"more after", "header 1 6 4 6 1 6\nrecords 127\ncolumns 8\nx", "its lines are not"},
         {"bitmap not rows x bytes", "header 1 7 4 6 1 6\nrecords 127\ncolumns 8\n",
-         "a bitmap of 7 bytes is not 1 bytes per row x 6 rows"},
+         "a bitmap of 7 bytes is not 1 byte per row x 6 rows"},
         {"zero height", "header 1 0 4 0 1 6\nrecords 127\ncolumns 8\n", "a bitmap of 0 bytes"},
+        {"one byte, one row", "header 1 1 4 2 1 6\nrecords 127\ncolumns 8\n",
+         "a bitmap of 1 byte is not 1 byte per row x 2 rows of at least 1"},
         {"record of 34 bytes", "header 1 33 4 11 3 6\nrecords 1\ncolumns 24\n", "records of 34 bytes"},
         {"no record", "header 1 6 4 6 1 6\nrecords 0\ncolumns 8\n", "0 records are not a font"},
         {"a font past 1 MB", "header 1 6 4 6 1 6\nrecords 200000\ncolumns 8\n", "200000 records"},
         {"columns narrower than the bitmap", "header 1 6 4 6 1 6\nrecords 127\ncolumns 7\n", "cells of 7 columns"},
+        {"one column", "header 1 6 4 6 1 6\nrecords 127\ncolumns 1\n", "cells of 1 column do not fit"},
         {"columns past any width", "header 1 6 4 6 1 6\nrecords 127\ncolumns 256\n", "cells of 256 columns"},
     };
     for (const TextRefusal& refusal : cases) {
@@ -266,6 +300,246 @@ TEST(FontSheetTest, PngCarriesTheHeaderTextAndThePixels)
     EXPECT_NE(FindPngText(longer, FontSheetTextKeyword).error.find("claims more bytes than follow"), std::string::npos);
     EXPECT_NE(FindPngText(png->substr(0, 33), FontSheetTextKeyword).error.find("end before"), std::string::npos);
     EXPECT_NE(FindPngText("GIF89a", FontSheetTextKeyword).error.find("not a PNG"), std::string::npos);
+}
+
+std::string BigEndian(std::uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string Chunk(std::string_view type, std::string_view data)
+{
+    std::string typeAndData = std::string(type) + std::string(data);
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), uInt(typeAndData.size()));
+    return BigEndian(std::uint32_t(data.size())) + typeAndData + BigEndian(std::uint32_t(crc));
+}
+
+std::string Deflated(std::string_view raw)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                        uLong(raw.size()), 9),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+struct PngShape {
+    int width, height, depth, colourType;
+    bool interlaced;
+};
+
+std::string Ihdr(const PngShape& shape)
+{
+    return Chunk("IHDR", BigEndian(std::uint32_t(shape.width)) + BigEndian(std::uint32_t(shape.height)) +
+                             char(shape.depth) + char(shape.colourType) + '\0' + '\0' + char(shape.interlaced));
+}
+
+// The filtered rows of a picture: random samples, each row a random filter.
+std::string RandomImageData(const PngShape& shape, std::mt19937& random)
+{
+    const int channels = shape.colourType == 2 ? 3 : shape.colourType == 4 ? 2 : shape.colourType == 6 ? 4 : 1;
+    const std::size_t bits = std::size_t(channels * shape.depth);
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes = shape.interlaced
+        ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+        : std::vector<Pass>{{0, 0, 1, 1}};
+    std::string raw;
+    for (const Pass& pass : passes) {
+        const int w = shape.width > pass.x0 ? (shape.width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const int h = shape.height > pass.y0 ? (shape.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        if (w == 0)
+            continue;
+        for (int row = 0; row < h; ++row) {
+            raw += char(random() % 5);
+            for (std::size_t at = 0; at < (std::size_t(w) * bits + 7) / 8; ++at)
+                raw += char(random());
+        }
+    }
+    return raw;
+}
+
+TEST(PngReaderTest, DecodesEveryColourTypeAndDepthAsStbImageDoes)
+{
+    std::mt19937 random(7);
+    for (const bool interlaced : {false, true})
+        for (const auto& [colourType, depths] : std::vector<std::pair<int, std::vector<int>>>{
+                 {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}})
+            for (const int depth : depths)
+                for (const bool transparent : {false, true}) {
+                    if (transparent && (colourType == 4 || colourType == 6))
+                        continue;
+                    const PngShape shape{13, 11, depth, colourType, interlaced};
+                    SCOPED_TRACE("colour type " + std::to_string(colourType) + ", " + std::to_string(depth) +
+                                 " bits" + (interlaced ? ", interlaced" : "") + (transparent ? ", tRNS" : ""));
+                    std::string chunks = Ihdr(shape);
+                    if (colourType == 3) {
+                        std::string palette;
+                        for (int entry = 0; entry < (1 << depth); ++entry)
+                            palette += {char(random()), char(random()), char(random())};
+                        chunks += Chunk("PLTE", palette);
+                    }
+                    if (transparent) {
+                        const unsigned mask = (1u << std::min(depth, 16)) - 1;
+                        std::string key;
+                        for (int c = 0; c < (colourType == 2 ? 3 : colourType == 0 ? 1 : 0); ++c)
+                            key += BigEndian(unsigned(random()) & mask).substr(2);
+                        if (colourType == 3)
+                            for (int entry = 0; entry < (1 << depth) / 2; ++entry)
+                                key += char(random());
+                        chunks += Chunk("tRNS", key);
+                    }
+                    std::string raw = RandomImageData(shape, random);
+                    if (transparent && colourType == 0 && depth == 8)
+                        raw[1] = chunks[chunks.size() - 5]; // a pixel of the key
+                    const std::string png = "\x89PNG\r\n\x1a\n" + chunks + Chunk("IDAT", Deflated(raw)) +
+                                            Chunk("IEND", "");
+
+                    const DecodedPng decoded = DecodePng(png, 1000);
+                    ASSERT_EQ(decoded.error, "");
+                    int width = 0, height = 0, channels = 0;
+                    std::unique_ptr<stbi_uc, void (*)(void*)> expected(
+                        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), int(png.size()), &width,
+                                              &height, &channels, 4),
+                        stbi_image_free);
+                    ASSERT_TRUE(expected) << stbi_failure_reason();
+                    ASSERT_EQ(decoded.width, width);
+                    ASSERT_EQ(decoded.height, height);
+                    EXPECT_TRUE(std::equal(decoded.rgba.begin(), decoded.rgba.end(), expected.get(),
+                                           expected.get() + std::size_t(width) * std::size_t(height) * 4));
+                }
+}
+
+struct PngRefusal {
+    const char* name;
+    std::string png;
+    const char* message;
+};
+
+TEST(PngReaderTest, RefusesDamagedOrMisSizedImageData)
+{
+    const PngShape shape{9, 5, 8, 2, false};
+    std::mt19937 random(3);
+    const std::string raw = RandomImageData(shape, random);
+    const std::string head = "\x89PNG\r\n\x1a\n" + Ihdr(shape);
+    const std::string end = Chunk("IEND", "");
+    auto withData = [&](const std::string& data) { return head + Chunk("IDAT", data) + end; };
+    const std::string good = withData(Deflated(raw));
+    ASSERT_EQ(DecodePng(good, 1000).error, "");
+
+    std::string badCrc = good;
+    badCrc[head.size() + 20] ^= 0x10;
+    // The same data with another pixel, and the Adler-32 of the first.
+    std::string otherPixel = raw;
+    otherPixel[5] ^= 0x01;
+    std::string staleAdler = Deflated(otherPixel);
+    const std::string adler = Deflated(raw).substr(Deflated(raw).size() - 4);
+    staleAdler.replace(staleAdler.size() - 4, 4, adler);
+    std::string badFilter = raw;
+    badFilter[0] = 5;
+    std::string bareStream = Deflated(raw);
+    const std::vector<PngRefusal> cases{
+        {"image data changed after its CRC", badCrc, "its IDAT chunk at byte 33 is damaged (the CRC does not match)"},
+        {"image data changed after its Adler-32", withData(staleAdler),
+         "its image data is damaged (zlib: incorrect data check)"},
+        {"a byte too many", withData(Deflated(raw + 'x')), "its image data is longer than a 9 x 5 picture's 140 bytes"},
+        {"a byte too few", withData(Deflated(raw.substr(0, raw.size() - 1))),
+         "its image data ends after 139 of a 9 x 5 picture's 140 bytes"},
+        {"the stream cut short", withData(bareStream.substr(0, bareStream.size() / 2)),
+         "its image data is cut short after"},
+        {"more after the stream", withData(Deflated(raw) + "more"),
+         "its image data goes on after the end of its zlib stream"},
+        {"a filter PNG does not have", withData(Deflated(badFilter)),
+         "its image data has a row of filter type 5, which PNG does not have"},
+        {"no image data", head + end, "it has no image data (IDAT chunk)"},
+        {"cut inside a chunk", good.substr(0, good.size() - 20), "its IDAT chunk at byte 33 claims more bytes than follow"},
+        {"a chunk a reader must know", head + Chunk("CgBI", "") + Chunk("IDAT", Deflated(raw)) + end,
+         "its CgBI chunk at byte 33 is one a reader must know"},
+        {"a depth PNG does not have", "\x89PNG\r\n\x1a\n" + Ihdr({9, 5, 4, 2, false}) + Chunk("IDAT", "") + end,
+         "its IHDR gives colour type 2 at 4 bits, which PNG does not have"},
+    };
+    for (const PngRefusal& refusal : cases) {
+        SCOPED_TRACE(refusal.name);
+        const DecodedPng decoded = DecodePng(refusal.png, 1000);
+        EXPECT_NE(decoded.error.find(refusal.message), std::string::npos) << decoded.error;
+        EXPECT_TRUE(decoded.rgba.empty());
+    }
+
+    // Data that inflates far past the picture is refused once past it: 64 MB
+    // of zeros (the program's tests measure its memory on a larger one).
+    z_stream stream{};
+    ASSERT_EQ(deflateInit(&stream, 9), Z_OK);
+    std::string bomb(1 << 20, '\0');
+    const std::string zeros(1 << 20, '\0');
+    stream.next_out = reinterpret_cast<Bytef*>(bomb.data());
+    stream.avail_out = uInt(bomb.size());
+    for (int megabyte = 0; megabyte < 64; ++megabyte) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = uInt(zeros.size());
+        ASSERT_EQ(deflate(&stream, megabyte == 63 ? Z_FINISH : Z_NO_FLUSH), megabyte == 63 ? Z_STREAM_END : Z_OK);
+    }
+    bomb.resize(stream.total_out);
+    deflateEnd(&stream);
+    EXPECT_EQ(DecodePng(withData(bomb), 1000).error, "its image data is longer than a 9 x 5 picture's 140 bytes");
+}
+
+TEST(PngReaderTest, ReadsTheHeaderTextStoredCompressedOrNot)
+{
+    const std::string font = PatternFont(1, 6, 1, 4, 6, 20, 8);
+    const std::string text = FontSheetHeaderText(HeaderOf(font));
+    auto drawn = DrawFontSheet(font);
+    std::string why;
+    const std::optional<std::string> png = EncodeFontSheetPng(std::get<FontSheetPicture>(drawn), "", why);
+    ASSERT_TRUE(png) << why;
+    const std::string keyword = std::string(FontSheetTextKeyword) + '\0';
+    const std::vector<std::pair<const char*, std::string>> chunks{
+        {"tEXt", Chunk("tEXt", keyword + text)},
+        {"zTXt", Chunk("zTXt", keyword + '\0' + Deflated(text))},
+        {"iTXt, compressed", Chunk("iTXt", keyword + '\1' + '\0' + "en" + '\0' + '\0' + Deflated(text))},
+        {"iTXt", Chunk("iTXt", keyword + '\0' + '\0' + '\0' + "Schrift" + '\0' + text)},
+    };
+    for (const auto& [name, chunk] : chunks) {
+        SCOPED_TRACE(name);
+        // In place of the writer's own tEXt, right after IHDR.
+        const std::size_t after = 33, own = 12 + keyword.size();
+        const std::string stored = png->substr(0, after) + chunk + png->substr(after + own);
+        const PngText found = FindPngText(stored, FontSheetTextKeyword);
+        EXPECT_EQ(found.error, "");
+        EXPECT_EQ(found.text, text);
+    }
+    std::string damaged = Deflated(text);
+    damaged[4] ^= 0x55;
+    const std::string stored = png->substr(0, 33) + Chunk("zTXt", keyword + '\0' + damaged) +
+                               png->substr(33 + 12 + keyword.size());
+    EXPECT_NE(FindPngText(stored, FontSheetTextKeyword).error.find("its chunk of the font's header (zTXt) cannot be read"),
+              std::string::npos)
+        << FindPngText(stored, FontSheetTextKeyword).error;
+}
+
+TEST(PngReaderTest, KeepsOnlyTheRowsTheSheetReaderLooksAt)
+{
+    const std::string font = PatternFont(3, 15, 2, 5, 11, 127, 16);
+    const FontSheetHeader header = HeaderOf(font);
+    auto drawn = DrawFontSheet(font);
+    std::string why;
+    const std::optional<std::string> png =
+        EncodeFontSheetPng(std::get<FontSheetPicture>(drawn), FontSheetHeaderText(header), why);
+    ASSERT_TRUE(png) << why;
+    const PngChunks chunks = ReadPngChunks(*png, FontSheetTextKeyword, "chunk of the font's header");
+    ASSERT_EQ(chunks.error, "");
+    const std::vector<bool> rows = FontSheetRowsRead(header);
+    const DecodedPng decoded = DecodePngPixels(chunks, rows);
+    ASSERT_EQ(decoded.error, "");
+    const auto kept = std::size_t(std::count(rows.begin(), rows.end(), true));
+    EXPECT_EQ(kept, std::size_t(8 * 15)); // a row of each glyph pixel, in 8 rows of cells
+    EXPECT_EQ(decoded.rgba.size(), kept * std::size_t(decoded.width) * 4);
+    const FontSheetRead read =
+        ReadFontSheet([&](int y) { return decoded.Row(y); }, decoded.width, decoded.height, header);
+    ASSERT_TRUE(read.font) << read.error;
+    EXPECT_TRUE(*read.font == font);
 }
 
 } // namespace
