@@ -7,6 +7,7 @@
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
 #include "game/font/PngReader.h"
+#include "game/font/PublishedFontShapes.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,21 +19,6 @@ namespace {
 
 // A sheet of the largest font is a few MB; this keeps a wrong file from filling memory.
 constexpr std::size_t MaxSheetFileSize = std::size_t(64) << 20;
-
-// The game's own fonts by their header fields 1-4 and record count (field 5,
-// the largest width, is wrong in the shipped files).
-struct PublishedShape {
-    const char* name;
-    std::array<std::uint16_t, 4> fields;
-    std::size_t records;
-    const char* use;
-};
-constexpr std::array<PublishedShape, 4> PublishedShapes{{
-    {"FONT4X5P", {4, 2, 4, 1}, 97, "map notes and labels"},
-    {"FONT5X6I", {7, 3, 7, 1}, 127, "stats and skills"},
-    {"FONT5X6P", {6, 4, 6, 1}, 127, "the message scroll"},
-    {"FONTBIG", {30, 5, 15, 2}, 127, "menus and cutscene titles"},
-}};
 
 // The font file's bytes and its sheet header, or nothing after reporting why.
 std::optional<std::pair<std::string, game::FontSheetHeader>> LoadFont(const std::string& name)
@@ -89,27 +75,23 @@ int RunFontInfo(const CommandOptions& options)
         Report("cannot use " + input.Label() + " as the game's font: " + font.error->message);
         return Failure;
     }
-    std::array<std::uint16_t, 6> f{};
-    for (std::size_t field = 0; field < f.size(); ++field)
-        f[field] = std::uint16_t(std::uint8_t(bytes[2 * field]) | std::uint8_t(bytes[2 * field + 1]) << 8);
-    const std::size_t records = (bytes.size() - game::FontHeaderBytes) / (std::size_t(f[1]) + 1);
+    const game::FontFileLayout layout = game::LayoutOf(bytes);
+    const auto& f = layout.fields;
+    const std::size_t records = layout.records;
     std::string text = input.SourceName() + ": a font of the game's layout\n";
     text += "header: " + std::to_string(f[0]) + " (unused), " + Count(f[1], "byte") + " a glyph, space " +
             Count(f[2], "pixel") + ", " + Count(f[3], "row") + ", " + Count(f[4], "byte") + " a row (" +
             Count(8 * std::size_t(f[4]), "pixel") + "), largest width " + std::to_string(f[5]) + " (unused)\n";
     text += "glyphs: " + std::to_string(records) + " (codes 0x00-" + Hex(records - 1) + ")\n";
     std::string shape = "none of the game's own";
-    for (const PublishedShape& published : PublishedShapes)
-        if (std::equal(published.fields.begin(), published.fields.end(), f.begin() + 1) &&
-            published.records == records)
-            shape = std::string("that of the game's ") + published.name + " (" + published.use + ")";
+    if (const game::PublishedFontShape* published = game::PublishedShapeOf(layout))
+        shape = std::string("that of the game's ") + published->name + " (" + published->use + ")";
     text += "shape: " + shape + "\n";
     text += "widths, 16 codes a line:\n";
-    const std::size_t recordBytes = std::size_t(f[1]) + 1;
     for (std::size_t code = 0; code < records; ++code) {
         if (code % 16 == 0)
             text += Padded(Hex(code), 6) + ":";
-        text += Padded(std::to_string(std::uint8_t(bytes[game::FontHeaderBytes + code * recordBytes + recordBytes - 1])), 4);
+        text += Padded(std::to_string(game::StoredWidth(bytes, layout, code)), 4);
         if (code % 16 == 15 || code + 1 == records)
             text += '\n';
     }

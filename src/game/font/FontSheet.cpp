@@ -1,5 +1,6 @@
 #include "FontSheet.h"
 
+#include "FontFileLayout.h"
 #include "FontSheetLabels.h"
 #include "GameFont.h"
 #include "recoding/RecodeRules.h"
@@ -23,11 +24,6 @@ struct Colour {
 constexpr Colour Background{0xF2, 0xEE, 0xE4};
 constexpr Colour Grid{0x4A, 0x78, 0xC8};
 constexpr Colour LabelInk{0x20, 0x2C, 0x58};
-
-unsigned U16(std::string_view bytes, std::size_t offset)
-{
-    return unsigned(std::uint8_t(bytes[offset])) | unsigned(std::uint8_t(bytes[offset + 1])) << 8;
-}
 
 int HexDigitCount(std::size_t value)
 {
@@ -196,15 +192,13 @@ std::variant<FontSheetHeader, std::string> FontSheetHeaderOf(std::string_view fo
     const FontReadResult read = ReadGameFont(fontBytes);
     if (read.error)
         return read.error->message;
+    const FontFileLayout layout = LayoutOf(fontBytes);
     FontSheetHeader header;
-    for (std::size_t field = 0; field < header.fields.size(); ++field)
-        header.fields[field] = std::uint16_t(U16(fontBytes, 2 * field));
-    const std::size_t recordBytes = std::size_t(header.fields[1]) + 1;
-    header.records = (fontBytes.size() - FontHeaderBytes) / recordBytes;
+    header.fields = layout.fields;
+    header.records = layout.records;
     header.columns = header.BitmapWidth();
     for (std::size_t code = 0; code < header.records; ++code)
-        header.columns = std::max(header.columns, int(std::uint8_t(fontBytes[FontHeaderBytes + code * recordBytes +
-                                                                              recordBytes - 1])));
+        header.columns = std::max(header.columns, int(StoredWidth(fontBytes, layout, code)));
     return CheckedHeader(header);
 }
 
