@@ -1595,6 +1595,38 @@ TEST(KrlcCliCatalogue, CheckFindsEveryFaultPackRefuses)
     }
 }
 
+// A translation of 200,000 letters without a code, each a fault: check --po
+// and pack --po place each one in a pass over the string. Counted from the
+// start of the string for each fault, they took minutes (over the ctest
+// timeout); each takes seconds now.
+TEST(KrlcCliCatalogue, AFaultInEveryLetterOfALongTranslationIsPlacedInOnePass)
+{
+    constexpr std::size_t Letters = 200'000;
+    std::string letters;
+    for (std::size_t i = 0; i < Letters; ++i)
+        letters += "Й";
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    folder.Write("ru.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                          "msgctxt \"0001:0\"\nmsgid \"You see \"\nmsgstr \"" + letters + "\"\n");
+    const std::string fault = ": 'Й' (byte 0xC9) has no code in the Latin coding; the game shows '?'; "
+                              "--fold writes 'И'\n";
+
+    const Result checked = folder.Run({"check", "--po", "ru.po"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe() << checked.errors;
+    EXPECT_EQ(std::count(checked.output.begin(), checked.output.end(), '\n'), std::ptrdiff_t(Letters + 1));
+    EXPECT_TRUE(checked.output.starts_with("ru.po:6:9: no-code" + fault)) << checked.output.substr(0, 300);
+    EXPECT_TRUE(checked.output.find("ru.po:6:" + std::to_string(8 + Letters) + ": no-code" + fault) !=
+                std::string::npos) << checked.output.substr(checked.output.size() - 600);
+
+    const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"});
+    EXPECT_EQ(packed.status, 2) << packed.Describe();
+    EXPECT_EQ(std::count(packed.errors.begin(), packed.errors.end(), '\n'), std::ptrdiff_t(Letters + 2));
+    EXPECT_TRUE(packed.errors.find("krlc-cli: ru.po:6:" + std::to_string(8 + Letters) + fault) != std::string::npos)
+        << packed.errors.substr(packed.errors.size() - 600);
+    EXPECT_FALSE(fs::exists(folder.Path("RU.PAK")));
+}
+
 // Hexadecimal in either case names the same string.
 TEST(KrlcCliCatalogue, BlockIdsInLowercaseNameTheSameStrings)
 {
