@@ -35,38 +35,70 @@ struct LackingCharacter {
     char32_t code;
 };
 
-// The dump in Windows-1251, one byte for each character, so that the dump
-// reader's columns count characters.
-struct DumpBytes {
-    std::string bytes;
-    std::vector<LackingCharacter> lacking; // in text order
-    std::optional<text::TextError> error;
-};
+// The dump's lines in Windows-1251, one byte for each character, so that the
+// dump reader's columns count characters, as the pieces of the text arrive.
+class DumpLines {
+public:
+    explicit DumpLines(text::TextEncoding encoding) : encoding_(encoding), reader_(encoding) {}
 
-DumpBytes InWindows1251(std::string_view text, text::TextEncoding encoding)
-{
-    DumpBytes dump;
-    if (encoding == text::TextEncoding::Cp1251) {
-        dump.bytes = text;
-        return dump;
+    // Calls onLine(bytes, lacking) for each line that the piece ends, its LF
+    // left out; `lacking` the characters of that line Windows-1251 lacks.
+    template <class OnLine>
+    bool Read(std::string_view piece, OnLine&& onLine)
+    {
+        if (encoding_ == text::TextEncoding::Cp1251) {
+            for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
+                line_ += piece.substr(0, end);
+                onLine(std::string_view(line_), lacking_);
+                line_.clear();
+            }
+            line_ += piece;
+            return true;
+        }
+        const bool valid = reader_.Read(piece, [&](const text::TextCharacter& character) {
+            if (character.code == U'\n') {
+                onLine(std::string_view(line_), lacking_);
+                line_.clear();
+                lacking_.clear();
+                at_ = {at_.line + 1, 1};
+                return true;
+            }
+            if (!character.byte)
+                lacking_.push_back({at_, character.code});
+            line_ += character.byte ? char(*character.byte) : LackingCharacterByte;
+            ++at_.column;
+            return true;
+        });
+        if (!valid)
+            error_ = text::TextError{at_, reader_.Error().message};
+        return valid;
     }
-    dump.bytes.reserve(text.size());
-    text::TextPosition at{1, 1};
-    text::CharacterReader reader(encoding);
-    const bool valid = reader.Read(text, [&](const text::TextCharacter& character) {
-        if (!character.byte)
-            dump.lacking.push_back({at, character.code});
-        dump.bytes += character.byte ? char(*character.byte) : LackingCharacterByte;
-        if (character.code == U'\n')
-            at = {at.line + 1, 1};
-        else
-            ++at.column;
+
+    // After the last piece: the last line, when the text does not end with LF.
+    template <class OnLine>
+    bool Finish(OnLine&& onLine)
+    {
+        if (encoding_ != text::TextEncoding::Cp1251 && !reader_.Finish()) {
+            error_ = text::TextError{at_, reader_.Error().message};
+            return false;
+        }
+        if (!line_.empty())
+            onLine(std::string_view(line_), lacking_);
+        line_.clear();
+        lacking_.clear();
         return true;
-    });
-    if (!valid || !reader.Finish())
-        dump.error = text::TextError{at, reader.Error().message};
-    return dump;
-}
+    }
+
+    const text::TextError& Error() const noexcept { return error_; }
+
+private:
+    text::TextEncoding encoding_;
+    text::CharacterReader reader_;
+    std::string line_;
+    std::vector<LackingCharacter> lacking_; // in line_, in text order
+    text::TextPosition at_{1, 1};           // of the next character, lines counted at LF only
+    text::TextError error_;
+};
 
 // Checks one string of the dump, `source` telling where its bytes stand.
 void CheckString(const std::string& text, const game::DumpStringSource& source,
@@ -159,24 +191,113 @@ std::optional<bool> LooksLikeDump(std::string_view start, text::TextEncoding enc
     return false;
 }
 
+struct DumpLayoutPass::State {
+    explicit State(text::TextEncoding encoding) : lines(encoding) {}
+    DumpLines lines;
+    game::DumpLineReader reader;
+};
+
+DumpLayoutPass::DumpLayoutPass(text::TextEncoding encoding) : state_(std::make_unique<State>(encoding)) {}
+
+DumpLayoutPass::~DumpLayoutPass() = default;
+
+bool DumpLayoutPass::Read(std::string_view piece)
+{
+    const auto onLine = [&](std::string_view line, const std::vector<LackingCharacter>&) {
+        state_->reader.ReadLine(line);
+    };
+    if (state_->lines.Read(piece, onLine))
+        return true;
+    error_ = state_->lines.Error();
+    return false;
+}
+
+bool DumpLayoutPass::Finish()
+{
+    const auto onLine = [&](std::string_view line, const std::vector<LackingCharacter>&) {
+        state_->reader.ReadLine(line);
+    };
+    if (!state_->lines.Finish(onLine)) {
+        error_ = state_->lines.Error();
+        return false;
+    }
+    for (game::DumpError& error : state_->reader.Finish())
+        countFaults_.push_back({error.where, FindingKind::Layout, std::move(error.message)});
+    return true;
+}
+
+std::vector<Finding> DumpLayoutPass::TakeCountFaults()
+{
+    return std::move(countFaults_);
+}
+
+struct DumpChecker::State {
+    explicit State(text::TextEncoding encoding) : lines(encoding) {}
+    DumpLines lines;
+    game::DumpLineReader reader;
+    std::vector<Finding> found; // of one string
+};
+
+DumpChecker::DumpChecker(text::TextEncoding encoding, const StringCheck& how, std::vector<Finding> countFaults)
+    : state_(std::make_unique<State>(encoding)), how_(how), countFaults_(std::move(countFaults))
+{
+}
+
+DumpChecker::~DumpChecker() = default;
+
+void DumpChecker::Add(Finding finding, std::vector<Finding>& findings)
+{
+    // A count fault stands on its header or block line, before what follows it.
+    for (; nextCountFault_ < countFaults_.size() && countFaults_[nextCountFault_].where <= finding.where;
+         ++nextCountFault_)
+        findings.push_back(std::move(countFaults_[nextCountFault_]));
+    findings.push_back(std::move(finding));
+}
+
+bool DumpChecker::Check(std::string_view piece, std::vector<Finding>& findings)
+{
+    return Take(piece, false, findings);
+}
+
+bool DumpChecker::Take(std::string_view piece, bool last, std::vector<Finding>& findings)
+{
+    const auto onLine = [&](std::string_view line, const std::vector<LackingCharacter>& lacking) {
+        game::DumpLineReader::Line read = state_->reader.ReadLine(line);
+        for (game::DumpError& error : read.errors)
+            Add({error.where, FindingKind::Layout, std::move(error.message)}, findings);
+        if (!read.string)
+            return;
+        state_->found.clear();
+        CheckString(*read.string, read.source, lacking, how_, state_->found);
+        for (Finding& finding : state_->found)
+            Add(std::move(finding), findings);
+    };
+    const bool valid = last ? state_->lines.Finish(onLine) : state_->lines.Read(piece, onLine);
+    if (!valid)
+        error_ = state_->lines.Error();
+    return valid;
+}
+
+bool DumpChecker::Finish(std::vector<Finding>& findings)
+{
+    if (!Take({}, true, findings))
+        return false;
+    for (; nextCountFault_ < countFaults_.size(); ++nextCountFault_)
+        findings.push_back(std::move(countFaults_[nextCountFault_]));
+    return true;
+}
+
 DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how)
 {
     DumpCheckResult result;
-    DumpBytes dump = InWindows1251(text, encoding);
-    if (dump.error) {
-        result.error = std::move(dump.error);
+    DumpLayoutPass layout(encoding);
+    if (!layout.Read(text) || !layout.Finish()) {
+        result.error = layout.Error();
         return result;
     }
-    const game::DumpReadResult read = game::ReadStringDump(dump.bytes);
-    for (const game::DumpError& error : read.errors)
-        result.findings.push_back({error.where, FindingKind::Layout, error.message});
-    for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
-        const std::vector<std::string>& strings = read.file.blocks[b].strings;
-        for (std::size_t s = 0; s < strings.size(); ++s)
-            CheckString(strings[s], read.sources[b][s], dump.lacking, how, result.findings);
-    }
-    std::stable_sort(result.findings.begin(), result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.where < b.where; });
+    DumpChecker checker(encoding, how, layout.TakeCountFaults());
+    if (!checker.Check(text, result.findings) || !checker.Finish(result.findings))
+        result.error = checker.Error();
     return result;
 }
 
