@@ -15,6 +15,9 @@
 namespace krlc::check {
 namespace {
 
+// How many findings DumpChecker holds before it hands them to its flush.
+constexpr std::size_t FlushAt = 4096;
+
 // A first line longer than this, or blank lines beyond it, make no dump.
 constexpr std::size_t MaxDumpStart = 64 * 1024;
 
@@ -100,10 +103,12 @@ private:
     text::TextError error_;
 };
 
-// Checks one string of the dump, `source` telling where its bytes stand.
-void CheckString(const std::string& text, const game::DumpStringSource& source,
-                 const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how,
-                 std::vector<Finding>& findings)
+// Checks bytes [first, first + text.size()) of a string of the dump, `source`
+// telling where its bytes stand. `goesOn`: a word goes on past them;
+// `inWord`: they go on with a word of the part before.
+void CheckStringPart(std::string_view text, std::size_t first, const game::DumpStringSource& source,
+                     const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how, bool goesOn,
+                     bool inWord, std::vector<Finding>& findings)
 {
     // The characters Windows-1251 lacks, by their places in the string.
     std::vector<std::size_t> lacking;
@@ -112,7 +117,7 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] != LackingCharacterByte)
                 continue;
-            const text::TextPosition where = source.PositionOf(i);
+            const text::TextPosition where = source.PositionOf(first + i);
             const auto found = std::lower_bound(
                 lackingInDump.begin(), lackingInDump.end(), where,
                 [](const LackingCharacter& c, const text::TextPosition& p) { return c.where < p; });
@@ -123,8 +128,16 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         }
     }
 
-    std::vector<StringFinding> found = CheckStringWhole(text, how, lacking, false, source.keptBytes);
-    const std::vector<std::uint32_t>& kept = source.keptBytes;
+    // The bytes written \xHH, by their places in the part.
+    std::vector<std::uint32_t> kept(
+        std::lower_bound(source.keptBytes.begin(), source.keptBytes.end(), first),
+        std::lower_bound(source.keptBytes.begin(), source.keptBytes.end(), first + text.size()));
+    for (std::uint32_t& index : kept)
+        index -= std::uint32_t(first);
+    std::vector<StringFinding> found = CheckStringWhole(text, how, lacking, goesOn, kept);
+    // A word of more than a part: one finding, where it starts.
+    if (inWord)
+        std::erase_if(found, [](const StringFinding& f) { return f.kind == FindingKind::TooWide && f.index == 0; });
     std::size_t nextKept = 0;
     if (!how.raw) {
         // The letters of a code (\m, @GS8) are the game's, not text it shows
@@ -162,7 +175,30 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
     std::stable_sort(found.begin(), found.end(),
                      [](const StringFinding& a, const StringFinding& b) { return a.index < b.index; });
     for (StringFinding& finding : found)
-        findings.push_back({source.PositionOf(finding.index), finding.kind, std::move(finding.message)});
+        findings.push_back({source.PositionOf(first + finding.index), finding.kind, std::move(finding.message)});
+}
+
+// Checks one string of the dump, part by part; `flush` takes the findings
+// of each part.
+template <class Flush>
+void CheckString(std::string_view text, const game::DumpStringSource& source,
+                 const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how,
+                 std::vector<Finding>& findings, Flush&& flush)
+{
+    std::size_t first = 0;
+    bool inWord = false;
+    while (text.size() - first > MaxCheckedPart) {
+        const std::string_view window = text.substr(first, MaxCheckedPart);
+        const std::size_t end = PartEnd(window);
+        const bool goesOn = end == 0;
+        CheckStringPart(window.substr(0, goesOn ? window.size() : end), first, source, lackingInDump, how, goesOn,
+                        inWord, findings);
+        flush(findings);
+        first += goesOn ? window.size() : end;
+        inWord = goesOn;
+    }
+    CheckStringPart(text.substr(first), first, source, lackingInDump, how, false, inWord, findings);
+    flush(findings);
 }
 
 } // namespace
@@ -268,9 +304,13 @@ bool DumpChecker::Take(std::string_view piece, bool last, std::vector<Finding>& 
         if (!read.string)
             return;
         state_->found.clear();
-        CheckString(*read.string, read.source, lacking, how_, state_->found);
-        for (Finding& finding : state_->found)
-            Add(std::move(finding), findings);
+        CheckString(*read.string, read.source, lacking, how_, state_->found, [&](std::vector<Finding>& found) {
+            for (Finding& finding : found)
+                Add(std::move(finding), findings);
+            found.clear();
+            if (flush_ && findings.size() >= FlushAt)
+                flush_(findings);
+        });
     };
     const bool valid = last ? state_->lines.Finish(onLine) : state_->lines.Read(piece, onLine);
     if (!valid)

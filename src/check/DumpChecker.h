@@ -9,6 +9,7 @@
 #include "text/CharacterReader.h"
 #include "TextChecker.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -54,6 +55,11 @@ public:
     DumpChecker(text::TextEncoding encoding, const StringCheck& how, std::vector<Finding> countFaults);
     ~DumpChecker();
 
+    // Called with the findings so far whenever they are many, within a
+    // line too: it takes them out of the vector. Without it a line of
+    // megabytes would hold all its findings.
+    void SetFlush(std::function<void(std::vector<Finding>&)> flush) { flush_ = std::move(flush); }
+
     // Checks the next piece and appends the findings of the lines it ended.
     // False at invalid UTF-8, which DumpLayoutPass found before, unless the
     // text changed between the passes.
@@ -69,6 +75,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     StringCheck how_;
+    std::function<void(std::vector<Finding>&)> flush_;
     std::vector<Finding> countFaults_;
     std::size_t nextCountFault_ = 0;
     text::TextError error_;

@@ -98,11 +98,17 @@ void CheckDumpInput(const std::string& inputName, InputStream& input, std::strin
     }
 
     check::DumpChecker checker(options.encoding, how, layout.TakeCountFaults());
+    const std::string source = input.SourceName();
+    const auto write = [&](std::vector<check::Finding>& findings) {
+        const bool written = !tally.outputBroken && WriteFindings(output, source, findings, tally);
+        findings.clear();
+        return written;
+    };
+    checker.SetFlush(write);
     std::vector<check::Finding> findings;
     const auto check = [&](std::string_view text) {
-        findings.clear();
         valid = checker.Check(text, findings);
-        return WriteFindings(output, input.SourceName(), findings, tally) && valid;
+        return write(findings) && valid;
     };
     InputStream second(inputName);
     if (again) {
@@ -116,9 +122,8 @@ void CheckDumpInput(const std::string& inputName, InputStream& input, std::strin
     } else if (!feed(input, start, false, check)) {
         return;
     }
-    findings.clear();
     valid = checker.Finish(findings);
-    if (!WriteFindings(output, input.SourceName(), findings, tally))
+    if (!write(findings))
         return;
     if (!valid)
         notChecked(checker.Error()); // the file changed between the readings

@@ -1873,36 +1873,43 @@ TEST(KrlcCliStringFile, HostileFilesTakeBoundedMemory)
 }
 
 // The check of a dump keeps no more than a line and the findings of a piece:
-// a dump of 200,000 strings, each letter a finding (1.8 million of them),
-// is checked in 200 MB of address space, from a file and through a pipe
+// each letter a finding, 1.8 million in 200,000 strings or 3 million in one
+// string, checked in 200 MB of address space, from a file and through a pipe
 // (held whole there, as pack holds it).
 TEST(KrlcCliStringFile, CheckOfADumpTakesBoundedMemory)
 {
     SKIP_ON_WINDOWS("RLIMIT_AS");
     if (AddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
-    constexpr std::size_t Blocks = 4, Strings = 50'000;
-    std::string dump = "strings.pak: 4 string blocks.\n";
-    for (std::size_t b = 0; b < Blocks; ++b) {
-        dump += "\nblock: 000" + std::to_string(b) + "; " + std::to_string(Strings) + " strings.\n";
-        for (std::size_t s = 0; s < Strings; ++s)
-            dump += std::to_string(s) + ": " + std::string(9, '\xC9') + "\n"; // Й
+    std::string many = "strings.pak: 4 string blocks.\n";
+    for (std::size_t b = 0; b < 4; ++b) {
+        many += "\nblock: 000" + std::to_string(b) + "; 50000 strings.\n";
+        for (std::size_t s = 0; s < 50'000; ++s)
+            many += std::to_string(s) + ": " + std::string(9, '\xC9') + "\n"; // Й
     }
+    const std::string longString = "block: 0001; 1 strings.\n0: " + std::string(3'000'000, '\xC9') + "\n";
+    const struct {
+        const char* name;
+        const std::string& dump;
+        std::uint64_t findings;
+    } rows[] = {{"many strings", many, 1'800'000}, {"one long string", longString, 3'000'000}};
     Folder folder;
-    folder.Write("big.dump", dump);
-    for (const bool piped : {false, true}) {
-        SCOPED_TRACE(piped ? "through a pipe" : "a file");
-        test::SubprocessOptions options = folder.Options({"check", piped ? "-" : "big.dump"});
-        if (piped)
-            options.input = dump;
-        options.standardOutput = ChildStream::Discarded();
-        options.beforeExec = AddressSpaceOf(200 << 20);
-        const Result result = test::RunSubprocess(std::move(options));
-        EXPECT_EQ(result.signal, 0) << result.Describe();
-        EXPECT_EQ(result.status, 1) << result.Describe() << result.errors;
-        EXPECT_EQ(result.errors, "1800000 findings in 1 file\n");
-        EXPECT_LT(result.maxResidentKiB, 200 * 1024) << "the program's peak, KiB";
-        EXPECT_GT(result.outputSize, 1'800'000u * 100);
+    for (const auto& row : rows) {
+        folder.Write("big.dump", row.dump);
+        for (const bool piped : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (piped ? " through a pipe" : " in a file"));
+            test::SubprocessOptions options = folder.Options({"check", piped ? "-" : "big.dump"});
+            if (piped)
+                options.input = row.dump;
+            options.standardOutput = ChildStream::Discarded();
+            options.beforeExec = AddressSpaceOf(200 << 20);
+            const Result result = test::RunSubprocess(std::move(options));
+            EXPECT_EQ(result.signal, 0) << result.Describe();
+            EXPECT_EQ(result.status, 1) << result.Describe() << result.errors;
+            EXPECT_EQ(result.errors, std::to_string(row.findings) + " findings in 1 file\n");
+            EXPECT_LT(result.maxResidentKiB, 200 * 1024) << "the program's peak, KiB";
+            EXPECT_GT(result.outputSize, row.findings * 100);
+        }
     }
 }
 
