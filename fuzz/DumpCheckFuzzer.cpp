@@ -301,6 +301,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // In pieces, as check reads a file, cut anywhere (inside a line or a
+    // UTF-8 sequence too): the same findings.
+    {
+        const std::size_t pieceSize = 1 + (settings >> 6) * 3 + text.size() % 5;
+        const auto feed = [&](auto&& take) {
+            for (std::string_view rest = text; !rest.empty(); rest.remove_prefix(std::min(rest.size(), pieceSize)))
+                KRLC_FUZZ_CHECK(take(rest.substr(0, pieceSize)), "valid in pieces as it is whole");
+        };
+        DumpLayoutPass layout(encoding);
+        feed([&](std::string_view piece) { return layout.Read(piece); });
+        KRLC_FUZZ_CHECK(layout.Finish(), "valid in pieces as it is whole");
+        DumpChecker checker(encoding, how, layout.TakeCountFaults());
+        std::vector<Finding> pieces;
+        checker.SetFlush([&](std::vector<Finding>& found) {
+            pieces.insert(pieces.end(), found.begin(), found.end());
+            found.clear();
+        });
+        std::vector<Finding> found;
+        feed([&](std::string_view piece) { return checker.Check(piece, found); });
+        KRLC_FUZZ_CHECK(checker.Finish(found), "valid in pieces as it is whole");
+        pieces.insert(pieces.end(), found.begin(), found.end());
+        KRLC_FUZZ_CHECK(pieces.size() == checked.findings.size(), "in pieces: as many findings");
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            KRLC_FUZZ_CHECK(pieces[i].where == checked.findings[i].where && pieces[i].kind == checked.findings[i].kind &&
+                                pieces[i].message == checked.findings[i].message,
+                            "in pieces: the same findings");
+    }
+
     if (encoding == TextEncoding::Cp1251) {
         CheckFindings(text, checked);
         if (!how.raw)

@@ -15,6 +15,9 @@
 namespace krlc::check {
 namespace {
 
+// How many findings DumpChecker holds before it hands them to its flush.
+constexpr std::size_t FlushAt = 4096;
+
 // A first line longer than this, or blank lines beyond it, make no dump.
 constexpr std::size_t MaxDumpStart = 64 * 1024;
 
@@ -35,43 +38,77 @@ struct LackingCharacter {
     char32_t code;
 };
 
-// The dump in Windows-1251, one byte for each character, so that the dump
-// reader's columns count characters.
-struct DumpBytes {
-    std::string bytes;
-    std::vector<LackingCharacter> lacking; // in text order
-    std::optional<text::TextError> error;
+// The dump's lines in Windows-1251, one byte for each character, so that the
+// dump reader's columns count characters, as the pieces of the text arrive.
+class DumpLines {
+public:
+    explicit DumpLines(text::TextEncoding encoding) : encoding_(encoding), reader_(encoding) {}
+
+    // Calls onLine(bytes, lacking) for each line that the piece ends, its LF
+    // left out; `lacking` the characters of that line Windows-1251 lacks.
+    template <class OnLine>
+    bool Read(std::string_view piece, OnLine&& onLine)
+    {
+        if (encoding_ == text::TextEncoding::Cp1251) {
+            for (std::size_t end; (end = piece.find('\n')) != std::string_view::npos; piece.remove_prefix(end + 1)) {
+                line_ += piece.substr(0, end);
+                onLine(std::string_view(line_), lacking_);
+                line_.clear();
+            }
+            line_ += piece;
+            return true;
+        }
+        const bool valid = reader_.Read(piece, [&](const text::TextCharacter& character) {
+            if (character.code == U'\n') {
+                onLine(std::string_view(line_), lacking_);
+                line_.clear();
+                lacking_.clear();
+                at_ = {at_.line + 1, 1};
+                return true;
+            }
+            if (!character.byte)
+                lacking_.push_back({at_, character.code});
+            line_ += character.byte ? char(*character.byte) : LackingCharacterByte;
+            ++at_.column;
+            return true;
+        });
+        if (!valid)
+            error_ = text::TextError{at_, reader_.Error().message};
+        return valid;
+    }
+
+    // After the last piece: the last line, when the text does not end with LF.
+    template <class OnLine>
+    bool Finish(OnLine&& onLine)
+    {
+        if (encoding_ != text::TextEncoding::Cp1251 && !reader_.Finish()) {
+            error_ = text::TextError{at_, reader_.Error().message};
+            return false;
+        }
+        if (!line_.empty())
+            onLine(std::string_view(line_), lacking_);
+        line_.clear();
+        lacking_.clear();
+        return true;
+    }
+
+    const text::TextError& Error() const noexcept { return error_; }
+
+private:
+    text::TextEncoding encoding_;
+    text::CharacterReader reader_;
+    std::string line_;
+    std::vector<LackingCharacter> lacking_; // in line_, in text order
+    text::TextPosition at_{1, 1};           // of the next character, lines counted at LF only
+    text::TextError error_;
 };
 
-DumpBytes InWindows1251(std::string_view text, text::TextEncoding encoding)
-{
-    DumpBytes dump;
-    if (encoding == text::TextEncoding::Cp1251) {
-        dump.bytes = text;
-        return dump;
-    }
-    dump.bytes.reserve(text.size());
-    text::TextPosition at{1, 1};
-    text::CharacterReader reader(encoding);
-    const bool valid = reader.Read(text, [&](const text::TextCharacter& character) {
-        if (!character.byte)
-            dump.lacking.push_back({at, character.code});
-        dump.bytes += character.byte ? char(*character.byte) : LackingCharacterByte;
-        if (character.code == U'\n')
-            at = {at.line + 1, 1};
-        else
-            ++at.column;
-        return true;
-    });
-    if (!valid || !reader.Finish())
-        dump.error = text::TextError{at, reader.Error().message};
-    return dump;
-}
-
-// Checks one string of the dump, `source` telling where its bytes stand.
-void CheckString(const std::string& text, const game::DumpStringSource& source,
-                 const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how,
-                 std::vector<Finding>& findings)
+// Checks bytes [first, first + text.size()) of a string of the dump, `source`
+// telling where its bytes stand. `goesOn`: a word goes on past them;
+// `inWord`: they go on with a word of the part before.
+void CheckStringPart(std::string_view text, std::size_t first, const game::DumpStringSource& source,
+                     const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how, bool goesOn,
+                     bool inWord, std::vector<Finding>& findings)
 {
     // The characters Windows-1251 lacks, by their places in the string.
     std::vector<std::size_t> lacking;
@@ -80,7 +117,7 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] != LackingCharacterByte)
                 continue;
-            const text::TextPosition where = source.PositionOf(i);
+            const text::TextPosition where = source.PositionOf(first + i);
             const auto found = std::lower_bound(
                 lackingInDump.begin(), lackingInDump.end(), where,
                 [](const LackingCharacter& c, const text::TextPosition& p) { return c.where < p; });
@@ -91,8 +128,16 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
         }
     }
 
-    std::vector<StringFinding> found = CheckStringWhole(text, how, lacking, false, source.keptBytes);
-    const std::vector<std::uint32_t>& kept = source.keptBytes;
+    // The bytes written \xHH, by their places in the part.
+    std::vector<std::uint32_t> kept(
+        std::lower_bound(source.keptBytes.begin(), source.keptBytes.end(), first),
+        std::lower_bound(source.keptBytes.begin(), source.keptBytes.end(), first + text.size()));
+    for (std::uint32_t& index : kept)
+        index -= std::uint32_t(first);
+    std::vector<StringFinding> found = CheckStringWhole(text, how, lacking, goesOn, kept);
+    // A word of more than a part: one finding, where it starts.
+    if (inWord)
+        std::erase_if(found, [](const StringFinding& f) { return f.kind == FindingKind::TooWide && f.index == 0; });
     std::size_t nextKept = 0;
     if (!how.raw) {
         // The letters of a code (\m, @GS8) are the game's, not text it shows
@@ -130,7 +175,30 @@ void CheckString(const std::string& text, const game::DumpStringSource& source,
     std::stable_sort(found.begin(), found.end(),
                      [](const StringFinding& a, const StringFinding& b) { return a.index < b.index; });
     for (StringFinding& finding : found)
-        findings.push_back({source.PositionOf(finding.index), finding.kind, std::move(finding.message)});
+        findings.push_back({source.PositionOf(first + finding.index), finding.kind, std::move(finding.message)});
+}
+
+// Checks one string of the dump, part by part; `flush` takes the findings
+// of each part.
+template <class Flush>
+void CheckString(std::string_view text, const game::DumpStringSource& source,
+                 const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how,
+                 std::vector<Finding>& findings, Flush&& flush)
+{
+    std::size_t first = 0;
+    bool inWord = false;
+    while (text.size() - first > MaxCheckedPart) {
+        const std::string_view window = text.substr(first, MaxCheckedPart);
+        const std::size_t end = PartEnd(window);
+        const bool goesOn = end == 0;
+        CheckStringPart(window.substr(0, goesOn ? window.size() : end), first, source, lackingInDump, how, goesOn,
+                        inWord, findings);
+        flush(findings);
+        first += goesOn ? window.size() : end;
+        inWord = goesOn;
+    }
+    CheckStringPart(text.substr(first), first, source, lackingInDump, how, false, inWord, findings);
+    flush(findings);
 }
 
 } // namespace
@@ -159,24 +227,117 @@ std::optional<bool> LooksLikeDump(std::string_view start, text::TextEncoding enc
     return false;
 }
 
+struct DumpLayoutPass::State {
+    explicit State(text::TextEncoding encoding) : lines(encoding) {}
+    DumpLines lines;
+    game::DumpLineReader reader;
+};
+
+DumpLayoutPass::DumpLayoutPass(text::TextEncoding encoding) : state_(std::make_unique<State>(encoding)) {}
+
+DumpLayoutPass::~DumpLayoutPass() = default;
+
+bool DumpLayoutPass::Read(std::string_view piece)
+{
+    const auto onLine = [&](std::string_view line, const std::vector<LackingCharacter>&) {
+        state_->reader.ReadLine(line);
+    };
+    if (state_->lines.Read(piece, onLine))
+        return true;
+    error_ = state_->lines.Error();
+    return false;
+}
+
+bool DumpLayoutPass::Finish()
+{
+    const auto onLine = [&](std::string_view line, const std::vector<LackingCharacter>&) {
+        state_->reader.ReadLine(line);
+    };
+    if (!state_->lines.Finish(onLine)) {
+        error_ = state_->lines.Error();
+        return false;
+    }
+    for (game::DumpError& error : state_->reader.Finish())
+        countFaults_.push_back({error.where, FindingKind::Layout, std::move(error.message)});
+    return true;
+}
+
+std::vector<Finding> DumpLayoutPass::TakeCountFaults()
+{
+    return std::move(countFaults_);
+}
+
+struct DumpChecker::State {
+    explicit State(text::TextEncoding encoding) : lines(encoding) {}
+    DumpLines lines;
+    game::DumpLineReader reader;
+    std::vector<Finding> found; // of one string
+};
+
+DumpChecker::DumpChecker(text::TextEncoding encoding, const StringCheck& how, std::vector<Finding> countFaults)
+    : state_(std::make_unique<State>(encoding)), how_(how), countFaults_(std::move(countFaults))
+{
+}
+
+DumpChecker::~DumpChecker() = default;
+
+void DumpChecker::Add(Finding finding, std::vector<Finding>& findings)
+{
+    // A count fault stands on its header or block line, before what follows it.
+    for (; nextCountFault_ < countFaults_.size() && countFaults_[nextCountFault_].where <= finding.where;
+         ++nextCountFault_)
+        findings.push_back(std::move(countFaults_[nextCountFault_]));
+    findings.push_back(std::move(finding));
+}
+
+bool DumpChecker::Check(std::string_view piece, std::vector<Finding>& findings)
+{
+    return Take(piece, false, findings);
+}
+
+bool DumpChecker::Take(std::string_view piece, bool last, std::vector<Finding>& findings)
+{
+    const auto onLine = [&](std::string_view line, const std::vector<LackingCharacter>& lacking) {
+        game::DumpLineReader::Line read = state_->reader.ReadLine(line);
+        for (game::DumpError& error : read.errors)
+            Add({error.where, FindingKind::Layout, std::move(error.message)}, findings);
+        if (!read.string)
+            return;
+        state_->found.clear();
+        CheckString(*read.string, read.source, lacking, how_, state_->found, [&](std::vector<Finding>& found) {
+            for (Finding& finding : found)
+                Add(std::move(finding), findings);
+            found.clear();
+            if (flush_ && findings.size() >= FlushAt)
+                flush_(findings);
+        });
+    };
+    const bool valid = last ? state_->lines.Finish(onLine) : state_->lines.Read(piece, onLine);
+    if (!valid)
+        error_ = state_->lines.Error();
+    return valid;
+}
+
+bool DumpChecker::Finish(std::vector<Finding>& findings)
+{
+    if (!Take({}, true, findings))
+        return false;
+    for (; nextCountFault_ < countFaults_.size(); ++nextCountFault_)
+        findings.push_back(std::move(countFaults_[nextCountFault_]));
+    return true;
+}
+
 DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how)
 {
     DumpCheckResult result;
-    DumpBytes dump = InWindows1251(text, encoding);
-    if (dump.error) {
-        result.error = std::move(dump.error);
+    DumpLayoutPass layout(encoding);
+    if (!layout.Read(text) || !layout.Finish()) {
+        result.error = layout.Error();
         return result;
     }
-    const game::DumpReadResult read = game::ReadStringDump(dump.bytes);
-    for (const game::DumpError& error : read.errors)
-        result.findings.push_back({error.where, FindingKind::Layout, error.message});
-    for (std::size_t b = 0; b < read.file.blocks.size(); ++b) {
-        const std::vector<std::string>& strings = read.file.blocks[b].strings;
-        for (std::size_t s = 0; s < strings.size(); ++s)
-            CheckString(strings[s], read.sources[b][s], dump.lacking, how, result.findings);
-    }
-    std::stable_sort(result.findings.begin(), result.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.where < b.where; });
+    DumpChecker checker(encoding, how, layout.TakeCountFaults());
+    if (!checker.Check(text, result.findings) || !checker.Finish(result.findings))
+        result.error = checker.Error();
     return result;
 }
 

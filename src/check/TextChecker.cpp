@@ -42,19 +42,6 @@ std::string FoldNote(std::uint8_t byte)
     return folded.empty() ? std::string() : "; --fold writes " + text::QuoteWindows1251(folded);
 }
 
-// How much of one line waits for its end before it is checked.
-constexpr std::size_t MaxLinePart = 64 * 1024;
-
-// Where a part of a long line may end: after its last space or `\m`; 0 when
-// it has neither.
-std::size_t PartEnd(std::string_view line)
-{
-    const std::size_t space = line.rfind(' ');
-    const std::size_t more = line.rfind("\\m");
-    return std::max(space == std::string_view::npos ? 0 : space + 1,
-                    more == std::string_view::npos ? 0 : more + 2);
-}
-
 } // namespace
 
 std::string_view KindName(FindingKind kind) noexcept
@@ -71,6 +58,14 @@ std::string_view KindName(FindingKind kind) noexcept
     case FindingKind::Layout: return "layout";
     }
     return "finding";
+}
+
+std::size_t PartEnd(std::string_view text)
+{
+    const std::size_t space = text.rfind(' ');
+    const std::size_t more = text.rfind("\\m");
+    return std::max(space == std::string_view::npos ? 0 : space + 1,
+                    more == std::string_view::npos ? 0 : more + 2);
 }
 
 std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std::uint8_t> byte)
@@ -115,7 +110,7 @@ bool TextChecker::Check(std::string_view piece, std::vector<Finding>& findings)
         // A line of megabytes is no string of the game's, but is checked all
         // the same, in parts that end after a space or a `\m`: no code spans
         // either, and either ends a word. A part without one is all one word.
-        if (lineBytes_.size() >= MaxLinePart) {
+        if (lineBytes_.size() >= MaxCheckedPart) {
             if (const std::size_t end = PartEnd(lineBytes_))
                 CheckLine(end, findings);
             else

@@ -57,6 +57,16 @@ struct StringCheck {
 // no markup code and splits no word; the character is reported where it is read.
 inline constexpr char LackingCharacterByte = '\x98';
 
+// A line of megabytes is no string of the game's, but is checked all the
+// same, in parts of at most this much that end after a space or a `\m`: no
+// code spans either, and either ends a word. A part without one is all one
+// word.
+inline constexpr std::size_t MaxCheckedPart = 64 * 1024;
+
+// Where a part of a long line may end: after its last space or `\m`; 0 when
+// it has neither.
+std::size_t PartEnd(std::string_view text);
+
 // A finding about byte `index` of a string.
 struct StringFinding {
     std::size_t index;

@@ -41,13 +41,17 @@ bool WriteFindings(files::OutputFile& output, const std::string& source, const s
     return true;
 }
 
-// A dump of the game's string file, `start` its beginning (all of it when `atEnd`).
-void CheckDumpInput(InputStream& input, std::string start, bool atEnd, const CommandOptions& options,
-                    const check::StringCheck& how, files::OutputFile& output, CheckTally& tally, bool counted)
+// A dump of the game's string file, `start` its beginning (all of it when
+// `atEnd`). Its check reads it twice (the counts of its header and block
+// lines first): a regular file is opened again, anything else is held whole,
+// as pack holds it. Findings go out as they are found.
+void CheckDumpInput(const std::string& inputName, InputStream& input, std::string start, bool atEnd,
+                    const CommandOptions& options, const check::StringCheck& how, std::span<char> piece,
+                    files::OutputFile& output, CheckTally& tally, bool counted)
 {
-    if (!atEnd) {
-        std::string error;
-        // Read whole, as pack reads it.
+    std::string error;
+    const bool again = !input.IsStandardInput() && input.IsRegularFile();
+    if (!atEnd && !again) {
         const std::optional<std::string> rest =
             input.ReadAll(MaxWholeInputSize - std::min(MaxWholeInputSize, start.size()), error);
         if (!rest) {
@@ -56,17 +60,73 @@ void CheckDumpInput(InputStream& input, std::string start, bool atEnd, const Com
             return;
         }
         start += *rest;
+        atEnd = true;
     }
+    // Gives `take` the text from `start` on, then the rest of `from`; false
+    // after reporting a read error or when `take` says stop.
+    const auto feed = [&](InputStream& from, std::string_view first, bool more, auto&& take) {
+        for (; !first.empty(); first.remove_prefix(std::min(first.size(), piece.size())))
+            if (!take(first.substr(0, piece.size())))
+                return false;
+        while (more) {
+            const std::optional<std::size_t> length = from.ReadPiece(piece, error);
+            if (!length) {
+                Report(error);
+                tally.failed = true;
+                return false;
+            }
+            more = *length > 0;
+            if (more && !take(std::string_view(piece.data(), *length)))
+                return false;
+        }
+        return true;
+    };
+    const auto notChecked = [&](const text::TextError& fault) {
+        Report(input.Where(fault.where) + ": " + fault.message + "; " + input.Label() + " is not checked");
+        tally.failed = true;
+    };
+
+    check::DumpLayoutPass layout(options.encoding);
+    bool valid = true;
+    if (!feed(input, start, !atEnd, [&](std::string_view text) { return valid = layout.Read(text); }) && valid)
+        return;
     if (!counted)
         ++tally.files;
-    const check::DumpCheckResult checked = check::CheckDump(start, options.encoding, how);
-    if (!WriteFindings(output, input.SourceName(), checked.findings, tally))
+    if (!valid || !layout.Finish()) {
+        notChecked(layout.Error());
         return;
-    if (checked.error) {
-        Report(input.Where(checked.error->where) + ": " + checked.error->message + "; " + input.Label() +
-               " is not checked");
-        tally.failed = true;
     }
+
+    check::DumpChecker checker(options.encoding, how, layout.TakeCountFaults());
+    const std::string source = input.SourceName();
+    const auto write = [&](std::vector<check::Finding>& findings) {
+        const bool written = !tally.outputBroken && WriteFindings(output, source, findings, tally);
+        findings.clear();
+        return written;
+    };
+    checker.SetFlush(write);
+    std::vector<check::Finding> findings;
+    const auto check = [&](std::string_view text) {
+        valid = checker.Check(text, findings);
+        return write(findings) && valid;
+    };
+    InputStream second(inputName);
+    if (again) {
+        if (!second.Open(error)) {
+            Report(error);
+            tally.failed = true;
+            return;
+        }
+        if (!feed(second, {}, true, check))
+            return;
+    } else if (!feed(input, start, false, check)) {
+        return;
+    }
+    valid = checker.Finish(findings);
+    if (!write(findings))
+        return;
+    if (!valid)
+        notChecked(checker.Error()); // the file changed between the readings
 }
 
 void CheckOne(const std::string& inputName, const CommandOptions& options, const game::GameFont* font,
@@ -119,7 +179,7 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         dump = check::LooksLikeDump(start, options.encoding, atEnd);
     }
     if (*dump) {
-        CheckDumpInput(input, std::move(start), atEnd, options, how, output, tally, counted);
+        CheckDumpInput(inputName, input, std::move(start), atEnd, options, how, piece, output, tally, counted);
         return;
     }
 

@@ -46,6 +46,12 @@ std::optional<std::size_t> InputStream::ReadPiece(std::span<char> buffer, std::s
     return result.bytes;
 }
 
+bool InputStream::IsRegularFile() const
+{
+    files::FileStatus status;
+    return !file_.Status(status) && status.kind == files::FileKind::Regular;
+}
+
 std::optional<std::string> InputStream::ReadAll(std::size_t limit, std::string& error)
 {
     files::StreamRead read = files::ReadToEnd(file_, limit, ChunkSize);

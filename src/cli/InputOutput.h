@@ -40,6 +40,9 @@ public:
     // the end, or nothing with `error` set.
     std::optional<std::size_t> ReadPiece(std::span<char> buffer, std::string& error);
 
+    // Whether it is a regular file, which can be read again.
+    bool IsRegularFile() const;
+
     // The whole input, when it holds at most `limit` bytes; otherwise nothing,
     // with `error` set.
     std::optional<std::string> ReadAll(std::size_t limit, std::string& error);

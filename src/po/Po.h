@@ -48,6 +48,24 @@ struct PoString {
     friend bool operator==(const PoString& a, const PoString& b) { return a.text == b.text; }
 };
 
+// PoString::PlaceOf for the faults of one string, found in ascending order:
+// each place is counted on from the last one, not from the start of its run,
+// so that a string of a megabyte with a fault in every character is placed in
+// one pass. An offset before the last one starts over.
+class PlaceFinder {
+public:
+    explicit PlaceFinder(const PoString& string) noexcept : string_(string) {}
+
+    text::TextPosition PlaceOf(std::size_t offset);
+
+private:
+    const PoString& string_;
+    std::size_t run_ = 0;    // the run that `offset_` lies in
+    std::size_t offset_ = 0; // the last offset placed ...
+    text::TextPosition place_; // ... and its place
+    bool started_ = false;
+};
+
 struct PoEntry {
     std::vector<std::string> translatorComments; // "# text", without "# "
     std::vector<std::string> extractedComments;  // "#. text", without "#. "

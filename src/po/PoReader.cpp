@@ -509,15 +509,27 @@ private:
 
 text::TextPosition PoString::PlaceOf(std::size_t offset) const
 {
-    const auto after = std::upper_bound(runs.begin(), runs.end(), offset,
-                                        [](std::size_t at, const PlaceRun& run) { return at < run.offset; });
-    if (after == runs.begin() || offset >= text.size())
-        return keyword;
-    const PlaceRun& run = *(after - 1);
-    text::TextPosition place = run.place;
-    for (std::size_t i = run.offset + 1; i <= offset; ++i)
-        place.column += (std::uint8_t(text[i]) & 0xC0) != 0x80; // a character starts here
-    return place;
+    return PlaceFinder(*this).PlaceOf(offset);
+}
+
+text::TextPosition PlaceFinder::PlaceOf(std::size_t offset)
+{
+    const std::vector<PlaceRun>& runs = string_.runs;
+    const std::string& text = string_.text;
+    if (runs.empty() || offset < runs.front().offset || offset >= text.size())
+        return string_.keyword;
+    // Into the run of `offset`, from its start, unless it is the run of the last place, before it.
+    if (!started_ || offset < offset_ || (run_ + 1 < runs.size() && runs[run_ + 1].offset <= offset)) {
+        const auto after = std::upper_bound(runs.begin(), runs.end(), offset,
+                                            [](std::size_t at, const PlaceRun& run) { return at < run.offset; });
+        run_ = std::size_t(after - runs.begin()) - 1;
+        offset_ = runs[run_].offset;
+        place_ = runs[run_].place;
+        started_ = true;
+    }
+    for (; offset_ < offset; ++offset_)
+        place_.column += (std::uint8_t(text[offset_ + 1]) & 0xC0) != 0x80; // a character starts there
+    return place_;
 }
 
 PoReadResult ReadPo(std::string_view bytes)

@@ -8,6 +8,7 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -61,29 +62,46 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
         checker.Finish(findings);
         std::vector<CatalogueFinding> refusals = CodeTranslation(translation, false).faults;
         // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
-        const auto ranges = MarkupRanges(translation.text);
+        const auto ranges = MarkupRanges(translation.text); // ascending, apart
         const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
+        po::PlaceFinder places(translation); // the findings come in the order of the text
         for (std::size_t i = 0; i < findings.size(); ++i) {
             check::Finding& finding = findings[i];
             const std::size_t offset = offsets[i];
-            const bool inCode = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-                return offset >= range.first && offset < range.second;
-            });
+            const auto range = std::upper_bound(ranges.begin(), ranges.end(), offset,
+                                                [](std::size_t at, const auto& r) { return at < r.first; });
+            const bool inCode = range != ranges.begin() && offset < (range - 1)->second;
             if (inCode && finding.kind != check::FindingKind::Markup)
                 continue;
             // pack's words for the same thing at the same place stand instead.
-            const text::TextPosition place = translation.PlaceOf(offset);
-            if (std::any_of(refusals.begin(), refusals.end(), [&](const CatalogueFinding& refusal) {
-                    return refusal.where == place && refusal.kind == finding.kind;
-                }))
+            const text::TextPosition place = places.PlaceOf(offset);
+            const auto refusal = std::lower_bound(refusals.begin(), refusals.end(), place,
+                                                  [](const CatalogueFinding& r, const text::TextPosition& p) {
+                                                      return r.where < p;
+                                                  });
+            if (std::any_of(refusal, std::upper_bound(refusal, refusals.end(), place,
+                                                      [](const text::TextPosition& p, const CatalogueFinding& r) {
+                                                          return p < r.where;
+                                                      }),
+                            [&](const CatalogueFinding& r) { return r.kind == finding.kind; }))
                 continue;
             placed.push_back({place, std::move(finding.message), finding.kind});
         }
         for (CatalogueFinding& refusal : refusals)
             placed.push_back(std::move(refusal));
-        for (MarkupDifference& difference : CompareMarkup(entry.id.text, translation.text))
-            placed.push_back({difference.offset ? translation.PlaceOf(*difference.offset) : translation.keyword,
-                              std::move(difference.message), check::FindingKind::Markup});
+        // Placed in the order of their bytes, added in the order found.
+        std::vector<MarkupDifference> differences = CompareMarkup(entry.id.text, translation.text);
+        std::vector<std::size_t> order(differences.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        const auto offsetOf = [&](std::size_t i) { return differences[i].offset.value_or(0); };
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return offsetOf(a) < offsetOf(b); });
+        std::vector<text::TextPosition> differencePlaces(differences.size(), translation.keyword);
+        po::PlaceFinder differencePlace(translation);
+        for (const std::size_t i : order)
+            if (differences[i].offset)
+                differencePlaces[i] = differencePlace.PlaceOf(*differences[i].offset);
+        for (std::size_t i = 0; i < differences.size(); ++i)
+            placed.push_back({differencePlaces[i], std::move(differences[i].message), check::FindingKind::Markup});
     }
     SortByPlace(placed);
     return placed;

@@ -25,9 +25,10 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
 
     CodedTranslation coded;
     if (lacking || !findings.empty() || forbidden != std::string::npos || tooLong) {
-        // Rare: once more, to place each fault in the PO file.
+        // Rare: once more, to place each fault in the PO file (mostly in the order of the text).
+        po::PlaceFinder places(translation);
         const auto fault = [&](std::size_t offset, check::FindingKind kind, std::string message) {
-            coded.faults.push_back({translation.PlaceOf(offset), std::move(message), kind});
+            coded.faults.push_back({places.PlaceOf(offset), std::move(message), kind});
         };
         Cp1251Text placed = ToCp1251(translation.text, [&](char32_t character, std::size_t offset) {
             fault(offset, check::FindingKind::Undrawable, check::CheckCharacter(character, std::nullopt)->message);

@@ -1580,6 +1580,38 @@ TEST(KrlcCliCatalogue, CheckFindsEveryFaultPackRefuses)
     }
 }
 
+// A translation of 200,000 letters without a code, each a fault: check --po
+// and pack --po place each one in a pass over the string. Counted from the
+// start of the string for each fault, they took minutes (over the ctest
+// timeout); each takes seconds now.
+TEST(KrlcCliCatalogue, AFaultInEveryLetterOfALongTranslationIsPlacedInOnePass)
+{
+    constexpr std::size_t Letters = 200'000;
+    std::string letters;
+    for (std::size_t i = 0; i < Letters; ++i)
+        letters += "Й";
+    Folder folder;
+    folder.Place("po-en.pak:EN.PAK");
+    folder.Write("ru.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                          "msgctxt \"0001:0\"\nmsgid \"You see \"\nmsgstr \"" + letters + "\"\n");
+    const std::string fault = ": 'Й' (byte 0xC9) has no code in the Latin coding; the game shows '?'; "
+                              "--fold writes 'И'\n";
+
+    const Result checked = folder.Run({"check", "--po", "ru.po"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe() << checked.errors;
+    EXPECT_EQ(std::count(checked.output.begin(), checked.output.end(), '\n'), std::ptrdiff_t(Letters + 1));
+    EXPECT_TRUE(checked.output.starts_with("ru.po:6:9: no-code" + fault)) << checked.output.substr(0, 300);
+    EXPECT_TRUE(checked.output.find("ru.po:6:" + std::to_string(8 + Letters) + ": no-code" + fault) !=
+                std::string::npos) << checked.output.substr(checked.output.size() - 600);
+
+    const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"});
+    EXPECT_EQ(packed.status, 2) << packed.Describe();
+    EXPECT_EQ(std::count(packed.errors.begin(), packed.errors.end(), '\n'), std::ptrdiff_t(Letters + 2));
+    EXPECT_TRUE(packed.errors.find("krlc-cli: ru.po:6:" + std::to_string(8 + Letters) + fault) != std::string::npos)
+        << packed.errors.substr(packed.errors.size() - 600);
+    EXPECT_FALSE(fs::exists(folder.Path("RU.PAK")));
+}
+
 // Hexadecimal in either case names the same string.
 TEST(KrlcCliCatalogue, BlockIdsInLowercaseNameTheSameStrings)
 {
@@ -1823,6 +1855,47 @@ TEST(KrlcCliStringFile, HostileFilesTakeBoundedMemory)
             EXPECT_EQ(folder.Read("out"), "earlier");
             EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bomb.pak", "long.pak", "many.pak", "out", "ru.po"}));
         }
+}
+
+// The check of a dump keeps no more than a line and the findings of a piece:
+// each letter a finding, 1.8 million in 200,000 strings or 3 million in one
+// string, checked in 200 MB of address space, from a file and through a pipe
+// (held whole there, as pack holds it).
+TEST(KrlcCliStringFile, CheckOfADumpTakesBoundedMemory)
+{
+    SKIP_ON_WINDOWS("RLIMIT_AS");
+    if (AddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+    std::string many = "strings.pak: 4 string blocks.\n";
+    for (std::size_t b = 0; b < 4; ++b) {
+        many += "\nblock: 000" + std::to_string(b) + "; 50000 strings.\n";
+        for (std::size_t s = 0; s < 50'000; ++s)
+            many += std::to_string(s) + ": " + std::string(9, '\xC9') + "\n"; // Й
+    }
+    const std::string longString = "block: 0001; 1 strings.\n0: " + std::string(3'000'000, '\xC9') + "\n";
+    const struct {
+        const char* name;
+        const std::string& dump;
+        std::uint64_t findings;
+    } rows[] = {{"many strings", many, 1'800'000}, {"one long string", longString, 3'000'000}};
+    Folder folder;
+    for (const auto& row : rows) {
+        folder.Write("big.dump", row.dump);
+        for (const bool piped : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (piped ? " through a pipe" : " in a file"));
+            test::SubprocessOptions options = folder.Options({"check", piped ? "-" : "big.dump"});
+            if (piped)
+                options.input = row.dump;
+            options.standardOutput = ChildStream::Discarded();
+            options.beforeExec = AddressSpaceOf(200 << 20);
+            const Result result = test::RunSubprocess(std::move(options));
+            EXPECT_EQ(result.signal, 0) << result.Describe();
+            EXPECT_EQ(result.status, 1) << result.Describe() << result.errors;
+            EXPECT_EQ(result.errors, std::to_string(row.findings) + " findings in 1 file\n");
+            EXPECT_LT(result.maxResidentKiB, 200 * 1024) << "the program's peak, KiB";
+            EXPECT_GT(result.outputSize, row.findings * 100);
+        }
+    }
 }
 
 // Memory that runs out is an error like any other: no abort, and the file

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -146,6 +148,8 @@ void AppendEscaped(std::string& text, std::string_view string, std::span<const s
     }
 }
 
+} // namespace
+
 class DumpReader {
 public:
     DumpReadResult Read(std::string_view text)
@@ -160,14 +164,21 @@ public:
             ++lineNumber;
             ReadLine(lineNumber, line);
         }
-        EndBlock();
-        if (header_ && header_->count != result_.file.blocks.size())
-            Error(header_->countAt, "the header says " + std::to_string(header_->count) +
-                                        " string blocks, the dump has " +
-                                        std::to_string(result_.file.blocks.size()));
+        Finish();
+        result_.errors.insert(result_.errors.end(), std::make_move_iterator(countErrors_.begin()),
+                              std::make_move_iterator(countErrors_.end()));
         std::stable_sort(result_.errors.begin(), result_.errors.end(),
                          [](const auto& a, const auto& b) { return a.where < b.where; });
         return std::move(result_);
+    }
+
+    void Finish()
+    {
+        EndBlock();
+        if (header_ && header_->count != result_.file.blocks.size())
+            countErrors_.push_back({header_->countAt, "the header says " + std::to_string(header_->count) +
+                                                          " string blocks, the dump has " +
+                                                          std::to_string(result_.file.blocks.size())});
     }
 
     bool IsStartLine(std::string_view line)
@@ -179,17 +190,11 @@ public:
         return result_.errors.empty();
     }
 
-private:
-    struct Counted {
-        std::size_t count;
-        text::TextPosition countAt;
-    };
-
-    void Error(text::TextPosition where, std::string message)
-    {
-        result_.errors.push_back({where, std::move(message)});
-    }
-
+    // Line by line: each string goes to `string_` instead of the file, and
+    // the count faults, found after the lines they are about, to countErrors_.
+    bool keepStrings_ = true;
+    std::optional<std::pair<std::string, DumpStringSource>> string_;
+    std::vector<DumpError> countErrors_;
     void ReadLine(std::uint64_t lineNumber, std::string_view line)
     {
         if (IsBlank(line))
@@ -203,6 +208,19 @@ private:
             return;
         else
             Error(At(1), "expected 'block: XXXX; N strings.' or 'N: text'");
+    }
+
+    DumpReadResult result_;
+
+private:
+    struct Counted {
+        std::size_t count;
+        text::TextPosition countAt;
+    };
+
+    void Error(text::TextPosition where, std::string message)
+    {
+        result_.errors.push_back({where, std::move(message)});
     }
 
     text::TextPosition At(std::size_t column) const { return {line_, column}; }
@@ -277,6 +295,7 @@ private:
         result_.blockLines.push_back(At(1));
         result_.sources.emplace_back();
         declared_ = Counted{*count, countAt};
+        blockStrings_ = 0;
         inBlock_ = true;
         numberingFault_ = false;
     }
@@ -286,11 +305,11 @@ private:
         if (!inBlock_)
             return;
         inBlock_ = false;
-        const std::size_t has = result_.file.blocks.back().strings.size();
+        const std::size_t has = blockStrings_;
         // After a numbering fault the count would only repeat it.
         if (declared_.count != has && !numberingFault_)
-            Error(declared_.countAt, "the block line says " + std::to_string(declared_.count) +
-                                         " strings, the block has " + std::to_string(has));
+            countErrors_.push_back({declared_.countAt, "the block line says " + std::to_string(declared_.count) +
+                                                           " strings, the block has " + std::to_string(has)});
     }
 
     // "17: text"
@@ -326,11 +345,16 @@ private:
         std::string string = Unescape(
             scan.Rest(), [&](std::size_t index) { source.escapedBytes.push_back(std::uint32_t(index)); },
             [&](std::size_t index) { source.keptBytes.push_back(std::uint32_t(index)); });
+        ++blockStrings_;
+        if (!keepStrings_) {
+            string_.emplace(std::move(string), std::move(source));
+            return;
+        }
         result_.file.blocks.back().strings.push_back(std::move(string));
         result_.sources.back().push_back(std::move(source));
     }
 
-    DumpReadResult result_;
+    std::size_t blockStrings_ = 0;
     std::uint64_t line_ = 0;
     std::optional<Counted> header_;
     bool sawBlock_ = false;
@@ -341,7 +365,36 @@ private:
     std::vector<bool> seenIds_ = std::vector<bool>(65536, false);
 };
 
-} // namespace
+DumpLineReader::DumpLineReader() : reader_(std::make_unique<DumpReader>())
+{
+    reader_->keepStrings_ = false;
+}
+
+DumpLineReader::~DumpLineReader() = default;
+
+DumpLineReader::Line DumpLineReader::ReadLine(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    reader_->ReadLine(++lineNumber_, line);
+    Line read;
+    read.errors = std::move(reader_->result_.errors);
+    reader_->result_.errors.clear();
+    if (reader_->string_) {
+        read.string = std::move(reader_->string_->first);
+        read.source = std::move(reader_->string_->second);
+        reader_->string_.reset();
+    }
+    return read;
+}
+
+std::vector<DumpError> DumpLineReader::Finish()
+{
+    reader_->Finish();
+    std::vector<DumpError> errors = std::move(reader_->countErrors_);
+    std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.where < b.where; });
+    return errors;
+}
 
 text::TextPosition DumpStringSource::PositionOf(std::size_t index) const
 {

@@ -45,6 +45,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -81,6 +83,34 @@ struct DumpReadResult {
 };
 
 DumpReadResult ReadStringDump(std::string_view text);
+
+class DumpReader;
+
+// The dump read as ReadStringDump reads it, one line at a time, keeping no
+// string: a reader of a dump of any size needs room for one line. A count on
+// the header or a block line is known to be wrong only when the dump or the
+// block has ended: those faults come from Finish, all at once.
+class DumpLineReader {
+public:
+    DumpLineReader();
+    ~DumpLineReader();
+    DumpLineReader(const DumpLineReader&) = delete;
+    DumpLineReader& operator=(const DumpLineReader&) = delete;
+
+    struct Line {
+        std::vector<DumpError> errors;         // in this line, in column order
+        std::optional<std::string> string;     // the string it holds, kept in a block ...
+        DumpStringSource source;               // ... and where its bytes stand
+    };
+    // The next line, without its '\n'.
+    Line ReadLine(std::string_view line);
+    // After the last line: the wrong counts, in text order.
+    std::vector<DumpError> Finish();
+
+private:
+    std::unique_ptr<DumpReader> reader_;
+    std::uint64_t lineNumber_ = 0;
+};
 
 // Whether a line (without its line end) is one that a dump starts with, as
 // the reader takes it: the header, or a block line without a fault. Tells a
