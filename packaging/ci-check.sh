@@ -8,7 +8,10 @@
 #   packaging/ci-check.sh windows   make package-windows, then what the zip
 #                                   holds, and the setup under Wine: install,
 #                                   a run, install again, uninstall, which
-#                                   leaves the Wine prefix as it was
+#                                   leaves the Wine prefix as it was; PATH of
+#                                   lengths around what NSIS reads whole, a
+#                                   second setup into another folder, the
+#                                   zip's krlc.exe running elsewhere
 # With a build folder after the word, its package is checked as it is,
 # without make (e.g. one configured by hand with cmake and packed with cpack).
 set -euo pipefail
