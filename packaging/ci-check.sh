@@ -8,7 +8,10 @@
 #   packaging/ci-check.sh windows   make package-windows, then what the zip
 #                                   holds, and the setup under Wine: install,
 #                                   a run, install again, uninstall, which
-#                                   leaves the Wine prefix as it was
+#                                   leaves the Wine prefix as it was; PATH of
+#                                   lengths around what NSIS reads whole, a
+#                                   second setup into another folder, the
+#                                   zip's krlc.exe running elsewhere
 # With a build folder after the word, its package is checked as it is,
 # without make (e.g. one configured by hand with cmake and packed with cpack).
 set -euo pipefail
@@ -264,6 +267,144 @@ check_setup() {
       printf '%s f\n' "$folder/notes.txt"; } | LC_ALL=C sort > "$work/expected"
     diff -u "$work/expected" "$work/after" || fail "the uninstall left the prefix otherwise than it was"
     say "uninstalled: the prefix's files and krlc's keys as before, Path too; the user's file kept"
+    rm "$folder/notes.txt"
+    rmdir "$folder" "${folder%/krlc}"
+
+    check_setup_path_lengths
+    check_setup_moved
+    check_setup_portable_running "$(dirname "$zip_files")/zip/krlc-$version-windows-x64"
+    prefix_state "$work/after"
+    diff -u "$work/before" "$work/after" || fail "the checks above left the prefix otherwise than it was"
+    wineserver --wait
+}
+
+# Path of the lengths around what NSIS reads whole (1023 characters, and
+# 1022 with its room for ";FOLDER"): the setup with /PATH adds the folder
+# only to a Path it read whole and that then still is; otherwise it leaves
+# Path as it was and ends with 3. The uninstall then gives Path back as it
+# was. "none" is no Path value at all.
+check_setup_path_lengths() {
+    say "setup /S /PATH and the uninstall with a Path of each length around NSIS's limit"
+    local room=$(( 1022 - 1 - ${#folder_windows} )) # the longest Path that takes ";FOLDER"
+    local row length expected status path
+    for row in "none 0" "$room 0" "$((room + 1)) 3" "1000 3" "1022 3" "1023 3" "1024 3" "1600 3" "8000 3"; do
+        length=${row% *}
+        expected=${row#* }
+        if [ "$length" = none ]; then
+            path=""
+            wine reg delete 'HKCU\Environment' /v Path /f >/dev/null
+        else
+            path=$(path_of_length "$length")
+            wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$path" /f >/dev/null
+        fi
+        status=0
+        wine "$setup" /S /PATH || status=$?
+        [ "$status" = "$expected" ] || fail "setup /S /PATH with a Path of $length characters ended with $status, not $expected"
+        if [ "$expected" = 3 ]; then
+            [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $path" ] ||
+                fail "setup /S /PATH changed a Path of $length characters"
+        elif [ "$length" = none ]; then
+            [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $folder_windows" ] ||
+                fail "setup /S /PATH without a Path made it '$(registry_value 'HKCU\Environment' Path)'"
+        else
+            [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $path;$folder_windows" ] ||
+                fail "setup /S /PATH with a Path of $length characters did not add the folder to it whole"
+        fi
+        uninstall_waiting 0
+        if [ "$length" = none ]; then
+            [ -z "$(registry_value 'HKCU\Environment' Path)" ] || fail "the uninstall left a Path where there was none"
+        else
+            [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $path" ] ||
+                fail "setup and uninstall with a Path of $length characters left it as '$(registry_value 'HKCU\Environment' Path)'"
+        fi
+    done
+    say "the uninstall with the folder in a Path grown too long for it"
+    wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f >/dev/null
+    wine "$setup" /S /PATH || fail "the setup failed"
+    path="$(path_of_length 1600);$folder_windows"
+    wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$path" /f >/dev/null
+    uninstall_waiting 3
+    [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $path" ] ||
+        fail "the uninstall changed a Path too long for it"
+    wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f >/dev/null
+    say "Path changed only where read whole; else as it was, exit code 3"
+}
+
+# The user's Path, made of entries, exactly $1 characters long.
+path_of_length() {
+    local path='C:\tools' i=0
+    while [ ${#path} -lt "$1" ]; do
+        path+=";C:\\tools\\$i"
+        i=$((i + 1))
+    done
+    path=${path:0:$1}
+    # No empty entry at the end.
+    [ "${path: -1}" != ";" ] || path="${path:0:$(($1 - 1))}x"
+    printf '%s' "$path"
+}
+
+# The uninstaller of the installed copy, waited for, must end with $1; it
+# leaves only itself and the folder, which go then.
+uninstall_waiting() {
+    local status=0
+    wine "$folder/uninstall.exe" /S "_?=$folder_windows" || status=$?
+    [ "$status" = "$1" ] || fail "the uninstaller ended with $status, not $1"
+    rm "$folder/uninstall.exe"
+    rmdir "$folder" "${folder%/krlc}" || fail "the uninstaller left files: $(find "$folder")"
+}
+
+# One copy per user: a setup into another folder removes the first copy
+# (files, PATH entry) and the uninstall then removes the second.
+check_setup_moved() {
+    say "setup /S /PATH, then again into another folder"
+    local other='C:\krlc-other' other_unix=$WINEPREFIX/drive_c/krlc-other
+    wine "$setup" /S /PATH || fail "the setup failed"
+    wine "$setup" /S /PATH "/D=$other" || fail "the setup into another folder failed"
+    [ ! -e "$folder" ] || fail "the first copy is still there: $(find "$folder")"
+    [ ! -e "${folder%/krlc}" ] || fail "the first copy's empty Programs folder is still there"
+    (cd "$other_unix" && find . -type f | LC_ALL=C sort) | diff -u "$work/installed" - ||
+        fail "the second copy's files are not the first's"
+    [ "$(registry_value 'HKCU\Environment' Path)" = "REG_EXPAND_SZ $user_path;$other" ] ||
+        fail "Path after the second setup: $(registry_value 'HKCU\Environment' Path)"
+    [ "$(registry_value "$uninstall_key" InstallLocation)" = "REG_SZ $other" ] ||
+        fail "the uninstall entry is not the second copy's"
+    [ -f "$shortcut" ] || fail "no Start menu shortcut after the second setup"
+    local status=0
+    wine "$other\uninstall.exe" /S "_?=$other" || status=$?
+    [ "$status" = 0 ] || fail "the second copy's uninstaller ended with $status"
+    rm "$other_unix/uninstall.exe"
+    rmdir "$other_unix" || fail "the uninstaller left files: $(find "$other_unix")"
+    prefix_state "$work/after"
+    diff -u "$work/before" "$work/after" || fail "two setups and an uninstall left the prefix otherwise than it was"
+    say "one copy: the second setup removed the first, the uninstall the second; Path as it was"
+}
+
+# Only the installed programs stop the setup and the uninstaller: not the
+# zip's copy running from another folder ($1, the unpacked zip).
+check_setup_portable_running() {
+    say "setup and uninstall while the zip's krlc.exe runs from another folder"
+    local portable=$WINEPREFIX/drive_c/krlc-portable
+    cp -r "$1" "$portable"
+    wine "$portable/krlc.exe" &
+    local window=$!
+    sleep 3
+    local status=0
+    wine "$setup" /S || status=$?
+    [ "$status" = 0 ] || fail "the setup with the zip's krlc.exe running elsewhere ended with $status"
+    uninstall_waiting 0
+    wine "$setup" /S || fail "the setup failed"
+    wine "$folder/krlc.exe" &
+    local installed_window=$!
+    sleep 3
+    status=0
+    wine "$setup" /S || status=$?
+    [ "$status" = 2 ] || fail "the setup with the installed krlc.exe running ended with $status, not 2"
+    kill "$window" "$installed_window"
+    wineserver --kill
+    wineserver --wait
+    uninstall_waiting 0
+    rm -r "$portable"
+    say "only the installed krlc.exe stops the setup"
 }
 
 # Every file and folder of the prefix's drive C: but the user's Temp (the
