@@ -431,9 +431,10 @@ void GameView::PlaceBesideOwner()
     const form::Size content{form::PictureGutter + drawing.width + 2 * GetSystemMetrics(SM_CXEDGE) +
                                  GetSystemMetrics(SM_CXVSCROLL),
                              drawing.height};
+    const RECT& work = monitor.rcWork;
     const form::Rect place = form::GameViewPlace(
         {int(frame.left), int(frame.top), int(frame.right - frame.left), int(frame.bottom - frame.top)}, content,
-        int(monitor.rcWork.right - monitor.rcWork.left));
+        {int(work.left), int(work.top), int(work.right - work.left), int(work.bottom - work.top)});
     // The place's size is the view's inside, as Qt sizes a window.
     RECT outer{0, 0, place.width, place.height};
     AdjustWindowRectEx(&outer, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
