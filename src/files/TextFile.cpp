@@ -1,8 +1,11 @@
 #include "files/TextFile.h"
 
 #include "files/OutputFile.h"
+#include "recoding/Windows1251.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace krlc::files {
 
@@ -10,6 +13,7 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -49,6 +53,27 @@ std::size_t LineCount(std::string_view crLfText)
     return breaks + (crLfText.empty() || crLfText.back() == LF ? 0 : 1);
 }
 
+std::string Windows1251FromFileBytes(std::string raw)
+{
+    if (!raw.starts_with(Utf8ByteOrderMark))
+        return raw;
+    // In place: no character's UTF-8 form is shorter than its one byte here.
+    std::size_t out = 0;
+    for (std::size_t at = Utf8ByteOrderMark.size(); at < raw.size();) {
+        const std::size_t length = text::Utf8SequenceLength(raw, at);
+        char32_t character = U'?';
+        if (length != 0)
+            text::Utf8Decoder().Decode(std::string_view(raw).substr(at, length), [&](char32_t c) {
+                character = c;
+                return true;
+            });
+        raw[out++] = char(windows1251::FromUnicode(character).value_or('?'));
+        at += length == 0 ? 1 : length;
+    }
+    raw.resize(out);
+    return raw;
+}
+
 std::string LoadText(const Path& fileName)
 {
     // NoWait: a FIFO without a writer must not hang the window before it is refused below.
@@ -73,7 +98,7 @@ std::string LoadText(const Path& fileName)
     if (read.error || read.bytes != raw.size())
         throw EReadError();
 
-    std::string text = MakeLineBreaksCrLf(raw);
+    std::string text = MakeLineBreaksCrLf(Windows1251FromFileBytes(std::move(raw)));
     if (LineCount(text) > std::size_t(MaxLineCount))
         throw EInvalidOperation();
     return text;
