@@ -62,11 +62,13 @@ std::string Windows1251FromFileBytes(std::string raw)
     for (std::size_t at = Utf8ByteOrderMark.size(); at < raw.size();) {
         const std::size_t length = text::Utf8SequenceLength(raw, at);
         char32_t character = U'?';
-        if (length != 0)
-            text::Utf8Decoder().Decode(std::string_view(raw).substr(at, length), [&](char32_t c) {
-                character = c;
-                return true;
-            });
+        if (length != 0) {
+            // Well-formed, so only the bits are left to gather.
+            constexpr std::uint8_t LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+            character = std::uint8_t(raw[at]) & LeadBits[length];
+            for (std::size_t i = 1; i < length; ++i)
+                character = (character << 6) | (std::uint8_t(raw[at + i]) & 0x3Fu);
+        }
         raw[out++] = char(windows1251::FromUnicode(character).value_or('?'));
         at += length == 0 ? 1 : length;
     }
