@@ -763,7 +763,8 @@ bool SameCharacterCaseIgnored(wchar_t a, wchar_t b) noexcept
 
 // '*' any run of characters, '?' any one, case ignored. The search matches
 // 8.3 short names too ("*.txt" finds "a.txt2" by its "A~1.TXT"): each long
-// name is matched again here.
+// name is matched again here. By hand: PathMatchSpecW splits the pattern at
+// ';', which a name may hold.
 bool MatchesPattern(std::wstring_view pattern, std::wstring_view name) noexcept
 {
     std::size_t p = 0;
