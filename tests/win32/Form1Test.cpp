@@ -667,7 +667,17 @@ TEST_F(GameViewTest, F3AsksForTheFontAndShowsWhatTheModelDrawsOfTheCaretsLine)
     RECT beside;
     GetWindowRect(form.Window(), &main);
     GetWindowRect(view, &beside);
-    EXPECT_GE(beside.left, main.right);
+    // Beside the main window where the monitor's work area has room, else
+    // moved in from its right edge; never beyond it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    EXPECT_TRUE(beside.left >= main.right || beside.right <= main.left || beside.right == work.right)
+        << beside.left << ".." << beside.right << " beside " << main.left << ".." << main.right;
+    EXPECT_GE(beside.left, work.left);
+    EXPECT_LE(beside.right, work.right);
+    EXPECT_LE(beside.bottom, work.bottom);
     EXPECT_EQ(beside.top, main.top);
     EXPECT_EQ(Setting(L"font"), *fontChosen);
 
