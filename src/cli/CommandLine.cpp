@@ -3,12 +3,14 @@
 #include "CommonOptions.h"
 #include "HelpFormatter.h"
 #include "files/ShownName.h"
+#include "files/SystemFile.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace krlc::cli {
@@ -199,7 +201,14 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
             return Usage("unknown option '" + OptionTyped(unknown) + "'", helpCommand);
 
     ParsedCommandLine result{ParsedCommandLine::Action::Run, &info, {}, {}};
-    result.options.inputs = files->results();
+    // Windows leaves wildcards to the program; on POSIX the shell has expanded them.
+    for (const std::string& argument : files->results()) {
+        std::vector<files::Path> expanded = files::ExpandWildcards(argument);
+        if (expanded.empty())
+            return {ParsedCommandLine::Action::UsageError, nullptr, {},
+                    "no file matches '" + files::ShownName(argument) + "'"};
+        std::move(expanded.begin(), expanded.end(), std::back_inserter(result.options.inputs));
+    }
     std::string refused = ReadCommonOptions(app, info, result.options);
     if (refused.empty() && info.finishOptions)
         refused = info.finishOptions(app, result.options);

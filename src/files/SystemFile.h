@@ -197,6 +197,14 @@ std::optional<NativeHandle> DescriptorNamed(const Path& path);
 // Windows the wide command line turned into UTF-8.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// What a FILE argument stands for. On Windows, where each program expands
+// its own wildcards, a last part with '*' or '?' stands for the files (not
+// folders) whose names match it, case ignored, the folder part kept as
+// typed, sorted as Windows sorts names; none when nothing matches. Any other
+// argument, and every argument on POSIX, where the shell has expanded them,
+// stands for itself.
+std::vector<Path> ExpandWildcards(const Path& argument);
+
 #ifdef _WIN32
 // UTF-8 as the UTF-16 of Windows' W calls, and back. Widen refuses bytes that
 // are no UTF-8 and a NUL, which could name another file.

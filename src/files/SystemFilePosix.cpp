@@ -466,4 +466,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return std::vector<std::string>(argv, argv + argc);
 }
 
+std::vector<Path> ExpandWildcards(const Path& argument)
+{
+    return {argument};
+}
+
 } // namespace krlc::files

@@ -523,8 +523,15 @@ SystemError OpenForWritingInPlace(const Path& path, OpenWait, SystemFile& file)
     std::wstring name;
     if (const auto error = SystemName(path, name))
         return error;
-    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The console's screen with read access too, which GetConsoleMode needs:
+    // so it is written as standard output is, through WriteConsoleW.
+    const bool console = CompareStringOrdinal(name.c_str(), -1, L"CON", -1, TRUE) == CSTR_EQUAL ||
+                         CompareStringOrdinal(name.c_str(), -1, L"CONOUT$", -1, TRUE) == CSTR_EQUAL;
+    const HANDLE handle =
+        console ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                : CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return LastError();
     file = SystemFile::Own(handle);
@@ -745,6 +752,79 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     }
     // The C library's arguments, in the ANSI code page: better than none.
     return std::vector<std::string>(argv, argv + argc);
+}
+
+namespace {
+
+bool SameCharacterCaseIgnored(wchar_t a, wchar_t b) noexcept
+{
+    return CompareStringOrdinal(&a, 1, &b, 1, TRUE) == CSTR_EQUAL;
+}
+
+// '*' any run of characters, '?' any one, case ignored. The search matches
+// 8.3 short names too ("*.txt" finds "a.txt2" by its "A~1.TXT"): each long
+// name is matched again here. By hand: PathMatchSpecW splits the pattern at
+// ';', which a name may hold.
+bool MatchesPattern(std::wstring_view pattern, std::wstring_view name) noexcept
+{
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starAt = std::wstring_view::npos;
+    std::size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() && (pattern[p] == L'?' || SameCharacterCaseIgnored(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::wstring_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+std::vector<Path> ExpandWildcards(const Path& argument)
+{
+    // By hand, not MinGW's own globbing (_dowildcard): that goes through the
+    // ANSI code page and loses every name outside it.
+    const std::size_t partStart = argument.find_last_of("/\\:") + 1; // npos + 1 is 0
+    const std::string_view lastPart = std::string_view(argument).substr(partStart);
+    const bool literal = argument.starts_with("\\\\?\\") || argument.starts_with("\\\\.\\");
+    if (literal || lastPart.find_first_of("*?") == std::string_view::npos)
+        return {argument};
+    std::wstring search;
+    std::wstring pattern;
+    if (SystemName(argument, search) || Widen(lastPart, pattern))
+        return {};
+
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE handle = FindFirstFileExW(search.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (handle != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && MatchesPattern(pattern, found.cFileName))
+                names.emplace_back(found.cFileName);
+        } while (FindNextFileW(handle, &found));
+        FindClose(handle);
+    }
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        const int order = CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE);
+        return order != CSTR_EQUAL ? order == CSTR_LESS_THAN : a < b;
+    });
+    std::vector<Path> expanded;
+    expanded.reserve(names.size());
+    for (const std::wstring& name : names)
+        expanded.push_back(argument.substr(0, partStart) + Narrow(name));
+    return expanded;
 }
 
 } // namespace krlc::files

@@ -2,8 +2,11 @@
 
 #include "files/OutputFile.h"
 #include "files/WholeFile.h"
+#include "recoding/Windows1251.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace krlc::files {
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -50,9 +54,32 @@ std::size_t LineCount(std::string_view crLfText)
     return breaks + (crLfText.empty() || crLfText.back() == LF ? 0 : 1);
 }
 
+std::string Windows1251FromFileBytes(std::string raw)
+{
+    if (!raw.starts_with(Utf8ByteOrderMark))
+        return raw;
+    // In place: no character's UTF-8 form is shorter than its one byte here.
+    std::size_t out = 0;
+    for (std::size_t at = Utf8ByteOrderMark.size(); at < raw.size();) {
+        const std::size_t length = text::Utf8SequenceLength(raw, at);
+        char32_t character = U'?';
+        if (length != 0) {
+            // Well-formed, so only the bits are left to gather.
+            constexpr std::uint8_t LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+            character = std::uint8_t(raw[at]) & LeadBits[length];
+            for (std::size_t i = 1; i < length; ++i)
+                character = (character << 6) | (std::uint8_t(raw[at + i]) & 0x3Fu);
+        }
+        raw[out++] = char(windows1251::FromUnicode(character).value_or('?'));
+        at += length == 0 ? 1 : length;
+    }
+    raw.resize(out);
+    return raw;
+}
+
 std::string LoadText(const Path& fileName)
 {
-    const WholeFile raw = ReadWholeRegularFile(fileName, std::uint64_t(MaxTextSize), /*sharedLock=*/true);
+    WholeFile raw = ReadWholeRegularFile(fileName, std::uint64_t(MaxTextSize), /*sharedLock=*/true);
     switch (raw.outcome) {
     case WholeFile::Outcome::Read:
         break;
@@ -63,7 +90,7 @@ std::string LoadText(const Path& fileName)
     case WholeFile::Outcome::ReadFailed:
         throw EReadError();
     }
-    std::string text = MakeLineBreaksCrLf(raw.bytes);
+    std::string text = MakeLineBreaksCrLf(Windows1251FromFileBytes(std::move(raw.bytes)));
     if (LineCount(text) > std::size_t(MaxLineCount))
         throw EInvalidOperation();
     return text;

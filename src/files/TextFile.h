@@ -1,5 +1,7 @@
 // Loading a text file into the editor and saving the editor's text.
-// Bytes are characters: nothing is converted and no byte-order mark is known.
+// Bytes are Windows-1251 characters: nothing is converted, except a file that
+// starts with UTF-8's byte-order mark, as Notepad saves one, which is read as
+// UTF-8.
 #pragma once
 
 #include "files/Failures.h"
@@ -29,8 +31,15 @@ std::string MakeLineBreaksCrLf(std::string_view raw);
 // "a" one, "a\r\n" one, "\r\n" one and "a\r\nb" two.
 std::size_t LineCount(std::string_view crLfText);
 
+// The bytes of a file as Windows-1251 text: after UTF-8's byte-order mark,
+// the rest decoded as UTF-8 with the mark dropped, each character that
+// Windows-1251 lacks and each byte that starts no well-formed character made
+// '?', as the editor makes a typed one; any other bytes as they are.
+std::string Windows1251FromFileBytes(std::string raw);
+
 // The whole file as the editor takes it: read-only with a shared lock, in one
-// read of its size, line breaks made CR LF, cut at the first zero byte.
+// read of its size, as Windows1251FromFileBytes makes it, line breaks made
+// CR LF, cut at the first zero byte.
 // Throws EFOpenError (missing, not a regular file, locked by a writer),
 // EInvalidOperation (a file over MaxTextSize, a text over MaxLineCount),
 // EReadError.

@@ -40,12 +40,20 @@ game::GameFont LoadGameFontFile(const files::Path& path)
     return std::move(*font.font);
 }
 
-Rect GameViewPlace(const Rect& ownerFrame, Size content, int screenWidth)
+Rect GameViewPlace(const Rect& ownerFrame, Size content, const Rect& workArea)
 {
-    // Room for the controls above and the width text below the picture.
-    const int width = std::max(std::min(content.width + 24, screenWidth / 2), 400);
-    const int height = std::clamp(content.height + 120, 240, 600);
-    return {ownerFrame.Right() + 7, ownerFrame.top, width, height};
+    constexpr int Gap = 7;
+    // Room for the controls above and the width text below the picture; never
+    // larger than the work area.
+    const int width = std::min(std::max(std::min(content.width + 24, workArea.width / 2), 400), workArea.width);
+    const int height = std::min(std::clamp(content.height + 120, 240, 600), workArea.height);
+    int left = ownerFrame.Right() + Gap;
+    if (left + width > workArea.Right()) {
+        const int leftOfOwner = ownerFrame.left - Gap - width;
+        left = leftOfOwner >= workArea.left ? leftOfOwner : workArea.Right() - width;
+    }
+    const int top = std::clamp(ownerFrame.top, workArea.top, workArea.Bottom() - height);
+    return {std::max(left, workArea.left), top, width, height};
 }
 
 void EditorLine::AppendPiece(std::string_view start, std::size_t length)

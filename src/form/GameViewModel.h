@@ -65,8 +65,11 @@ inline constexpr int CaretBarWidth = 4;
 
 // Where the view first shows: beside the main window's outer frame, at its
 // top, as large as the picture needs (`content`: the picture with the scroll
-// area's frame and scroll bar) within bounds, at most half the screen wide.
-Rect GameViewPlace(const Rect& ownerFrame, Size content, int screenWidth);
+// area's frame and scroll bar) within bounds, at most half the work area
+// wide. It stays inside the monitor's work area (the screen less the task
+// bar): right of the frame where it fits, else left of it, else moved in
+// from the right edge; its top moved up as far as its height needs.
+Rect GameViewPlace(const Rect& ownerFrame, Size content, const Rect& workArea);
 
 // One line of the editor as the view takes it: Windows-1251 bytes, as the
 // editor holds them, up to MaxLineCharacters.

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -358,9 +357,13 @@ void GameView::PlaceBesideOwner()
                                 scroller->verticalScrollBar()->sizeHint().width(),
                             content.height()};
     const QScreen* screen = owner->screen();
-    const form::Rect place =
-        form::GameViewPlace({frame.left(), frame.top(), frame.width(), frame.height()}, needed,
-                            screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max() / 2);
+    const QRect work = screen ? screen->availableGeometry() : QRect(frame.topLeft(), QSize(1 << 20, 1 << 20));
+    // The place's size is the view's inside: the work area it is kept in is
+    // smaller by a frame, taken as the main window's (the view has none yet).
+    const QSize frameOnly = frame.size() - owner->size();
+    const form::Rect place = form::GameViewPlace(
+        {frame.left(), frame.top(), frame.width(), frame.height()}, needed,
+        {work.left(), work.top(), work.width() - frameOnly.width(), work.height() - frameOnly.height()});
     resize(place.width, place.height);
     move(place.left, place.top);
 }

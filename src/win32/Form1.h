@@ -47,6 +47,7 @@ public:
     // nothing for a cancelled dialog; and for the error box.
     using Chooser = OpenDialog::Chooser;
     void SetChooser(Chooser chooser) { openDialog.SetChooser(std::move(chooser)); }
+    void SetSystemDialog(OpenDialog::SystemDialog dialog) { openDialog.SetSystemDialog(std::move(dialog)); }
     using ErrorBox = std::function<void(const std::wstring& text, const std::wstring& caption)>;
     void SetErrorBox(ErrorBox box) { errorBox = std::move(box); }
 

@@ -355,14 +355,19 @@ void GameView::PlaceBesideOwner()
     const form::Size content{form::PictureGutter + drawing.width + 2 * GetSystemMetrics(SM_CXEDGE) +
                                  GetSystemMetrics(SM_CXVSCROLL),
                              drawing.height};
+    // The place's size is the view's inside, as Qt sizes a window: the work
+    // area it is kept in is smaller by the frame.
+    RECT frameOnly{0, 0, 0, 0};
+    AdjustWindowRectEx(&frameOnly, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
+    const int frameWidth = int(frameOnly.right - frameOnly.left);
+    const int frameHeight = int(frameOnly.bottom - frameOnly.top);
+    const RECT& work = monitor.rcWork;
     const form::Rect place = form::GameViewPlace(
         {int(frame.left), int(frame.top), int(frame.right - frame.left), int(frame.bottom - frame.top)}, content,
-        int(monitor.rcWork.right - monitor.rcWork.left));
-    // The place's size is the view's inside, as Qt sizes a window.
-    RECT outer{0, 0, place.width, place.height};
-    AdjustWindowRectEx(&outer, DWORD(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongW(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, place.left, place.top, outer.right - outer.left, outer.bottom - outer.top,
+        {int(work.left), int(work.top), int(work.right - work.left) - frameWidth,
+         int(work.bottom - work.top) - frameHeight});
+    SetWindowPos(window, nullptr, place.left, place.top, place.width + frameWidth, place.height + frameHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -2075,6 +2075,74 @@ TEST(KrlcCli, RoundTripOfARussianText)
     EXPECT_EQ(folder.Read("russian.txt22"), Fixture("russian.txt"));
 }
 
+// cmd hands wildcards to the program; a POSIX shell expands them itself.
+TEST(KrlcCli, WildcardsInFilesAreExpandedOnWindowsSorted)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "Windows only: the shell expands wildcards on POSIX";
+    Folder folder;
+    fs::create_directories(folder.Path("texts/folder.txt"));
+    // 'Ё' in each: one finding a file, so check names the files in order.
+    for (const char* name : {"texts/b.txt", "texts/Ж.txt", "texts/A.TXT", "texts/long.txt", "texts/c.txt2"})
+        folder.Write(name, "\xA8\r\n");
+
+    const Result checked = folder.Run({"check", "texts/*.txt"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe();
+    std::vector<std::string> named;
+    for (std::size_t at = 0; at < checked.output.size();) {
+        const std::size_t end = checked.output.find('\n', at);
+        const std::string line = checked.output.substr(at, end - at);
+        named.push_back(line.substr(0, line.find(":1:1:")));
+        at = end == std::string::npos ? checked.output.size() : end + 1;
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"texts/A.TXT", "texts/b.txt", "texts/long.txt", "texts/Ж.txt"}));
+    EXPECT_EQ(checked.errors, "4 findings in 4 files\n");
+
+    const Result recoded = folder.Run({"to-latin", "texts/?.txt"});
+    EXPECT_EQ(recoded.status, 0) << recoded.Describe();
+    for (const char* name : {"texts/A.TXT2", "texts/b.txt2", "texts/Ж.txt2"})
+        EXPECT_TRUE(folder.Exists(name)) << name;
+    EXPECT_FALSE(folder.Exists("texts/long.txt2"));
+
+    const Result unmatched = folder.Run({"to-latin", "texts/b.txt", "texts/*.md"});
+    EXPECT_EQ(unmatched.status, 2);
+    EXPECT_EQ(unmatched.errors, "krlc-cli: no file matches 'texts/*.md'\n");
+    EXPECT_FALSE(folder.Exists("texts/b.txt22"));
+}
+
+// A console named by -o is written as standard output is: UTF-8 shows as
+// the letters it stands for, not as bytes in the console's code page.
+TEST(KrlcCli, ConsoleNamedAsOutputShowsTheText)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "Windows only: CON";
+    Folder folder;
+    folder.Place("russian.latin");
+    // The first words, short of any line the console may wrap.
+    const std::string words = Fixture("russian-utf8.txt").substr(0, Fixture("russian-utf8.txt").find(','));
+    ASSERT_NE(words.find("\xD0"), std::string::npos);
+    for (const char* console : {"CON", "conout$"}) {
+        SCOPED_TRACE(console);
+        // In a terminal (script's), where Wine gives the program a console.
+        std::string command;
+        for (std::string argument : TheTarget().command) {
+            std::string quoted = "'";
+            for (const char c : argument)
+                quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            command += quoted + "' ";
+        }
+        command += "to-cyrillic -e utf-8 -o ";
+        command += console;
+        command += " russian.latin";
+        test::SubprocessOptions options = folder.Options({});
+        options.arguments = {"script", "-qec", command, "/dev/null"};
+        options.timeout = 60s;
+        const Result shown = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(shown.status, 0) << shown.Describe();
+        EXPECT_NE(shown.output.find(words), std::string::npos) << shown.output;
+    }
+}
+
 TEST(KrlcCli, LargeInputsPassEveryByteThroughInPieces)
 {
     // Several reading pieces and an odd tail, every byte value, zero bytes included.

@@ -44,8 +44,25 @@ INSTANTIATE_TEST_SUITE_P(LineBreaks, LoadThenSave, ::testing::Values(
     LoadCase{"FinalCr", Bytes("a\r"), Bytes("a\r\n")},
     LoadCase{"OnlyBreaks", Bytes("\n\r\n\r"), Bytes("\r\n\r\n\r\n")},
     LoadCase{"NoBreak", Bytes("one line"), Bytes("one line")},
-    LoadCase{"EmptyFile", Bytes(""), Bytes("")},
-    LoadCase{"ByteOrderMarkIsText", Bytes("\xEF\xBB\xBFx"), Bytes("\xEF\xBB\xBFx")}),
+    LoadCase{"EmptyFile", Bytes(""), Bytes("")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Notepad saves UTF-8 with a byte-order mark: such a file is read as UTF-8,
+// and its output is Windows-1251 as every other.
+INSTANTIATE_TEST_SUITE_P(Utf8ByteOrderMark, LoadThenSave, ::testing::Values(
+    LoadCase{"IsDropped", Bytes("\xEF\xBB\xBF" "x"), Bytes("x")},
+    LoadCase{"Alone", Bytes("\xEF\xBB\xBF"), Bytes("")},
+    LoadCase{"RussianText", Bytes("\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8\xD1\x91\xD0\xBC \xE2\x84\x96 \xE2\x82\xAC\n"),
+             Bytes("\xCF\xF0\xE8\xB8\xEC \xB9 \x88\r\n")},
+    LoadCase{"LackedCharactersBecomeQuestionMarks",
+             Bytes("\xEF\xBB\xBF" "a\xC5\x91" "b\xE4\xB8\xAD" "c\xF0\x9F\x98\x80" "d"), Bytes("a?b?c?d")},
+    LoadCase{"IllFormedBytesBecomeQuestionMarks",
+             Bytes("\xEF\xBB\xBF\xFF" "a\xD0" "b\xC0\x80\xED\xA0\x80" "c\xD0"), Bytes("?a?b?????c?")},
+    LoadCase{"CrLfAndZeroByteRulesHold", Bytes("\xEF\xBB\xBF\xD0\xB0\r\xD0\xB1\n\0\xD0\xB2"), Bytes("\xE0\r\n\xE1\r\n")},
+    LoadCase{"UndefinedByteOfTheCodePage", Bytes("\xEF\xBB\xBF\xC2\x98"), Bytes("\x98")},
+    LoadCase{"NotAtTheStartIsText", Bytes("x\xEF\xBB\xBF"), Bytes("x\xEF\xBB\xBF")},
+    LoadCase{"CutShortIsText", Bytes("\xEF\xBB"), Bytes("\xEF\xBB")},
+    LoadCase{"Utf16MarkIsText", Bytes("\xFF\xFE" "x"), Bytes("\xFF\xFE" "x")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ZeroByte, LoadThenSave, ::testing::Values(

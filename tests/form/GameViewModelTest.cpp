@@ -256,26 +256,67 @@ TEST(GameViewModel, PictureTooLargeToHoldIsLeftOutButNotTheText)
 TEST(GameViewPlace, BesideTheOwnerAsLargeAsThePictureWithinBounds)
 {
     const Rect owner{100, 50, 600, 400};
+    const Rect fullHd{0, 0, 1920, 1040};
     struct Case {
         const char* name;
         Size content;
-        int screenWidth;
+        Rect workArea;
         Rect expected;
     };
     const Case cases[] = {
-        {"small picture: the least size", {100, 60}, 1920, {707, 50, 400, 240}},
-        {"fits", {500, 300}, 1920, {707, 50, 524, 420}},
-        {"tall: cut at 600", {500, 2000}, 1920, {707, 50, 524, 600}},
-        {"wide: half the screen", {1500, 300}, 1920, {707, 50, 960, 420}},
-        {"narrow screen: still the least width", {1500, 300}, 640, {707, 50, 400, 420}},
+        {"small picture: the least size", {100, 60}, fullHd, {707, 50, 400, 240}},
+        {"fits", {500, 300}, fullHd, {707, 50, 524, 420}},
+        {"tall: cut at 600", {500, 2000}, fullHd, {707, 50, 524, 600}},
+        {"wide: half the screen", {1500, 300}, fullHd, {707, 50, 960, 420}},
+        {"narrow screen: still the least width", {1500, 300}, {600, 0, 640, 480}, {707, 50, 400, 420}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect place = GameViewPlace(owner, c.content, c.screenWidth);
+        const Rect place = GameViewPlace(owner, c.content, c.workArea);
         EXPECT_EQ(place.left, c.expected.left);
         EXPECT_EQ(place.top, c.expected.top);
         EXPECT_EQ(place.width, c.expected.width);
         EXPECT_EQ(place.height, c.expected.height);
+    }
+}
+
+TEST(GameViewPlace, StaysInsideTheMonitorsWorkArea)
+{
+    // A 1280 x 1024 screen less a task bar of 40 pixels at the bottom.
+    const Rect screen1280{0, 0, 1280, 984};
+    struct Case {
+        const char* name;
+        Rect owner;
+        Size content;
+        Rect workArea;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"right of the form where it fits", {100, 50, 600, 400}, {500, 300}, screen1280, {707, 50, 524, 420}},
+        {"up to the right edge", {100, 50, 649, 400}, {500, 300}, screen1280, {756, 50, 524, 420}},
+        {"too little room right of the form: left of it", {700, 50, 574, 400}, {376, 300}, screen1280, {293, 50, 400, 420}},
+        {"neither side: moved in from the right edge", {200, 50, 900, 400}, {500, 300}, screen1280,
+         {756, 50, 524, 420}},
+        {"a form near the bottom: moved up", {100, 900, 600, 400}, {500, 300}, screen1280, {707, 564, 524, 420}},
+        {"a form above the work area: moved down", {100, -30, 600, 400}, {500, 300}, screen1280,
+         {707, 0, 524, 420}},
+        {"a second monitor left of the first", {-1000, 50, 600, 400}, {500, 300}, {-1280, 0, 1280, 984},
+         {-524, 50, 524, 420}},
+        {"task bar at the left", {60, 50, 1000, 400}, {500, 300}, {60, 0, 1220, 1024}, {756, 50, 524, 420}},
+        {"a work area smaller than the least size", {0, 0, 200, 100}, {100, 60}, {0, 0, 300, 200},
+         {0, 0, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect place = GameViewPlace(c.owner, c.content, c.workArea);
+        EXPECT_EQ(place.left, c.expected.left);
+        EXPECT_EQ(place.top, c.expected.top);
+        EXPECT_EQ(place.width, c.expected.width);
+        EXPECT_EQ(place.height, c.expected.height);
+        EXPECT_GE(place.left, c.workArea.left);
+        EXPECT_GE(place.top, c.workArea.top);
+        EXPECT_LE(place.Right(), c.workArea.Right());
+        EXPECT_LE(place.Bottom(), c.workArea.Bottom());
     }
 }
 

@@ -414,8 +414,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(owner.get()));
         QTest::keyClick(memo, Qt::Key_F3);
         QTRY_VERIFY(view->isVisible());
-        // Beside the main window, which keeps the keyboard.
-        QVERIFY(view->pos().x() > owner->frameGeometry().right());
+        // Beside the main window, which keeps the keyboard, inside the
+        // screen's work area: the offscreen screen's 800 pixels leave no
+        // room right of the window at its designed place, so it goes left.
+        const QRect work = owner->screen()->availableGeometry();
+        const QRect frame = view->frameGeometry();
+        QVERIFY2(work.contains(frame), qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                       .arg(frame.width()).arg(frame.height())));
+        QVERIFY(frame.right() < owner->frameGeometry().left() || frame.left() > owner->frameGeometry().right());
         QCOMPARE(QApplication::focusWidget(), memo);
     }
 

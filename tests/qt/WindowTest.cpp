@@ -334,6 +334,21 @@ private slots:
         QCOMPARE(ReadAll(source + "2"), all);
     }
 
+    void utf8FileWithByteOrderMarkLoadsAsItsLetters()
+    {
+        // Notepad's UTF-8: "Жук ő" and a line break, the mark first.
+        const QString source = Path("notepad.txt");
+        const QByteArray original("\xEF\xBB\xBF\xD0\x96\xD1\x83\xD0\xBA \xC5\x91\n");
+        WriteAll(source, original);
+        Choose(source);
+        Click(form->Button3);
+        QVERIFY(boxes.empty());
+        QCOMPARE(EditorBytes(), QByteArray("\xC6\xF3\xEA ?\r\n"));
+        Click(form->Button4);
+        QCOMPARE(ReadAll(source + "2"), QByteArray("\xC6\xF3\xEA ?\r\n"));
+        QCOMPARE(ReadAll(source), original);
+    }
+
     void failedLoadChangesNoPanel()
     {
         const QString missing = Path("missing.txt");

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cderr.h>
 #include <commctrl.h>
 
 #include <chrono>
@@ -379,6 +380,18 @@ TEST_F(Form1Test, LoadRecodeAndSaveKeepEveryByte)
     EXPECT_EQ(Read(file), original) << "the loaded file stays";
 }
 
+TEST_F(Form1Test, Utf8FileWithByteOrderMarkLoadsAsItsLetters)
+{
+    // Notepad's UTF-8: "Жук ő" and a line break, the mark first.
+    const fs::path file = Write(L"notepad.txt", "\xEF\xBB\xBF\xD0\x96\xD1\x83\xD0\xBA \xC5\x91\n");
+    chosen = file.wstring();
+    Click("Button3");
+    ASSERT_TRUE(errors.empty()) << Narrow(errors.front().text);
+    EXPECT_EQ(TextOf(Component("Memo1")), L"Жук ?\r\n");
+    Click("Button4");
+    EXPECT_EQ(Read(folder / L"notepad.txt2"), "\xC6\xF3\xEA ?\r\n");
+}
+
 TEST_F(Form1Test, TheUsersEditsAreSaved)
 {
     chosen = Write(L"a.txt", "one\r\ntwo").wstring();
@@ -400,6 +413,60 @@ TEST_F(Form1Test, OpenDialogIsPresetToTheLastConfirmedName)
     EXPECT_EQ(presets[0], L"");
     EXPECT_EQ(presets[1], (folder / L"a.txt").wstring());
     EXPECT_EQ(TextOf(Component("Memo1")), L"a");
+}
+
+// The system's dialog stood in for: a name longer than the buffer it is given
+// is answered as Windows answers it, FALSE and the size needed in the first WORD.
+TEST_F(Form1Test, OpenDialogGrowsItsBufferForALongName)
+{
+    const std::wstring longName = (folder / std::wstring(300, L'д')).wstring() + L".txt";
+    std::vector<DWORD> offered;
+    DWORD error = 0;
+    form.SetChooser(nullptr);
+    form.SetSystemDialog({[&](OPENFILENAMEW& dialog) {
+                              offered.push_back(dialog.nMaxFile);
+                              if (dialog.nMaxFile <= longName.size()) {
+                                  dialog.lpstrFile[0] = wchar_t(longName.size() + 1);
+                                  error = FNERR_BUFFERTOOSMALL;
+                                  return FALSE;
+                              }
+                              longName.copy(dialog.lpstrFile, longName.size());
+                              dialog.lpstrFile[longName.size()] = L'\0';
+                              return TRUE;
+                          },
+                          [&] { return error; }});
+    Click("Button3");
+    ASSERT_EQ(offered.size(), 2u) << "asked again with room for the name";
+    EXPECT_EQ(offered[0], DWORD(MAX_PATH));
+    EXPECT_GT(offered[1], longName.size());
+    // The long name reached the load: it is missing, and the box names it.
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(std::wstring(300, L'д') + L".txt"), std::wstring::npos) << Narrow(errors[0].text);
+}
+
+TEST_F(Form1Test, OpenDialogsOtherFailuresShowInTheErrorBox)
+{
+    const std::pair<DWORD, std::wstring> cases[] = {
+        {CDERR_DIALOGFAILURE, L"The open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)"},
+        {CDERR_MEMALLOCFAILURE, L"The open dialog failed: CDERR_MEMALLOCFAILURE (0x0009)"},
+        {FNERR_INVALIDFILENAME, L"The open dialog failed: FNERR_INVALIDFILENAME (0x3002)"},
+    };
+    form.SetChooser(nullptr);
+    for (const auto& [code, text] : cases) {
+        SCOPED_TRACE(Narrow(text));
+        errors.clear();
+        form.SetSystemDialog({[](OPENFILENAMEW&) { return FALSE; }, [code = code] { return code; }});
+        Click("Button3");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, text);
+        EXPECT_EQ(errors[0].caption, L"krlc");
+        EXPECT_EQ(TextOf(Component("Panel2")), L"Файл не загружен!");
+    }
+    // A cancelled dialog still says nothing.
+    errors.clear();
+    form.SetSystemDialog({[](OPENFILENAMEW&) { return FALSE; }, [] { return DWORD(0); }});
+    Click("Button3");
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(Form1Test, FailureShowsInTheErrorBoxAndLeavesTheState)
@@ -600,7 +667,17 @@ TEST_F(GameViewTest, F3AsksForTheFontAndShowsWhatTheModelDrawsOfTheCaretsLine)
     RECT beside;
     GetWindowRect(form.Window(), &main);
     GetWindowRect(view, &beside);
-    EXPECT_GE(beside.left, main.right);
+    // Beside the main window where the monitor's work area has room, else
+    // moved in from its right edge; never beyond it.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(form.Window(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    EXPECT_TRUE(beside.left >= main.right || beside.right <= main.left || beside.right == work.right)
+        << beside.left << ".." << beside.right << " beside " << main.left << ".." << main.right;
+    EXPECT_GE(beside.left, work.left);
+    EXPECT_LE(beside.right, work.right);
+    EXPECT_LE(beside.bottom, work.bottom);
     EXPECT_EQ(beside.top, main.top);
     EXPECT_EQ(Setting(L"font"), *fontChosen);
 
