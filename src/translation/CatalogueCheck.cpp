@@ -1,5 +1,6 @@
 #include "translation/CatalogueCheck.h"
 
+#include "translation/CatalogueText.h"
 #include "translation/MarkupComparison.h"
 #include "translation/PackFromCatalogue.h"
 
@@ -8,6 +9,7 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -59,9 +61,18 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
             checker.UseFont(*font, area, false);
         checker.Check(translation.text, findings);
         checker.Finish(findings);
-        std::vector<CatalogueFinding> refusals = CodeTranslation(translation, false).faults;
-        // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
-        const auto ranges = MarkupRanges(translation.text);
+        CodedTranslation coded = CodeTranslation(translation, false);
+        std::vector<CatalogueFinding> refusals = std::move(coded.faults);
+        refusals.insert(refusals.end(), std::make_move_iterator(coded.warnings.begin()),
+                        std::make_move_iterator(coded.warnings.end()));
+        // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic;
+        // nor is a byte written \xHH, which pack's words name.
+        auto ranges = MarkupRanges(translation.text);
+        if (translation.text.find("\\x") != std::string::npos) {
+            const Cp1251Text bytes = ToCp1251(translation.text, [](char32_t, std::size_t) {});
+            for (const std::uint32_t kept : bytes.kept)
+                ranges.emplace_back(bytes.utf8Offsets[kept], bytes.utf8Offsets[kept] + 4);
+        }
         const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
         for (std::size_t i = 0; i < findings.size(); ++i) {
             check::Finding& finding = findings[i];
