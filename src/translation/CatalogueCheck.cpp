@@ -73,13 +73,18 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
             for (const std::uint32_t kept : bytes.kept)
                 ranges.emplace_back(bytes.utf8Offsets[kept], bytes.utf8Offsets[kept] + 4);
         }
+        // By their starts, each with the furthest end so far: one search tells
+        // whether a byte lies in any of them, however many there are.
+        std::sort(ranges.begin(), ranges.end());
+        for (std::size_t i = 1; i < ranges.size(); ++i)
+            ranges[i].second = std::max(ranges[i].second, ranges[i - 1].second);
         const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
         for (std::size_t i = 0; i < findings.size(); ++i) {
             check::Finding& finding = findings[i];
             const std::size_t offset = offsets[i];
-            const bool inCode = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-                return offset >= range.first && offset < range.second;
-            });
+            const auto after = std::upper_bound(ranges.begin(), ranges.end(), offset,
+                                                [](std::size_t at, const auto& range) { return at < range.first; });
+            const bool inCode = after != ranges.begin() && offset < (after - 1)->second;
             if (inCode && finding.kind != check::FindingKind::Markup)
                 continue;
             // pack's words for the same thing at the same place stand instead.
