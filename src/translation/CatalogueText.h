@@ -49,7 +49,8 @@ struct Cp1251Text {
 // Whether `utf8` holds "x" and two hex digits at `at`.
 bool IsHexEscapeAt(std::string_view utf8, std::size_t at) noexcept;
 
-// Characters that Windows-1251 lacks become '?', each reported through
+// The escapes above are read back (`kept` says which bytes were written
+// \xHH); characters that Windows-1251 lacks become '?', each reported through
 // `lacking(character, offset)`. The offsets only when asked: most strings
 // never need them.
 template <class OnLacking>
