@@ -112,11 +112,6 @@ int RunPoImport(const CommandOptions& options)
     const auto report = [&](const translation::ImportMismatch& mismatch) {
         mismatched = true;
         const std::string key = translation::KeyText(mismatch.key);
-        if (mismatch.emptyTranslation) {
-            Report("string " + key + " is empty in " + Quoted(russianName) +
-                   ", and a catalogue has no empty translation; left untranslated");
-            return;
-        }
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
         const std::string what = mismatch.wholeBlock ? "block " + key.substr(0, 4) : "string " + key;
         Report(what + " is only in " + Quoted(where) + "; left out");
@@ -168,7 +163,8 @@ int RunPackPo(const CommandOptions& options)
         return Failure;
     Note(source + ": " + std::to_string(packed.translated) + " translated, " + std::to_string(packed.fuzzy) +
          " fuzzy, " + Counted(packed.untranslated, "untranslated string", "untranslated strings") + '\n');
-    return english.Cut() ? FindingsReported : Success;
+    // As pack: written with what the game shows as '?' is a finding.
+    return english.Cut() || packed.shownWrong ? FindingsReported : Success;
 }
 
 int RunCheckPo(const CommandOptions& options)
@@ -226,18 +222,19 @@ into Cyrillic (the markup untouched) as msgstr. A Russian string equal to
 its English is left untranslated; one whose English is empty keeps its
 entry. One that begins or ends with a line break where its English does
 not, or the other way round, is kept fuzzy, with a comment that says so:
-gettext refuses it finished. Blocks and strings that only one of the files
-has are reported and left out; an empty Russian string is reported and
-left untranslated (a catalogue has no empty translation).)",
+gettext refuses it finished. An empty Russian string is an empty msgstr
+with the comment "# translated as empty", which pack --po packs as empty. A
+byte that the Cyrillic text cannot carry is written \xHH, as unpack writes
+it. Blocks and strings that only one of the files has are reported and left
+out.)",
             .fileHelp = "The English and the Russian string file.",
             .epilogue = R"(Without -o the catalogue goes to standard output.
 
 Examples:
   krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK
 
-Exit status: 0 success, 1 strings that only one file has, that are empty in
-the Russian one or cut at byte 0xFF, 2 usage, input/output error or a
-damaged file.
+Exit status: 0 success, 1 strings that only one file has or cut at byte
+0xFF, 2 usage, input/output error or a damaged file.
 )",
             .addOptions =
                 [](CLI::App& app) { AddOutputOption(app, "Write the catalogue to OUT instead of standard output."); },

@@ -99,6 +99,8 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
             options.source = source->as<std::string>();
             if (options.source->empty())
                 return "--source needs a file name";
+            if (*options.source == "-" && *options.po == "-")
+                return "standard input (-) can be read only once";
         } else if (options.po) {
             return info.name + " --po needs --source PAK, the English string file";
         }

@@ -184,6 +184,8 @@ std::string FinishFontImportOptions(const CLI::App& app, CommandOptions& options
         options.like = like->as<std::string>();
         if (options.like->empty())
             return "--like needs a file name";
+        if (*options.like == "-" && options.inputs.front() == "-")
+            return "standard input (-) can be read only once";
     }
     return options.output ? std::string() : "font import needs -o FONT, the font file to write";
 }

@@ -112,8 +112,10 @@ private:
             return bytes_.substr(at_ - 1, 1);
         }
         const std::size_t length = text::Utf8SequenceLength(bytes_, at_);
-        if (length == 0)
+        if (length == 0) {
+            FailForDeclaredCharset(); // a catalogue msgconv made in another charset says so
             Fail(Here(), "the text is not UTF-8");
+        }
         if (c == '\0')
             Fail(Here(), "a NUL byte in the file");
         at_ += length;
@@ -466,9 +468,63 @@ private:
             CheckAsciiAfterHeader();
             return;
         }
-        Fail(header.PlaceOf(start),
-             "the header's charset is \"" + header.text.substr(start, end - start) +
-                 "\"; this program reads and writes UTF-8 only");
+        Fail(header.PlaceOf(start), CharsetMessage(header.text.substr(start, end - start)));
+    }
+
+    static std::string CharsetMessage(std::string_view charset)
+    {
+        return "the header's charset is \"" + std::string(charset) +
+               "\"; this program reads and writes UTF-8 only: convert the catalogue with 'msgconv -t UTF-8'";
+    }
+
+    // Before the header is read, where the text is not UTF-8: the charset
+    // that the file's first Content-Type names, found in its bytes as they
+    // stand, and refused at its place. Nothing when it names UTF-8 or none.
+    void FailForDeclaredCharset() const
+    {
+        constexpr std::string_view field = "content-type:";
+        const auto lowerAt = [&](std::size_t i) {
+            const char c = bytes_[i];
+            return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        };
+        const auto startsAt = [&](std::size_t i, std::string_view word) {
+            if (bytes_.size() - i < word.size())
+                return false;
+            for (std::size_t k = 0; k < word.size(); ++k)
+                if (lowerAt(i + k) != word[k])
+                    return false;
+            return true;
+        };
+        std::size_t at = 0;
+        while (at < bytes_.size() && !startsAt(at, field))
+            ++at;
+        // The field's value, up to the end of its line or of its string.
+        std::size_t start = std::string_view::npos;
+        for (at += field.size(); at < bytes_.size() && bytes_[at] != '\\' && bytes_[at] != '"' && bytes_[at] != '\n';
+             ++at)
+            if (startsAt(at, "charset=")) {
+                start = at + 8;
+                break;
+            }
+        if (start == std::string_view::npos)
+            return;
+        std::size_t end = start;
+        while (end < bytes_.size() && (IsAsciiLetter(bytes_[end]) || IsDigit(bytes_[end]) ||
+                                       std::string_view("-_.:").find(bytes_[end]) != std::string_view::npos))
+            ++end;
+        const std::string_view charset = bytes_.substr(start, end - start);
+        const std::string lower = ToLowerAscii(charset);
+        if (charset.empty() || lower == "utf-8" || lower == "utf8" || charset == "CHARSET" || lower == "ascii" ||
+            lower == "us-ascii" || lower == "ansi_x3.4-1968")
+            return;
+        text::TextPosition where{1, 1};
+        for (std::size_t i = 0; i < start; ++i) {
+            if (bytes_[i] == '\n')
+                where = {where.line + 1, 1};
+            else if ((std::uint8_t(bytes_[i]) & 0xC0) != 0x80)
+                ++where.column;
+        }
+        Fail(where, CharsetMessage(charset));
     }
 
     // After a header that says ASCII, gettext refuses any other character.

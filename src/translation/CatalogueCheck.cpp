@@ -1,5 +1,6 @@
 #include "translation/CatalogueCheck.h"
 
+#include "translation/CatalogueText.h"
 #include "translation/MarkupComparison.h"
 #include "translation/PackFromCatalogue.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -60,17 +62,34 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
             checker.UseFont(*font, area, false);
         checker.Check(translation.text, findings);
         checker.Finish(findings);
-        std::vector<CatalogueFinding> refusals = CodeTranslation(translation, false).faults;
-        // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic.
-        const auto ranges = MarkupRanges(translation.text); // ascending, apart
+        CodedTranslation coded = CodeTranslation(translation, false);
+        std::vector<CatalogueFinding> refusals = std::move(coded.faults);
+        refusals.insert(refusals.end(), std::make_move_iterator(coded.warnings.begin()),
+                        std::make_move_iterator(coded.warnings.end()));
+        // In the order of the text, for the searches below; a fault before a warning at one place.
+        std::stable_sort(refusals.begin(), refusals.end(),
+                         [](const CatalogueFinding& a, const CatalogueFinding& b) { return a.where < b.where; });
+        // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic;
+        // nor is a byte written \xHH, which pack's words name.
+        auto ranges = MarkupRanges(translation.text);
+        if (translation.text.find("\\x") != std::string::npos) {
+            const Cp1251Text bytes = ToCp1251(translation.text, [](char32_t, std::size_t) {});
+            for (const std::uint32_t kept : bytes.kept)
+                ranges.emplace_back(bytes.utf8Offsets[kept], bytes.utf8Offsets[kept] + 4);
+        }
+        // By their starts, each with the furthest end so far: one search tells
+        // whether a byte lies in any of them, however many there are.
+        std::sort(ranges.begin(), ranges.end());
+        for (std::size_t i = 1; i < ranges.size(); ++i)
+            ranges[i].second = std::max(ranges[i].second, ranges[i - 1].second);
         const std::vector<std::size_t> offsets = OffsetsOf(translation.text, findings);
         po::PlaceFinder places(translation); // the findings come in the order of the text
         for (std::size_t i = 0; i < findings.size(); ++i) {
             check::Finding& finding = findings[i];
             const std::size_t offset = offsets[i];
-            const auto range = std::upper_bound(ranges.begin(), ranges.end(), offset,
-                                                [](std::size_t at, const auto& r) { return at < r.first; });
-            const bool inCode = range != ranges.begin() && offset < (range - 1)->second;
+            const auto after = std::upper_bound(ranges.begin(), ranges.end(), offset,
+                                                [](std::size_t at, const auto& range) { return at < range.first; });
+            const bool inCode = after != ranges.begin() && offset < (after - 1)->second;
             if (inCode && finding.kind != check::FindingKind::Markup)
                 continue;
             // pack's words for the same thing at the same place stand instead.

@@ -3,8 +3,10 @@
 #include "translation/MarkupComparison.h"
 #include "translation/Template.h"
 #include "translation/CatalogueText.h"
+#include "translation/TranslationCoding.h"
 
 #include "game/strings/Markup.h"
+#include "game/strings/StringFileTrip.h"
 
 namespace krlc::translation {
 
@@ -15,8 +17,13 @@ std::optional<po::PoEntry> ImportEntry(StringKey key, std::string_view english, 
     po::PoEntry entry = UntranslatedEntry(key, english);
     if (russian == english)
         return entry;
-    entry.translation.text =
-        CatalogueText(game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, russian));
+    if (russian.empty()) {
+        entry.translatorComments.emplace_back(TranslatedAsEmptyComment);
+        return entry;
+    }
+    // What the Cyrillic text cannot carry is written \xHH, as unpack writes it.
+    entry.translation.text = CatalogueText(game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, russian),
+                                           game::BytesToKeep(russian));
     std::vector<std::string> differences = LineBreakDifferences(entry.id.text, entry.translation.text);
     if (!differences.empty() && !entry.translation.text.empty()) {
         entry.translatorComments = std::move(differences);
@@ -41,8 +48,6 @@ ImportedBlock ImportBlock(const game::StringBlock& english, const game::StringBl
             continue;
         }
         const StringKey key{english.id, number};
-        if (translated[number].empty() && !english.strings[number].empty())
-            result.mismatches.push_back({key, false, false, true});
         if (std::optional<po::PoEntry> entry = ImportEntry(key, english.strings[number], translated[number]))
             result.entries.push_back(std::move(*entry));
     }

@@ -17,15 +17,14 @@ struct ImportMismatch {
     StringKey key;          // for a whole block, number 0
     bool wholeBlock = false;
     bool onlyInEnglish = false; // else only in the Russian file
-    // Both files have the string, but the Russian is empty and the English is
-    // not: a catalogue has no empty translation, so the entry is untranslated.
-    bool emptyTranslation = false;
 };
 
 // The entry of one string of both files, or none when both are empty. The
-// Russian is recoded from the Latin coding (markup untouched); one equal to
-// its English is untranslated. An empty English string keeps its translation
-// (msgctxt makes an empty msgid no header). Where one of the two begins or
+// Russian is recoded from the Latin coding (markup untouched), a byte its
+// Cyrillic text cannot carry written \xHH; one equal to its English is
+// untranslated. An empty English string keeps its translation (msgctxt makes
+// an empty msgid no header); an empty Russian one is an empty msgstr with the
+// translator's comment TranslatedAsEmptyComment. Where one of the two begins or
 // ends with a line break and the other does not, which gettext refuses in a
 // translated entry, the entry is fuzzy and a translator comment says what
 // differs: the translation stays, for review.
@@ -33,7 +32,7 @@ std::optional<po::PoEntry> ImportEntry(StringKey key, std::string_view english, 
 
 struct ImportedBlock {
     std::vector<po::PoEntry> entries;
-    std::vector<ImportMismatch> mismatches; // left out of the catalogue, or left untranslated
+    std::vector<ImportMismatch> mismatches; // left out of the catalogue
 };
 
 // A block of the English file paired string by string with ImportEntry with

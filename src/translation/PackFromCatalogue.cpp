@@ -79,7 +79,8 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
             if (named)
                 used[*named] = true;
             // An empty English string counts only when it has a translation.
-            if (!entry || entry->translation.text.empty()) {
+            const bool empty = entry && TranslatedAsEmpty(*entry);
+            if (!entry || (entry->translation.text.empty() && !empty)) {
                 if (!block.strings[number].empty())
                     ++result.untranslated;
                 continue;
@@ -93,9 +94,16 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 result.warnings.push_back(
                     {entry->id.keyword, "the English of " + KeyText({block.id, number}) +
                                             " is no longer this msgid; msgmerge would mark the entry fuzzy"});
+            if (empty) {
+                out.strings[number].clear();
+                continue;
+            }
             CodedTranslation coded = CodeTranslation(entry->translation, fold);
             result.faults.insert(result.faults.end(), std::make_move_iterator(coded.faults.begin()),
                                  std::make_move_iterator(coded.faults.end()));
+            result.shownWrong = result.shownWrong || !coded.warnings.empty();
+            result.warnings.insert(result.warnings.end(), std::make_move_iterator(coded.warnings.begin()),
+                                   std::make_move_iterator(coded.warnings.end()));
             out.strings[number] = std::move(coded.bytes);
             sources.push_back({{b, number}, entry});
         }

@@ -31,6 +31,9 @@ struct PackedTranslation {
     std::string pak; // empty when there is a fault
     std::vector<CatalogueFinding> faults;
     std::vector<CatalogueFinding> warnings;
+    // Among the warnings, what is packed though the game shows '?', as pack
+    // warns of it in a dump (a letter without a code, a byte written \xHH).
+    bool shownWrong = false;
     // Strings with a translation or a fuzzy one (an empty English string
     // only then), and non-empty English strings with neither.
     std::size_t translated = 0, fuzzy = 0, untranslated = 0;
@@ -38,7 +41,8 @@ struct PackedTranslation {
 
 // The game's file: for each string of the English file, its msgstr when it is
 // translated and not fuzzy, as CodeTranslation makes it (an empty English
-// string too); else the English string as it is.
+// string too), an empty string where TranslatedAsEmpty; else the English
+// string as it is.
 PackedTranslation PackTranslation(const game::StringFile& english, const po::PoFile& catalogue, bool fold);
 
 } // namespace krlc::translation

@@ -2,6 +2,7 @@
 
 #include "translation/CatalogueText.h"
 
+#include "game/strings/StringFileTrip.h"
 #include "game/strings/StringFileWriter.h"
 #include "recoding/Windows1251.h"
 #include "text/CharacterNames.h"
@@ -17,8 +18,9 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
     Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
     if (fold)
         text = Folded(text);
-    const std::vector<game::LatinCodingFinding> findings = game::CheckLatinCoding(text.bytes);
-    game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes);
+    // The same rule as pack's for a string of a dump.
+    const std::vector<game::StringPackFinding> findings = game::CheckStringToPack(text.bytes, text.kept);
+    game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes, text.kept);
     // What the writer would refuse in this string alone, on the bytes it gets.
     const std::size_t forbidden = text.bytes.find_first_of(std::string_view("|\0\xFF", 3));
     const bool tooLong = text.bytes.size() > game::MaxStringLength;
@@ -35,14 +37,27 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
         });
         if (fold)
             placed = Folded(placed);
-        for (const game::LatinCodingFinding& finding : findings) {
-            const std::optional<check::CharacterFinding> character =
-                check::CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
-            const check::FindingKind kind = finding.problem == game::LatinCodingProblem::BrokenMarkup
-                                              ? check::FindingKind::Markup
-                                              : character ? character->kind : check::FindingKind::Undrawable;
-            fault(placed.utf8Offsets[finding.index], kind,
-                  DescribeCodingProblem(finding.problem, finding.byte, finding.markup, finding.message));
+        for (const game::StringPackFinding& finding : findings) {
+            const text::TextPosition where = translation.PlaceOf(placed.utf8Offsets[finding.index]);
+            switch (finding.problem) {
+            case game::TripProblem::BrokenMarkup:
+                coded.faults.push_back({where,
+                                        DescribeCodingProblem(game::LatinCodingProblem::BrokenMarkup, finding.byte,
+                                                              finding.code, finding.message),
+                                        check::FindingKind::Markup});
+                break;
+            case game::TripProblem::NoCode: {
+                const std::optional<check::CharacterFinding> character =
+                    check::CheckCharacter(windows1251::ToUnicode(finding.byte), finding.byte);
+                coded.warnings.push_back(
+                    {where,
+                     DescribeCodingProblem(game::LatinCodingProblem::NoCode, finding.byte, {}, finding.message),
+                     character ? character->kind : check::FindingKind::Undrawable});
+                break;
+            }
+            default: // a byte written \xHH
+                coded.warnings.push_back({where, finding.message, check::FindingKind::Undrawable});
+            }
         }
         if (forbidden != std::string::npos)
             fault(placed.utf8Offsets[forbidden], check::FindingKind::Undrawable,
@@ -51,9 +66,26 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
             fault(placed.utf8Offsets[game::MaxStringLength], check::FindingKind::TooLong,
                   game::StringTooLongMessage(text.bytes.size()));
         SortByPlace(coded.faults);
+        SortByPlace(coded.warnings);
     }
     coded.bytes = std::move(text.bytes);
     return coded;
+}
+
+bool TranslatedAsEmpty(const po::PoEntry& entry)
+{
+    if (!entry.translation.text.empty())
+        return false;
+    return std::any_of(entry.translatorComments.begin(), entry.translatorComments.end(), [](std::string_view line) {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        return line.size() == TranslatedAsEmptyComment.size() &&
+               std::equal(line.begin(), line.end(), TranslatedAsEmptyComment.begin(), [](char a, char b) {
+                   return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+               });
+    });
 }
 
 std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t byte, std::string_view code,

@@ -23,15 +23,27 @@ struct CatalogueFinding {
 
 // A translation as the game's file gets it: Windows-1251 (`fold` first
 // replaces what the game cannot show), recoded into the Latin coding with the
-// markup untouched; and every fault pack --po refuses it for, placed in the
-// PO file: a character Windows-1251 lacks, a letter the Latin coding has no
-// code for or that would change the markup, a byte that ends the string
-// ('|'), more than the game shows.
+// markup untouched, a byte written \xHH kept as it is; every fault pack --po
+// refuses it for, placed in the PO file: a character Windows-1251 lacks, a
+// letter that would change the markup, a byte that ends the string ('|'),
+// more than the game shows; and, as pack warns of them in a dump, what is
+// packed as it is though the game shows '?': a letter the Latin coding has no
+// code for, a byte from 0x80 up written \xHH.
 struct CodedTranslation {
     std::string bytes;
     std::vector<CatalogueFinding> faults;
+    std::vector<CatalogueFinding> warnings;
 };
 CodedTranslation CodeTranslation(const po::PoString& translation, bool fold);
+
+// The translator's comment (`# translated as empty`) that makes an empty
+// msgstr a translation: gettext's tools keep a translator's comment where they
+// drop a flag they do not know, and Poedit lets a translator write one.
+inline constexpr std::string_view TranslatedAsEmptyComment = "translated as empty";
+
+// Whether an entry's empty msgstr is its translation: one of its translator's
+// comments is the mark, in any case, spaces around it aside.
+bool TranslatedAsEmpty(const po::PoEntry& entry);
 
 // The words `pack` uses for a letter the Latin coding cannot take: it would
 // break a markup code, or it has no code.

@@ -638,6 +638,12 @@ const ProgramCase Cases[] = {
      "krlc-cli: missing value after '-o' (see 'krlc-cli to-latin --help')\n", {}},
     {"StandardInputOnlyOnce", {"to-latin", "-", "-"}, {}, "", 2, "",
      "krlc-cli: standard input (-) can be read only once (see 'krlc-cli to-latin --help')\n", {}},
+    {"StandardInputOnlyOnceForCatalogueAndSource", {"pack", "--po", "-", "--source", "-", "-o", "RU.PAK"}, {}, "",
+     2, "", "krlc-cli: standard input (-) can be read only once (see 'krlc-cli pack --help')\n", {}},
+    {"StandardInputOnlyOnceForSheetAndLike", {"font", "import", "-", "--like", "-", "-o", "NEW.SYS"}, {}, "", 2, "",
+     "krlc-cli: standard input (-) can be read only once (see 'krlc-cli font import --help')\n", {}},
+    {"StandardInputOnlyOnceForLikeAndNoSheet", {"font", "import", "--like", "-", "-o", "NEW.SYS"}, {}, "", 2, "",
+     "krlc-cli: standard input (-) can be read only once (see 'krlc-cli font import --help')\n", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(KrlcCli, ProgramRun, testing::ValuesIn(Cases),
@@ -1360,9 +1366,8 @@ TEST(KrlcCliCatalogue, PackTakesOnlyFinishedTranslations)
 // Latin coding writes '`'. The Russian strings are in the Latin coding, as the
 // game's file holds them.
 enum class Imported {
-    Back,     // the translation (or an equal, untranslated string) comes back at once
-    Fuzzy,    // kept fuzzy for review: the English until the flag is cleared, then the translation
-    Reported, // an empty Russian string, which a catalogue cannot hold: named, the English stays
+    Back,  // the translation (or an equal, untranslated string) comes back at once
+    Fuzzy, // kept fuzzy for review: the English until the flag is cleared, then the translation
 };
 
 struct OddString {
@@ -1387,7 +1392,8 @@ std::vector<OddString> OddStrings()
         {"every byte from 0x80, translated", high, "Pejqr"}, // Текст
         {"both empty", "", ""},
         {"an empty English string", "", "EnaZbkemn"}, // Добавлено
-        {"an empty Russian string", "Hello", "", Imported::Reported},
+        {"an empty Russian string: translated as empty", "Hello", ""},
+        {"articles translated as empty", "a ", ""},
         {"a line break at the start of the Russian only", "Hello", "\nMphber", Imported::Fuzzy}, // Привет
         {"a line break at the end of the English only", "Hello\n", "Mphber", Imported::Fuzzy},
         {"line breaks at both ends of the English only", "\nHello\n", "Mphber", Imported::Fuzzy},
@@ -1451,13 +1457,9 @@ TEST(KrlcCliCatalogue, OddStringsComeBackThroughTheCatalogues)
         SCOPED_TRACE("files " + std::to_string(set) + ", from \"" + odds.front().name + "\"");
         const auto key = [](std::size_t number) { return "0E01:" + std::to_string(number); };
         game::StringFile english{{{0x0E01, {}}}}, russian{{{0x0E01, {}}}};
-        std::string reported;
         for (std::size_t i = 0; i < odds.size(); ++i) {
             english.blocks[0].strings.push_back(odds[i].english);
             russian.blocks[0].strings.push_back(odds[i].russian);
-            if (odds[i].imported == Imported::Reported)
-                reported += "krlc-cli: string " + key(i) +
-                            " is empty in 'RU.PAK', and a catalogue has no empty translation; left untranslated\n";
         }
         Folder folder;
         for (const auto& [name, file] : {std::pair{"EN.PAK", &english}, std::pair{"RU.PAK", &russian}}) {
@@ -1473,10 +1475,10 @@ TEST(KrlcCliCatalogue, OddStringsComeBackThroughTheCatalogues)
         ASSERT_EQ(english2.status, 0) << english2.Describe() << english2.errors;
         EXPECT_EQ(StringsOfPak(folder, "EN2.PAK"), english.blocks[0].strings);
 
-        // The imported catalogue: every translation in it, only empty Russian strings named.
+        // The imported catalogue: every translation in it, an empty one too, nothing named.
         const Result imported = folder.Run({"po-import", "-o", "ru.po", "EN.PAK", "RU.PAK"});
-        EXPECT_EQ(imported.status, reported.empty() ? 0 : 1) << imported.Describe();
-        EXPECT_EQ(imported.errors, reported);
+        EXPECT_EQ(imported.status, 0) << imported.Describe();
+        EXPECT_EQ(imported.errors, "");
         for (const char* name : {"strings.pot", "ru.po"})
             if (const std::optional<Result> checked = GettextCheck(folder, name)) {
                 EXPECT_EQ(checked->status, 0) << name << ": " << checked->errors;
@@ -1527,7 +1529,67 @@ TEST(KrlcCliCatalogue, OddStringsComeBackThroughTheCatalogues)
     }
 }
 
-// What pack --po refuses in a catalogue, check --po finds at the same place in
+// Bytes of a Russian file that the game shows as '?' come back through the
+// catalogue as through a dump: a Windows-1251 letter, which the Cyrillic text
+// cannot carry, written \xHH; a letter without a code as itself. pack --po
+// packs them as pack does, with pack's warnings, exit 1; check --po names them.
+TEST(KrlcCliCatalogue, BytesTheGameShowsAsQuestionMarksComeBackAsPackPacksThem)
+{
+    const std::vector<std::pair<std::string, std::string>> strings = {
+        {"Hello", "Z\xE0Z"},               // 'а' as the byte, where 'Z' is its code
+        {"ABC", "\xC0\xC1\xC2"},           // 'АБВ', which recoding would make 'ABC'
+        {"Yes", "\xC9\xA8\xAB"},           // 'ЙЁ«': no code at all
+        {"\\mThe end", "\\\xEDjnmev"},   // a letter after a backslash
+        {"\\x12 and \\", "\\x12 h \\"}, // text that looks like an escape
+        {"Plain", "Mphber"},
+    };
+    game::StringFile english{{{0x0001, {}}}}, russian{{{0x0001, {}}}};
+    for (const auto& [en, ru] : strings) {
+        english.blocks[0].strings.push_back(en);
+        russian.blocks[0].strings.push_back(ru);
+    }
+    Folder folder;
+    folder.Write("EN.PAK", game::WriteStringFile(english).bytes);
+    folder.Write("RU.PAK", game::WriteStringFile(russian).bytes);
+    // The warnings' words, without their places.
+    const auto warnings = [](const std::string& errors) {
+        std::vector<std::string> words;
+        std::istringstream lines(errors);
+        for (std::string line; std::getline(lines, line);)
+            if (const std::size_t at = line.find(": warning: "); at != std::string::npos)
+                words.push_back(line.substr(at + 11));
+        return words;
+    };
+
+    ASSERT_EQ(folder.Run({"unpack", "-e", "utf-8", "-o", "ru.txt", "RU.PAK"}).status, 0);
+    const Result packed = folder.Run({"pack", "-e", "utf-8", "-o", "RU2.PAK", "ru.txt"});
+    EXPECT_EQ(packed.status, 1) << packed.errors;
+    EXPECT_EQ(StringsOfPak(folder, "RU2.PAK"), russian.blocks[0].strings);
+
+    const Result imported = folder.Run({"po-import", "-o", "ru.po", "EN.PAK", "RU.PAK"});
+    EXPECT_EQ(imported.status, 0) << imported.errors;
+    EXPECT_EQ(imported.errors, "");
+    const std::string catalogue = folder.Read("ru.po");
+    for (const char* msgstr : {"msgstr \"а\\\\xE0а\"", "msgstr \"\\\\xC0\\\\xC1\\\\xC2\"", "msgstr \"ЙЁ«\"",
+                               "msgstr \"\\\\\\\\\\\\xEDконец\"", "msgstr \"\\\\\\\\x12 и \\\\\""})
+        EXPECT_NE(catalogue.find(msgstr), std::string::npos) << msgstr << " in\n" << catalogue;
+    const Result built = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU3.PAK"});
+    EXPECT_EQ(built.status, 1) << built.errors;
+    EXPECT_EQ(StringsOfPak(folder, "RU3.PAK"), russian.blocks[0].strings);
+    EXPECT_EQ(warnings(built.errors), warnings(packed.errors));
+    EXPECT_EQ(warnings(built.errors).size(), 8u) << built.errors;
+    EXPECT_NE(built.errors.find("krlc-cli: ru.po:"), std::string::npos);
+    EXPECT_TRUE(built.errors.ends_with("ru.po: 6 translated, 0 fuzzy, 0 untranslated strings\n")) << built.errors;
+
+    // check --po names each of them, in pack's words.
+    const Result checked = folder.Run({"check", "--po", "ru.po"});
+    EXPECT_EQ(checked.status, 1);
+    for (const std::string& words : warnings(packed.errors))
+        EXPECT_NE(checked.output.find(words), std::string::npos) << words << " in\n" << checked.output;
+}
+
+// What pack --po refuses in a catalogue, or packs with a warning that the game
+// shows it as '?', check --po finds at the same place in
 // the same words, with a kind; with -f pack refuses less. Only that the English
 // file lacks a string is pack's alone: check reads no English file.
 TEST(KrlcCliCatalogue, CheckFindsEveryFaultPackRefuses)
@@ -1572,10 +1634,13 @@ TEST(KrlcCliCatalogue, CheckFindsEveryFaultPackRefuses)
                 line.find("the English file has no string 0001:9") != std::string::npos)
                 continue;
             ASSERT_TRUE(line.starts_with("krlc-cli: ")) << line;
-            EXPECT_TRUE(findings.contains(line.substr(10))) << line << "\nnot found by check --po:\n" << checked.output;
+            std::string said = line.substr(10);
+            if (const std::size_t warning = said.find(": warning: "); warning != std::string::npos)
+                said.erase(warning + 2, 9); // what pack packs with a warning, as from a dump
+            EXPECT_TRUE(findings.contains(said)) << line << "\nnot found by check --po:\n" << checked.output;
             ++count;
         }
-        // Ё (not with -f), '|', '✓', \н, @GS8О, too long, a second 0E01:0, 0E01-1, no msgctxt.
+        // Ё (a warning, not with -f), '|', '✓', \н, @GS8О, too long, a second 0E01:0, 0E01-1, no msgctxt.
         EXPECT_EQ(count, fold ? 8u : 9u) << packed.errors;
     }
 }
@@ -1640,14 +1705,14 @@ const ProgramCase CatalogueCases[] = {
      .placed = {"po-faults.po:faults.po", "po-en.pak:EN.PAK", "earlier.pak:RU.PAK"},
      .status = 2,
      .standardError =
-         "krlc-cli: faults.po:6:19: 'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; "
+         "krlc-cli: faults.po:6:19: warning: 'Ё' (byte 0xA8) has no code in the Latin coding; the game shows '?'; "
          "--fold writes 'Е'\n"
          "krlc-cli: faults.po:10:21: 'н' (byte 0xED) would change the game's markup: recoded, the game reads the "
          "code '\\m'\n"
          "krlc-cli: faults.po:14:17: '\u2713' (U+2713) is not in Windows-1251 and not drawn by the game\n"
          "krlc-cli: faults.po:16:1: the English file has no string 0001:9\n"
          "krlc-cli: faults.po:21:1: an entry without msgctxt: it names no string of the game\n"
-         "krlc-cli: nothing was written to 'RU.PAK' (5 faults)\n",
+         "krlc-cli: nothing was written to 'RU.PAK' (4 faults)\n",
      .files = {{"RU.PAK", "@earlier.pak"}}},
     {.name = "CheckFindsWhatTheGameGetsWrong",
      .arguments = {"check", "--po", "check.po"},

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -329,6 +332,86 @@ TEST_F(Gettext, WeRefuseWhatMsgfmtRefusesOnItsLine)
         const std::string where = "in.po:" + std::to_string(c.theirs) + ":";
         EXPECT_EQ(theirs.errors.rfind(where, 0), 0u) << theirs.errors;
     }
+}
+
+// An empty translation is an empty msgstr with the translator's comment
+// "translated as empty": msgmerge, msgcat and an editor's save keep it (they
+// drop a flag they do not know), a translator can write it by hand, and
+// msgfmt --check takes the entry as it is.
+TEST_F(Gettext, TheMarkOfAnEmptyTranslationSurvivesTheTools)
+{
+    const std::string mark = "translated as empty";
+    PoFile translated, untranslated;
+    translated.entries.push_back(Entry("", FullHeader));
+    untranslated.entries.push_back(Entry("", FullHeader));
+    for (const auto& [key, english, russian] : {std::tuple("0001:0", "a ", ""), std::tuple("0001:1", "the ", ""),
+                                                std::tuple("0001:2", "Yes", "\xD0\x94\xD0\xB0")}) {
+        PoEntry entry = Entry(english, russian);
+        entry.context = PoString{key, {}, {}};
+        entry.extractedComments = {"general messages"};
+        untranslated.entries.push_back(entry);
+        if (std::string_view(key) == "0001:0")
+            entry.translatorComments = {mark}; // as po-import writes it
+        translated.entries.push_back(entry);
+    }
+    Write("strings.pot", WritePo(untranslated));
+    Write("ru.po", WritePo(translated));
+    // By hand, as Poedit writes what its comment box holds: "# " and the line.
+    std::string byHand = WritePo(untranslated);
+    byHand.insert(byHand.find("#. general messages\nmsgctxt \"0001:1\""), "# " + mark + "\n");
+    Write("by-hand.po", byHand);
+
+    const auto marked = [&](const std::string& name) {
+        const PoReadResult read = ReadPo(Slurp(folder_ / name));
+        EXPECT_FALSE(read.error) << name << ": " << read.error->message;
+        std::set<std::string> keys;
+        for (const PoEntry& entry : read.file.entries)
+            if (entry.context && entry.translation.text.empty() && !entry.Fuzzy() &&
+                std::find(entry.translatorComments.begin(), entry.translatorComments.end(), mark) !=
+                    entry.translatorComments.end())
+                keys.insert(entry.context->text);
+        return keys;
+    };
+    for (const auto& [name, key] : {std::pair("ru.po", "0001:0"), std::pair("by-hand.po", "0001:1")}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Run({"msgmerge", "--quiet", "-o", "merged.po", name, "strings.pot"}).status, 0);
+        ASSERT_EQ(Run({"msgcat", "-o", "joined.po", "merged.po"}).status, 0);
+        // An editor's save: the header's revision rewritten, the strings no longer wrapped.
+        std::string saved = Slurp(folder_ / "joined.po");
+        const std::size_t revision = saved.find("PO-Revision-Date: ");
+        ASSERT_NE(revision, std::string::npos);
+        saved.replace(revision, saved.find("\\n", revision) - revision, "PO-Revision-Date: 2026-12-18 01:00+0300");
+        Write("edited.po", saved);
+        ASSERT_EQ(Run({"msgcat", "--no-wrap", "-o", "saved.po", "edited.po"}).status, 0);
+        for (const char* step : {name, "merged.po", "joined.po", "saved.po"}) {
+            EXPECT_EQ(marked(step), std::set<std::string>{key}) << step;
+            const SubprocessResult checked = Run({"msgfmt", "--check", "-o", "out.mo", step});
+            EXPECT_EQ(checked.status, 0) << step;
+            EXPECT_EQ(checked.errors, "") << step;
+        }
+    }
+
+    // A flag would not do: msgcat drops one it does not know.
+    std::string flagged = WritePo(untranslated);
+    flagged.insert(flagged.find("#. general messages\nmsgctxt \"0001:0\""), "#, translated-as-empty\n");
+    Write("flag.po", flagged);
+    ASSERT_EQ(Run({"msgcat", "-o", "flag-joined.po", "flag.po"}).status, 0);
+    EXPECT_EQ(Slurp(folder_ / "flag-joined.po").find("translated-as-empty"), std::string::npos);
+}
+
+// A catalogue that msgconv made in Windows-1251 is named by its charset,
+// with the way back; msgconv's way back gives a file we read.
+TEST_F(Gettext, ACatalogueMsgconvMadeInAnotherCharsetIsNamed)
+{
+    Write("ru.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgctxt \"0001:0\"\nmsgid \"Hello\"\nmsgstr \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"\n");
+    ASSERT_EQ(Run({"msgconv", "-t", "CP1251", "-o", "cp1251.po", "ru.po"}).status, 0);
+    const PoReadResult read = ReadPo(Slurp(folder_ / "cp1251.po"));
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->message, "the header's charset is \"CP1251\"; this program reads and writes UTF-8 only: "
+                                   "convert the catalogue with 'msgconv -t UTF-8'");
+    ASSERT_EQ(Run({"msgconv", "-t", "UTF-8", "-o", "back.po", "cp1251.po"}).status, 0);
+    EXPECT_FALSE(ReadPo(Slurp(folder_ / "back.po")).error);
 }
 
 // Where we refuse on purpose what gettext takes: a game string never has

@@ -191,6 +191,45 @@ TEST(PoReader, PluralFormsAreRefusedWithAReason)
     EXPECT_NE(read.error->message.find("plural"), std::string::npos);
 }
 
+// A catalogue that msgconv made in another charset is named by its charset,
+// at its place, with the way back to UTF-8: also where its bytes are not
+// UTF-8, which the reader meets before it has read the header.
+TEST(PoReader, NamesTheCharsetOfACatalogueInAnother)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        TextPosition where;
+        std::string charset;
+    };
+    const std::string header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=CP1251\\n\"\n\n";
+    const std::vector<Case> cases = {
+        {"Windows-1251 bytes in a translation", header + "msgid \"a\"\nmsgstr \"\xE4\xE0\"\n", {3, 36}, "\"CP1251\""},
+        {"Windows-1251 bytes before the charset",
+         "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: \xD1\xF2\xF0\xEE\xEA\xE8\\n\"\n"
+         "\"Content-Type: text/plain; charset=windows-1251\\n\"\n",
+         {4, 36}, "\"windows-1251\""},
+        {"only ASCII after a header in another charset",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n", {2, 43}, "\"ISO-8859-1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PoReadResult read = ReadPo(c.text);
+        ASSERT_TRUE(read.error);
+        EXPECT_EQ(read.error->where, c.where) << read.error->where.line << ":" << read.error->where.column;
+        EXPECT_EQ(read.error->message, "the header's charset is " + c.charset +
+                                           "; this program reads and writes UTF-8 only: convert the catalogue "
+                                           "with 'msgconv -t UTF-8'");
+    }
+    // Without a charset, or one that says UTF-8, such bytes are what they are.
+    for (const char* charset : {"", "; charset=UTF-8"}) {
+        const PoReadResult read = ReadPo(std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain") + charset +
+                                         "\\n\"\n\nmsgid \"a\"\nmsgstr \"\xE4\"\n");
+        ASSERT_TRUE(read.error);
+        EXPECT_EQ(read.error->message, "the text is not UTF-8");
+    }
+}
+
 TEST(PoReader, TakesTheCharsetsOfATemplateAndOfUtf8)
 {
     for (const char* charset : {"UTF-8", "utf-8", "CHARSET", "ASCII"}) {

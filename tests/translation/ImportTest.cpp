@@ -1,5 +1,6 @@
 // po-import: the entries it makes.
 #include "translation/Import.h"
+#include "translation/TranslationCoding.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,13 @@ TEST(ImportedEntries, KeepEveryTranslationAndWhatGettextWouldRefuseFuzzy)
         {"equal: untranslated", "Hello", "Hello", true, ""},
         {"both empty: no entry", "", "", false},
         {"an empty English keeps its translation", "", "EnaZbkemn", true, "Добавлено"},
-        {"an empty Russian: untranslated", "Hello", "", true, ""},
+        {"an empty Russian: translated as empty", "a ", "", true, "", {"translated as empty"}},
+        // What the Cyrillic text cannot carry is written \xHH, as unpack writes it.
+        {"a Windows-1251 letter the game shows as '?'", "ZaZ", "Z\xE0Z", true, "а\\xE0а"},
+        {"Windows-1251 capitals", "ABC", "\xC0\xC1\xC2", true, "\\xC0\\xC1\\xC2"},
+        {"a letter after a backslash", "\\m", "\\\xED", true, "\\\\\\xED"},
+        {"text that reads as an escape", "A", "\\x12\xE0", true, "\\\\x12\\xE0"},
+        {"letters without a code are themselves", "Yo", "\xC9\xA8\xAB", true, "ЙЁ«"},
         {"line breaks at both ends in both", "\nHello\n", "\n\nMphber\n", true, "\n\nПривет\n"},
         {"a line break the English lacks", "Hello", "\nMphber", true, "\nПривет",
          {"the translation begins with a line break and the English does not", fuzzyNote}},
@@ -45,7 +52,8 @@ TEST(ImportedEntries, KeepEveryTranslationAndWhatGettextWouldRefuseFuzzy)
         EXPECT_EQ(entry->id.text, c.english);
         EXPECT_EQ(entry->translation.text, c.translation);
         EXPECT_EQ(entry->translatorComments, c.comments);
-        EXPECT_EQ(entry->Fuzzy(), !c.comments.empty());
+        EXPECT_EQ(entry->Fuzzy(), !c.comments.empty() && c.comments.back() == fuzzyNote);
+        EXPECT_EQ(TranslatedAsEmpty(*entry), c.russian.empty() && !c.english.empty());
     }
 }
 

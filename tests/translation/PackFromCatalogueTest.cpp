@@ -35,7 +35,7 @@ TEST(PackedTranslations, RefuseWhatCodeTranslationAndNameEntriesFind)
     std::vector<std::pair<text::TextPosition, std::string>> faults;
     for (const CatalogueFinding& fault : packed.faults)
         faults.emplace_back(fault.where, fault.message);
-    EXPECT_EQ(faults.size(), 4u);
+    EXPECT_EQ(faults.size(), 3u); // 'Ё' is packed as it is, with a warning, as pack packs it
     EXPECT_EQ(faults, expected);
     EXPECT_EQ(packed.pak, "");
 
@@ -52,6 +52,43 @@ TEST(PackedTranslations, RefuseWhatCodeTranslationAndNameEntriesFind)
     ASSERT_FALSE(back.error) << back.error->message;
     ASSERT_EQ(back.file.blocks.size(), 1u);
     EXPECT_EQ(back.file.blocks[0].strings, (std::vector<std::string>{"EnaZbkemn", "Mphber", "MnjZ"}));
+}
+
+// An empty msgstr is a translation only with the translator's comment that
+// says so, and only when the entry is not fuzzy; a translator may write the
+// comment by hand, in any case.
+TEST(PackedTranslations, AnEntryMarkedTranslatedAsEmptyPacksAnEmptyString)
+{
+    struct Case {
+        const char* name;
+        std::string comments; // before the entry
+        bool empty;           // packed as an empty string; else the English stays
+    };
+    const Case cases[] = {
+        {"po-import's mark", "# translated as empty\n", true},
+        {"written by hand", "#   Translated as EMPTY  \n", true},
+        {"among other comments", "# an article\n# translated as empty\n", true},
+        {"no mark", "", false},
+        {"another comment", "# translated as empty, maybe\n", false},
+        {"an extracted comment", "#. translated as empty\n", false},
+        {"fuzzy", "# translated as empty\n#, fuzzy\n", false},
+    };
+    game::StringFile english;
+    english.blocks.push_back({0x0001, {"a ", "Hello"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const po::PoReadResult read = po::ReadPo(c.comments + "msgctxt \"0001:0\"\nmsgid \"a \"\nmsgstr \"\"\n\n"
+                                                 "msgctxt \"0001:1\"\nmsgid \"Hello\"\nmsgstr \"Привет\"\n");
+        ASSERT_FALSE(read.error) << read.error->message;
+        const PackedTranslation packed = PackTranslation(english, read.file, false);
+        ASSERT_TRUE(packed.faults.empty()) << packed.faults[0].message;
+        EXPECT_TRUE(packed.warnings.empty());
+        EXPECT_EQ(packed.translated, c.empty ? 2u : 1u);
+        EXPECT_EQ(packed.untranslated + packed.fuzzy, c.empty ? 0u : 1u);
+        const game::StringFileReadResult back = game::ReadStringFile(packed.pak);
+        ASSERT_FALSE(back.error) << back.error->message;
+        EXPECT_EQ(back.file.blocks[0].strings, (std::vector<std::string>{c.empty ? "" : "a ", "Mphber"}));
+    }
 }
 
 } // namespace

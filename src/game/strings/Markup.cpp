@@ -183,7 +183,10 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
     // A code the recoded text has that the Cyrillic one did not: some letter
     // became part of it. The first recoded byte in it is the culprit.
     for (const MarkupPiece& piece : after) {
-        if (std::find(before.begin(), before.end(), piece) != before.end())
+        // Both in text order: a search, not a walk, so that a text of many codes costs its length.
+        const auto same = std::lower_bound(before.begin(), before.end(), piece.offset,
+                                           [](const MarkupPiece& p, std::size_t at) { return p.offset < at; });
+        if (same != before.end() && *same == piece)
             continue;
         std::size_t culprit = piece.offset;
         for (std::size_t i = piece.offset; i < piece.offset + piece.length; ++i)

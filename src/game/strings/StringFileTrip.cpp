@@ -16,45 +16,6 @@ void SortByPlace(std::vector<TripFinding>& findings)
                      [](const TripFinding& a, const TripFinding& b) { return a.where < b.where; });
 }
 
-// The bytes of a game string that its Cyrillic text cannot carry: a
-// Windows-1251 letter outside the markup (pack would recode it into a Latin
-// one) and a byte above 0x7F inside a code (the check refuses it from a
-// translator: `\н` would read as `\m`). The dump writes them \xHH and pack
-// keeps them. Every other byte comes back: the codings are each other's
-// inverse, and the Cyrillic text has the markup of the game's string, since
-// recoding to Cyrillic gives no capital or digit that could join a code.
-std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
-{
-    std::vector<std::uint32_t> kept;
-    if (std::none_of(latin.begin(), latin.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
-        return kept;
-    std::vector<bool> inCode(latin.size(), false);
-    for (const MarkupPiece& piece : FindMarkup(latin))
-        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
-    for (std::size_t i = 0; i < latin.size(); ++i) {
-        const auto byte = std::uint8_t(latin[i]);
-        if (byte >= 0x80 && (inCode[i] || RecodeChar(RecodeDirection::CyrillicToLatin, byte) != byte))
-            kept.push_back(std::uint32_t(i));
-    }
-    return kept;
-}
-
-// A byte written \xHH from 0x80 up goes into the file as it is, where the
-// game's font has no glyph for it, or, after a backslash, no code.
-void WarnOfKeptBytes(std::string_view string, const DumpStringSource& source, std::vector<TripFinding>& warnings)
-{
-    std::vector<bool> inCode(string.size(), false);
-    for (const MarkupPiece& piece : FindMarkup(string))
-        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
-    for (const std::uint32_t index : source.keptBytes) {
-        const auto byte = std::uint8_t(string[index]);
-        if (byte < 0x80)
-            continue;
-        warnings.push_back({source.PositionOf(index), TripProblem::KeptByte, DescribeKeptByte(byte, inCode[index]),
-                            byte});
-    }
-}
-
 // Where a finding of the writer lies in the dump it was read from.
 text::TextPosition Place(const DumpReadResult& read, const StringFileLocation& where)
 {
@@ -72,6 +33,50 @@ std::string DescribeKeptByte(std::uint8_t byte, bool inCode)
 {
     const char* shown = inCode ? "after the backslash, no code the game knows" : "the game would show '?'";
     return text::HexEscape(byte) + " packs byte " + text::HexByte(byte) + " as it is: " + shown;
+}
+
+// Every other byte comes back from the Cyrillic text: the codings are each
+// other's inverse, and the Cyrillic text has the markup of the game's string,
+// since recoding to Cyrillic gives no capital or digit that could join a code.
+std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
+{
+    std::vector<std::uint32_t> kept;
+    if (std::none_of(latin.begin(), latin.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
+        return kept;
+    std::vector<bool> inCode(latin.size(), false);
+    for (const MarkupPiece& piece : FindMarkup(latin))
+        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
+    for (std::size_t i = 0; i < latin.size(); ++i) {
+        const auto byte = std::uint8_t(latin[i]);
+        if (byte >= 0x80 && (inCode[i] || RecodeChar(RecodeDirection::CyrillicToLatin, byte) != byte))
+            kept.push_back(std::uint32_t(i));
+    }
+    return kept;
+}
+
+std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std::span<const std::uint32_t> kept)
+{
+    std::vector<StringPackFinding> found;
+    for (LatinCodingFinding& finding : CheckLatinCoding(cyrillic, kept)) {
+        const bool broken = finding.problem == LatinCodingProblem::BrokenMarkup;
+        found.push_back({finding.index, broken ? TripProblem::BrokenMarkup : TripProblem::NoCode,
+                         std::move(finding.message), finding.byte, std::move(finding.markup)});
+    }
+    if (std::none_of(kept.begin(), kept.end(), [&](std::uint32_t i) { return std::uint8_t(cyrillic[i]) >= 0x80; }))
+        return found;
+    // A byte written \xHH from 0x80 up goes into the file as it is, where the
+    // game's font has no glyph for it, or, after a backslash, no code.
+    std::vector<bool> inCode(cyrillic.size(), false);
+    for (const MarkupPiece& piece : FindMarkup(cyrillic))
+        std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
+    for (const std::uint32_t index : kept) {
+        const auto byte = std::uint8_t(cyrillic[index]);
+        if (byte >= 0x80)
+            found.push_back({index, TripProblem::KeptByte, DescribeKeptByte(byte, inCode[index]), byte});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const StringPackFinding& a, const StringPackFinding& b) { return a.index < b.index; });
+    return found;
 }
 
 UnpackResult UnpackStringFile(std::string_view pak, bool recode)
@@ -152,15 +157,10 @@ PackResult PackStringFile(std::string_view dump, bool recode)
             for (std::size_t s = 0; s < strings.size(); ++s) {
                 const DumpStringSource& source = read.sources[b][s];
                 // The game shows '?' for a byte without a code; it can still be written.
-                for (LatinCodingFinding& finding : CheckLatinCoding(strings[s], source.keptBytes)) {
-                    const bool broken = finding.problem == LatinCodingProblem::BrokenMarkup;
-                    (broken ? result.faults : result.warnings)
-                        .push_back({source.PositionOf(finding.index),
-                                    broken ? TripProblem::BrokenMarkup : TripProblem::NoCode,
-                                    std::move(finding.message), finding.byte, std::move(finding.markup)});
-                }
-                if (!source.keptBytes.empty())
-                    WarnOfKeptBytes(strings[s], source, result.warnings);
+                for (StringPackFinding& finding : CheckStringToPack(strings[s], source.keptBytes))
+                    (finding.problem == TripProblem::BrokenMarkup ? result.faults : result.warnings)
+                        .push_back({source.PositionOf(finding.index), finding.problem, std::move(finding.message),
+                                    finding.byte, std::move(finding.code)});
                 RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, strings[s], source.keptBytes);
             }
         }

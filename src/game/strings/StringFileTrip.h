@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,27 @@ struct TripFinding {
 // What pack says of a byte from 0x80 up written \xHH in a recoded dump, which
 // it keeps as it is: `inCode`, it follows a backslash of the game's markup.
 std::string DescribeKeptByte(std::uint8_t byte, bool inCode);
+
+// The bytes of a game string (in the Latin coding) that its Cyrillic text
+// cannot carry, ascending: a Windows-1251 letter outside the markup, which
+// packing would recode, and a byte above 0x7F inside a code. A recoded text
+// writes them \xHH and packing keeps them as they are.
+std::vector<std::uint32_t> BytesToKeep(std::string_view latin);
+
+// What packing finds in one Cyrillic string before recoding it, its bytes at
+// `kept` (ascending) staying as they are, at byte indexes in string order: a
+// letter that would change the markup (BrokenMarkup, a fault), a letter the
+// Latin coding has no code for (NoCode) and a byte from 0x80 up that is kept
+// (KeptByte), both packed as they are with a warning: the game shows '?'.
+// The one rule for a dump's strings and a catalogue's translations.
+struct StringPackFinding {
+    std::size_t index;
+    TripProblem problem;
+    std::string message;
+    std::uint8_t byte;
+    std::string code = {}; // BrokenMarkup: the code as the game would read it
+};
+std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std::span<const std::uint32_t> kept);
 
 struct UnpackResult {
     std::string dump; // empty when there is an error
