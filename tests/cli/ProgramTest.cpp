@@ -1672,7 +1672,9 @@ TEST(KrlcCliCatalogue, AFaultInEveryLetterOfALongTranslationIsPlacedInOnePass)
     const Result packed = folder.Run({"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"});
     EXPECT_EQ(packed.status, 2) << packed.Describe();
     EXPECT_EQ(std::count(packed.errors.begin(), packed.errors.end(), '\n'), std::ptrdiff_t(Letters + 2));
-    EXPECT_TRUE(packed.errors.find("krlc-cli: ru.po:6:" + std::to_string(8 + Letters) + fault) != std::string::npos)
+    // pack's words: a warning a letter, and the string too long for the game refused.
+    EXPECT_TRUE(packed.errors.find("krlc-cli: ru.po:6:" + std::to_string(8 + Letters) + ": warning" + fault) !=
+                std::string::npos)
         << packed.errors.substr(packed.errors.size() - 600);
     EXPECT_FALSE(fs::exists(folder.Path("RU.PAK")));
 }
