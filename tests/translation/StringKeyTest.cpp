@@ -1,4 +1,4 @@
-// The catalogue's names for strings; the commands themselves are run in ProgramTest.
+// The catalogue's names for strings; the commands themselves are run in tests/cli/CatalogueCommandsTest.cpp.
 #include "translation/StringKey.h"
 
 #include <gtest/gtest.h>

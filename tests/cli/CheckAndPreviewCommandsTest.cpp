@@ -1,0 +1,106 @@
+// krlc-cli run from outside: check --font and preview: texts laid out in the game's fonts.
+#include "ProgramSupport.h"
+
+namespace krlc::program_test {
+namespace {
+
+// The width and height in a PNG's header.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const std::string& png)
+{
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return {0, 0};
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    return {u32(16), u32(20)};
+}
+
+TEST(KrlcCliGameFont, CheckFindsWordsTooWideAndCodesWithoutGlyph)
+{
+    Folder folder;
+    // Records for the codes below '`' only: capitals and digits, no small
+    // Latin letters. 'я' is coded '`'; 34 letters of 5 pixels are 170 wide,
+    // more than the conversation's 160.
+    folder.Write("FONT.SYS", TestFont(0x60));
+    const std::string text = test::Cp1251("ТИХО, я ИДУ.\r\nДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\r\n");
+    folder.Write("cp1251.txt", text);
+    folder.Write("utf8.txt", test::Utf8(text));
+    const std::string findings =
+        ":1:7: no-glyph: 'я' (byte 0xFF), coded '`', has no glyph in the font; the game draws nothing\n"
+        ":2:1: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, more than a line of the "
+        "conversation (160); the game cuts it\n";
+
+    const Result cp1251 = folder.Run({"check", "--font", "FONT.SYS", "--area", "conversation", "cp1251.txt"});
+    EXPECT_EQ(cp1251.status, 1) << cp1251.Describe();
+    EXPECT_EQ(cp1251.output, "cp1251.txt" + findings.substr(0, findings.find('\n') + 1) + "cp1251.txt" +
+                                 findings.substr(findings.find('\n') + 1));
+    const Result utf8 =
+        folder.Run({"check", "--font", "FONT.SYS", "--area", "conversation", "-e", "utf-8", "utf8.txt"});
+    EXPECT_EQ(utf8.output, "utf8.txt" + findings.substr(0, findings.find('\n') + 1) + "utf8.txt" +
+                               findings.substr(findings.find('\n') + 1));
+
+    // The text as the game gets it: a byte outside 0x20-0x7A is drawn as '?'.
+    const Result raw = folder.Run({"check", "--font", "FONT.SYS", "--raw"}, RunOptions{.input = "OK\tOK\n"});
+    EXPECT_EQ(raw.status, 1) << raw.Describe();
+    EXPECT_EQ(raw.output, "<stdin>:1:3: no-glyph: tab (byte 0x09) is drawn as '?' by the game\n");
+}
+
+// With the game's font, each translation is laid out as the game lays out
+// its string, and a word too wide is placed in the PO file: the second line
+// of the translation, whose first character stands on line 8 of the file.
+TEST(KrlcCliGameFont, CheckOfACatalogueLaysOutEachTranslation)
+{
+    Folder folder;
+    folder.Write("FONT.SYS", TestFont(0x60));
+    folder.Write("ru.po", "msgid \"\"\n"
+                          "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\n"
+                          "msgctxt \"0E01:0\"\n"
+                          "msgid \"Hello, @GS8.\\nA long word.\"\n"
+                          "msgstr \"\"\n"
+                          "\"ПРИВЕТ, @GS8.\\n\"\n"
+                          "\"ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\"\n");
+    const Result checked = folder.Run({"check", "--po", "ru.po", "--font", "FONT.SYS", "--area", "conversation"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe();
+    EXPECT_EQ(checked.output, "ru.po:8:2: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, "
+                              "more than a line of the conversation (160); the game cuts it\n");
+    EXPECT_EQ(checked.errors, "1 finding in 1 file\n");
+}
+
+TEST(KrlcCliGameFont, PreviewDrawsEveryLineIntoAPng)
+{
+    Folder folder;
+    folder.Write("FONT.SYS", TestFont());
+    folder.Write("text.txt", test::Cp1251("Привет\r\n\\mдалее\n"));
+
+    const Result drawn = folder.Run({"preview", "--font", "FONT.SYS", "text.txt"});
+    EXPECT_EQ(drawn.status, 0) << drawn.Describe();
+    // Two rows of 6 pixels and a margin of 4 all round, at scale 3; as wide as
+    // the scroll's edge (4 + 290) and the margin after it.
+    EXPECT_EQ(PngSize(folder.Read("text.txt.png")), (std::pair<std::uint32_t, std::uint32_t>{3 * 299, 3 * 20}));
+
+    const Result piped = folder.Run({"preview", "--font", "FONT.SYS", "--scale", "1", "--area", "none", "-o", "-"},
+                                    RunOptions{.input = "one\ntwo\nthree\n"});
+    EXPECT_EQ(piped.status, 0) << piped.Describe();
+    EXPECT_EQ(PngSize(piped.output).second, 4 + 3 * 6 + 4u);
+}
+
+TEST(KrlcCliGameFont, AFontThatCannotBeReadIsRefused)
+{
+    Folder folder;
+    folder.Write("short.sys", "\x01\x00\x06");
+    folder.Write("text.txt", "text\n");
+    for (const char* command : {"check", "preview"}) {
+        const Result result = folder.Run({command, "--font", "short.sys", "text.txt"});
+        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_EQ(result.errors.rfind("krlc-cli: cannot use 'short.sys' as the game's font: ", 0), 0u)
+            << result.errors;
+        EXPECT_FALSE(folder.Exists("text.txt.png"));
+    }
+    const Result noFont = folder.Run({"preview", "text.txt"});
+    EXPECT_EQ(noFont.errors, "krlc-cli: preview needs --font FONT, the game's font file (see 'krlc-cli preview --help')\n");
+}
+
+} // namespace
+} // namespace krlc::program_test
