@@ -28,6 +28,16 @@ trap cleanup EXIT
 say() { echo "packaging: $*"; }
 fail() { echo "packaging: FAILED: $*" >&2; exit 1; }
 
+# Waits until $1 (1 unless given) of krlc.exe's windows show: the programs
+# are then surely running.
+wait_for_window() {
+    for _ in $(seq 600); do
+        [ "$(xdotool search --onlyvisible --name 'Конвертер' 2>/dev/null | wc -l)" -ge "${1:-1}" ] && return 0
+        sleep 0.1
+    done
+    fail "krlc.exe's window did not appear"
+}
+
 # Warnings of lintian that cannot apply to this package, each with its reason
 # in the README's packaging section; none so far.
 lintian_accepted=""
@@ -173,7 +183,7 @@ check_windows() {
     local setup=$build/krlc-${version}-setup.exe
     [ -f "$setup" ] || fail "no $setup"
     chmod +x "$setup"
-    make --no-print-directory deps PACKAGES="wine wine64 xvfb xauth binutils"
+    make --no-print-directory deps PACKAGES="wine wine64 xvfb xauth binutils xdotool"
     # One X display for every step, since the uninstaller goes on after the
     # program started for it has returned.
     xvfb-run -a bash "$0" setup "$(realpath "$setup")" "$version" "$work/zip-files"
@@ -240,7 +250,7 @@ check_setup() {
     say "the uninstaller while krlc.exe runs"
     wine "$folder/krlc.exe" &
     local window=$!
-    sleep 3
+    wait_for_window
     local status=0
     # _?= runs it where it is and waits: the exit code is its own.
     wine "$folder/uninstall.exe" /S "_?=$folder_windows" || status=$?
@@ -387,7 +397,7 @@ check_setup_portable_running() {
     cp -r "$1" "$portable"
     wine "$portable/krlc.exe" &
     local window=$!
-    sleep 3
+    wait_for_window
     local status=0
     wine "$setup" /S || status=$?
     [ "$status" = 0 ] || fail "the setup with the zip's krlc.exe running elsewhere ended with $status"
@@ -395,7 +405,7 @@ check_setup_portable_running() {
     wine "$setup" /S || fail "the setup failed"
     wine "$folder/krlc.exe" &
     local installed_window=$!
-    sleep 3
+    wait_for_window 2
     status=0
     wine "$setup" /S || status=$?
     [ "$status" = 2 ] || fail "the setup with the installed krlc.exe running ended with $status, not 2"
