@@ -37,8 +37,10 @@ CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
         });
         if (fold)
             placed = Folded(placed);
+        // The findings come in the order of the text: each placed on from the one before.
+        po::PlaceFinder findingPlaces(translation);
         for (const game::StringPackFinding& finding : findings) {
-            const text::TextPosition where = translation.PlaceOf(placed.utf8Offsets[finding.index]);
+            const text::TextPosition where = findingPlaces.PlaceOf(placed.utf8Offsets[finding.index]);
             switch (finding.problem) {
             case game::TripProblem::BrokenMarkup:
                 coded.faults.push_back({where,
