@@ -27,7 +27,7 @@ bool GameViewController::Open()
     return true;
 }
 
-bool GameViewController::ChooseFont()
+bool GameViewController::ChooseAnotherFont()
 {
     const std::optional<files::Path> chosen = chooser.ChooseGameFontFile();
     if (!chosen)

@@ -53,7 +53,8 @@ public:
     // Asks for another font: true when it is in use and remembered, false
     // when the user cancelled. One that cannot be read throws and the font in
     // use stays.
-    bool ChooseFont();
+    // (Not ChooseFont: windows.h makes that name ChooseFontW wherever it is included.)
+    bool ChooseAnotherFont();
     // Uses and remembers an area, as choosing it in the view does.
     void ChooseArea(game::TextArea area);
 

@@ -223,7 +223,7 @@ void GameView::Open()
 
 void GameView::ChooseFont()
 {
-    if (!controller.ChooseFont())
+    if (!controller.ChooseAnotherFont())
         return;
     ShowFontName();
     Redraw();

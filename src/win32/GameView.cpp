@@ -187,7 +187,7 @@ void GameView::Open()
 void GameView::ChooseFont()
 {
     askFrom = window;
-    if (!controller.ChooseFont())
+    if (!controller.ChooseAnotherFont())
         return;
     ShowFontName();
     Redraw();

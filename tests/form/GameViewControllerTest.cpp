@@ -176,12 +176,12 @@ TEST_F(GameViewFonts, AnotherFontReplacesTheOneInUseOnlyWhenItLoads)
     GameViewController controller(settings, chooser);
     ASSERT_TRUE(controller.Open());
 
-    EXPECT_FALSE(controller.ChooseFont()); // cancelled
-    EXPECT_THROW(controller.ChooseFont(), files::Failure);
+    EXPECT_FALSE(controller.ChooseAnotherFont()); // cancelled
+    EXPECT_THROW(controller.ChooseAnotherFont(), files::Failure);
     EXPECT_EQ(controller.FontFileName(), first);
     EXPECT_EQ(settings.Read(FontSetting), first);
 
-    EXPECT_TRUE(controller.ChooseFont());
+    EXPECT_TRUE(controller.ChooseAnotherFont());
     EXPECT_EQ(controller.FontFileName(), second);
     EXPECT_EQ(settings.Read(FontSetting), second);
 }
