@@ -6,6 +6,20 @@ namespace krlc::form {
 
 bool GameViewController::Open()
 {
+    if (!ReadyFontAndArea())
+        return false;
+    window.ShowChoices();
+    window.Refresh();
+    if (!placed) {
+        window.PlaceBesideOwner();
+        placed = true;
+    }
+    window.ShowOnTop();
+    return true;
+}
+
+bool GameViewController::ReadyFontAndArea()
+{
     if (model.HasFont())
         return true;
     if (const std::optional<std::string> remembered = settings.Read(FontSetting)) {
@@ -16,7 +30,7 @@ bool GameViewController::Open()
             throw;
         }
     } else {
-        const std::optional<files::Path> chosen = chooser.ChooseGameFontFile();
+        const std::optional<files::Path> chosen = window.ChooseGameFontFile();
         if (!chosen)
             return false;
         UseFont(*chosen);
@@ -29,10 +43,12 @@ bool GameViewController::Open()
 
 bool GameViewController::ChooseAnotherFont()
 {
-    const std::optional<files::Path> chosen = chooser.ChooseGameFontFile();
+    const std::optional<files::Path> chosen = window.ChooseGameFontFile();
     if (!chosen)
         return false;
     UseFont(*chosen);
+    window.ShowChoices();
+    window.Redraw();
     return true;
 }
 
@@ -40,6 +56,8 @@ void GameViewController::ChooseArea(game::TextArea area)
 {
     model.SetArea(area);
     settings.Write(AreaSetting, std::string(game::NameOf(area)));
+    window.ShowChoices();
+    window.Redraw();
 }
 
 void GameViewController::UseFont(const files::Path& fileName)

@@ -182,11 +182,8 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
     layout->addWidget(scroller, 1);
     layout->addWidget(widthLabel);
 
-    connect(areaChoice, &QComboBox::activated, this, [this](int index) {
-        controller.ChooseArea(game::TextArea(areaChoice->itemData(index).toInt()));
-        ShowArea();
-        Redraw();
-    });
+    connect(areaChoice, &QComboBox::activated, this,
+            [this](int index) { controller.ChooseArea(game::TextArea(areaChoice->itemData(index).toInt())); });
     connect(fontButton, &QPushButton::clicked, this,
             [this] { TApplication::Instance()->Run([this] { ChooseFont(); }); });
 
@@ -210,23 +207,12 @@ GameView::~GameView() = default;
 
 void GameView::Open()
 {
-    if (!controller.Open())
-        return;
-    ShowFontName();
-    ShowArea();
-    RefreshNow();
-    if (!placed)
-        PlaceBesideOwner();
-    show();
-    raise();
+    controller.Open();
 }
 
 void GameView::ChooseFont()
 {
-    if (!controller.ChooseAnotherFont())
-        return;
-    ShowFontName();
-    Redraw();
+    controller.ChooseAnotherFont();
 }
 
 std::optional<krlc::files::Path> GameView::ChooseGameFontFile()
@@ -236,8 +222,9 @@ std::optional<krlc::files::Path> GameView::ChooseGameFontFile()
     return ToFilePath(FontDialog->FileName());
 }
 
-void GameView::ShowFontName()
+void GameView::ShowChoices()
 {
+    ShowArea();
     const QString absolute = FromFilePath(controller.FontFileName());
     fontLabel->setText(QFileInfo(absolute).fileName());
     fontLabel->setToolTip(absolute);
@@ -291,12 +278,12 @@ void GameView::ScheduleRefresh()
 
 void GameView::RefreshNow()
 {
-    refreshTimer->stop();
     Refresh();
 }
 
 void GameView::Refresh()
 {
+    refreshTimer->stop();
     // Only the lines around the caret are read: the cost of a keystroke does
     // not grow with the text.
     const QTextBlock caretFirst = FirstPiece(editor->textCursor().block(), continuesLine);
@@ -348,9 +335,14 @@ void GameView::Redraw()
     widthLabel->setPalette(colours);
 }
 
+void GameView::ShowOnTop()
+{
+    show();
+    raise();
+}
+
 void GameView::PlaceBesideOwner()
 {
-    placed = true;
     const QRect frame = owner->frameGeometry();
     const QSize content = picture->sizeHint();
     const form::Size needed{content.width() + 2 * scroller->frameWidth() +

@@ -35,7 +35,7 @@ std::unique_ptr<QSettings> GameViewSettings();
 
 class GamePicture;
 
-class GameView final : public QWidget, private krlc::form::GameFontChooser {
+class GameView final : public QWidget, private krlc::form::GameViewWindow {
     Q_OBJECT
 
 public:
@@ -83,12 +83,13 @@ protected:
 
 private:
     std::optional<krlc::files::Path> ChooseGameFontFile() override;
-    void ShowFontName();
+    void ShowChoices() override;
+    void Refresh() override;
+    void Redraw() override;
+    void PlaceBesideOwner() override;
+    void ShowOnTop() override;
     void ShowArea();
     void ScheduleRefresh();
-    void Refresh();
-    void Redraw();
-    void PlaceBesideOwner();
 
     QWidget* owner;
     QPlainTextEdit* editor;
@@ -103,6 +104,5 @@ private:
 
     std::unique_ptr<krlc::form::GameViewSettingsStore> settings;
     krlc::form::GameViewController controller;
-    bool placed = false;
     bool widthOver = false;
 };

@@ -127,7 +127,7 @@ GameView::GameView(HINSTANCE instance, HWND owner, HWND memo, const std::wstring
     fontLabel = child(L"STATIC", "", SS_LEFT | SS_CENTERIMAGE | SS_PATHELLIPSIS | SS_NOPREFIX);
     picture = child(PictureClass, "", WS_HSCROLL | WS_VSCROLL, 0, WS_EX_CLIENTEDGE);
     widthLabel = child(L"STATIC", "", SS_LEFT | SS_NOPREFIX);
-    ShowArea();
+    ShowChoices();
 }
 
 GameView::~GameView()
@@ -172,13 +172,11 @@ void GameView::Layout()
 void GameView::Open()
 {
     askFrom = owner;
-    if (!controller.Open())
-        return;
-    ShowFontName();
-    ShowArea();
-    RefreshNow();
-    if (!placed)
-        PlaceBesideOwner();
+    controller.Open();
+}
+
+void GameView::ShowOnTop()
+{
     // The editor keeps the keyboard.
     ShowWindow(window, SW_SHOWNOACTIVATE);
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -187,10 +185,7 @@ void GameView::Open()
 void GameView::ChooseFont()
 {
     askFrom = window;
-    if (!controller.ChooseAnotherFont())
-        return;
-    ShowFontName();
-    Redraw();
+    controller.ChooseAnotherFont();
 }
 
 std::optional<files::Path> GameView::ChooseGameFontFile()
@@ -199,23 +194,17 @@ std::optional<files::Path> GameView::ChooseGameFontFile()
     return chosen ? std::optional<files::Path>(Narrow(*chosen)) : std::nullopt;
 }
 
-void GameView::ShowFontName()
+void GameView::ShowChoices()
 {
     SetWindowTextW(fontLabel, FileNamePart(Widen(controller.FontFileName())).c_str());
+    for (std::size_t index = 0; index < form::AreaChoices.size(); ++index)
+        if (form::AreaChoices[index].area == controller.Model().Area())
+            SendMessageW(areaBox, CB_SETCURSEL, index, 0);
 }
 
 void GameView::ChooseArea(game::TextArea area)
 {
     controller.ChooseArea(area);
-    ShowArea();
-    Redraw();
-}
-
-void GameView::ShowArea()
-{
-    for (std::size_t index = 0; index < form::AreaChoices.size(); ++index)
-        if (form::AreaChoices[index].area == controller.Model().Area())
-            SendMessageW(areaBox, CB_SETCURSEL, index, 0);
 }
 
 void GameView::ScheduleRefresh()
@@ -346,7 +335,6 @@ void GameView::PaintPicture(HDC dc)
 
 void GameView::PlaceBesideOwner()
 {
-    placed = true;
     RECT frame;
     GetWindowRect(owner, &frame);
     MONITORINFO monitor{};

@@ -22,7 +22,7 @@
 
 namespace krlc::win32 {
 
-class GameView final : private form::GameFontChooser {
+class GameView final : private form::GameViewWindow {
 public:
     // Follows `memo`; nothing is read or drawn until Open. Failures of the
     // view's own controls go to `showError` as the error box shows them.
@@ -72,14 +72,15 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandlePicture(UINT message, WPARAM wParam, LPARAM lParam);
     std::optional<files::Path> ChooseGameFontFile() override;
-    void ShowFontName();
-    void ShowArea();
-    void Redraw();
+    void ShowChoices() override;
+    void Refresh() override { RefreshNow(); }
+    void Redraw() override;
+    void PlaceBesideOwner() override;
+    void ShowOnTop() override;
     void PaintPicture(HDC dc);
     void UpdatePictureScroll(bool caretInSight);
     void ScrollPicture(int bar, int request);
     void Layout();
-    void PlaceBesideOwner();
 
     HINSTANCE instance;
     HWND owner;
@@ -93,7 +94,6 @@ private:
     HWND picture = nullptr;
     HWND widthLabel = nullptr;
     UINT dpi = 96;
-    bool placed = false;
 
     std::unique_ptr<form::GameViewSettingsStore> settings;
     form::GameViewController controller;

@@ -1,5 +1,5 @@
-// The game view's rules for its font and area, without a window: a stand-in
-// for the window's settings storage and its font dialog.
+// The game view's rules for its font and area, without a window: stand-ins
+// for the window's settings storage, its font dialog and its controls.
 #include "form/GameViewController.h"
 
 #include "TempFolder.h"
@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace krlc::form {
 namespace {
@@ -31,8 +32,9 @@ public:
     std::map<std::string, std::string> values;
 };
 
-// Answers the font dialog from a list: a file name, or nothing for Cancel.
-class ScriptedChooser final : public GameFontChooser {
+// Answers the font dialog from a list: a file name, or nothing for Cancel;
+// notes what the rules show in the window.
+class ScriptedWindow final : public GameViewWindow {
 public:
     std::optional<files::Path> ChooseGameFontFile() override
     {
@@ -44,8 +46,18 @@ public:
         return answer;
     }
 
+    void ShowChoices() override { shown += "choices "; }
+    void Refresh() override { shown += "refresh "; }
+    void Redraw() override { shown += "redraw "; }
+    void PlaceBesideOwner() override { shown += "place "; }
+    void ShowOnTop() override { shown += "top "; }
+
+    // What was shown since the last call.
+    std::string TakeShown() { return std::exchange(shown, std::string()); }
+
     std::deque<std::optional<files::Path>> answers;
     int asked = 0;
+    std::string shown;
 };
 
 // The files a case names: a good font, one that is no font, one missing.
@@ -102,12 +114,12 @@ TEST_P(GameViewOpen, AsksRemembersForgetsAndRestores)
         settings.values[std::string(FontSetting)] = NameOf(c.remembered);
     if (*c.rememberedArea)
         settings.values[std::string(AreaSetting)] = c.rememberedArea;
-    ScriptedChooser chooser;
+    ScriptedWindow window;
     if (c.chosen)
-        chooser.answers.push_back(NameOf(*c.chosen));
+        window.answers.push_back(NameOf(*c.chosen));
     else
-        chooser.answers.push_back(std::nullopt);
-    GameViewController controller(settings, chooser);
+        window.answers.push_back(std::nullopt);
+    GameViewController controller(settings, window);
 
     Outcome outcome = Outcome::Throws;
     try {
@@ -117,12 +129,13 @@ TEST_P(GameViewOpen, AsksRemembersForgetsAndRestores)
 
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(controller.Model().HasFont(), c.outcome == Outcome::Opened);
-    EXPECT_EQ(chooser.asked, c.asks ? 1 : 0);
+    EXPECT_EQ(window.asked, c.asks ? 1 : 0);
     EXPECT_EQ(settings.Read(FontSetting), c.fontSettingAfter == FontFile::None
                                               ? std::nullopt
                                               : std::optional(NameOf(c.fontSettingAfter)));
     EXPECT_EQ(controller.FontFileName(), c.outcome == Outcome::Opened ? NameOf(c.fontSettingAfter) : "");
     EXPECT_EQ(controller.Model().Area(), c.areaAfter);
+    EXPECT_EQ(window.shown.empty(), c.outcome != Outcome::Opened);
 }
 
 class GameViewFonts : public TempFolder {};
@@ -153,27 +166,27 @@ TEST_F(GameViewFonts, ForgottenFontIsAskedForNextTimeAndAnOpenViewAsksNothing)
 {
     MapSettings settings;
     settings.values[std::string(FontSetting)] = Path("GONE.SYS");
-    ScriptedChooser chooser;
+    ScriptedWindow window;
     const std::string font = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
-    chooser.answers = {font};
-    GameViewController controller(settings, chooser);
+    window.answers = {font};
+    GameViewController controller(settings, window);
 
     EXPECT_THROW(controller.Open(), files::Failure);
     EXPECT_TRUE(controller.Open());
-    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(window.asked, 1);
     EXPECT_TRUE(controller.Open());
-    EXPECT_EQ(chooser.asked, 1);
+    EXPECT_EQ(window.asked, 1);
     EXPECT_EQ(settings.Read(FontSetting), font);
 }
 
 TEST_F(GameViewFonts, AnotherFontReplacesTheOneInUseOnlyWhenItLoads)
 {
     MapSettings settings;
-    ScriptedChooser chooser;
+    ScriptedWindow window;
     const std::string first = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
     const std::string second = Write("FONTBIG.SYS", game::test::DistinctGlyphsFont(3));
-    chooser.answers = {first, std::nullopt, Write("NOTES.TXT", "no font"), second};
-    GameViewController controller(settings, chooser);
+    window.answers = {first, std::nullopt, Write("NOTES.TXT", "no font"), second};
+    GameViewController controller(settings, window);
     ASSERT_TRUE(controller.Open());
 
     EXPECT_FALSE(controller.ChooseAnotherFont()); // cancelled
@@ -186,11 +199,35 @@ TEST_F(GameViewFonts, AnotherFontReplacesTheOneInUseOnlyWhenItLoads)
     EXPECT_EQ(settings.Read(FontSetting), second);
 }
 
+TEST_F(GameViewFonts, TheWindowShowsEachChangeAndIsPlacedBesideItsOwnerOnce)
+{
+    MapSettings settings;
+    ScriptedWindow window;
+    const std::string font = Write("FONT5X6P.SYS", game::test::DistinctGlyphsFont());
+    window.answers = {std::nullopt, font, std::nullopt, Write("NOTES.TXT", "no font"), font};
+    GameViewController controller(settings, window);
+
+    EXPECT_FALSE(controller.Open());
+    EXPECT_EQ(window.TakeShown(), "");
+    EXPECT_TRUE(controller.Open());
+    EXPECT_EQ(window.TakeShown(), "choices refresh place top ");
+    EXPECT_TRUE(controller.Open()); // shown again where the user left it
+    EXPECT_EQ(window.TakeShown(), "choices refresh top ");
+
+    EXPECT_FALSE(controller.ChooseAnotherFont());
+    EXPECT_THROW(controller.ChooseAnotherFont(), files::Failure);
+    EXPECT_EQ(window.TakeShown(), "");
+    EXPECT_TRUE(controller.ChooseAnotherFont());
+    EXPECT_EQ(window.TakeShown(), "choices redraw ");
+    controller.ChooseArea(game::TextArea::None);
+    EXPECT_EQ(window.TakeShown(), "choices redraw ");
+}
+
 TEST(GameViewController, AChosenAreaIsUsedAndRememberedByName)
 {
     MapSettings settings;
-    ScriptedChooser chooser;
-    GameViewController controller(settings, chooser);
+    ScriptedWindow window;
+    GameViewController controller(settings, window);
     controller.ChooseArea(game::TextArea::Conversation);
     EXPECT_EQ(controller.Model().Area(), game::TextArea::Conversation);
     EXPECT_EQ(settings.Read(AreaSetting), "conversation");
@@ -202,9 +239,9 @@ TEST_F(GameViewFonts, AFontChosenByARelativeNameIsRememberedByItsAbsoluteOne)
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     MapSettings settings;
-    ScriptedChooser chooser;
-    chooser.answers = {files::Path("./FONT5X6P.SYS")};
-    GameViewController controller(settings, chooser);
+    ScriptedWindow window;
+    window.answers = {files::Path("./FONT5X6P.SYS")};
+    GameViewController controller(settings, window);
     EXPECT_TRUE(controller.Open());
     std::filesystem::current_path(previous);
     EXPECT_EQ(settings.Read(FontSetting), font);
