@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace krlc::files {
@@ -78,10 +79,15 @@ struct IoResult {
 class SystemFile {
 public:
     SystemFile() noexcept;
-    static SystemFile Own(NativeHandle handle) noexcept;
-    static SystemFile Borrow(NativeHandle handle) noexcept;
-    SystemFile(SystemFile&& other) noexcept;
-    SystemFile& operator=(SystemFile&& other) noexcept;
+    static SystemFile Own(NativeHandle handle) noexcept { return SystemFile(handle, true); }
+    static SystemFile Borrow(NativeHandle handle) noexcept { return SystemFile(handle, false); }
+    SystemFile(SystemFile&& other) noexcept : SystemFile() { Swap(other); }
+    SystemFile& operator=(SystemFile&& other) noexcept
+    {
+        SystemFile taken(std::move(other));
+        Swap(taken);
+        return *this; // the handle held before closes with `taken`
+    }
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;
     ~SystemFile();
@@ -111,7 +117,12 @@ public:
     SystemError Close() noexcept;
 
 private:
-    SystemFile(NativeHandle handle, bool owned) noexcept;
+    SystemFile(NativeHandle handle, bool owned) noexcept : handle_(handle), owned_(owned) {}
+    void Swap(SystemFile& other) noexcept
+    {
+        std::swap(handle_, other.handle_);
+        std::swap(owned_, other.owned_);
+    }
 
     NativeHandle handle_;
     bool owned_ = false;

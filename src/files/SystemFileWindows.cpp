@@ -391,36 +391,6 @@ std::string SystemText(SystemError error)
 
 SystemFile::SystemFile() noexcept : handle_(INVALID_HANDLE_VALUE) {}
 
-SystemFile::SystemFile(NativeHandle handle, bool owned) noexcept : handle_(handle), owned_(owned) {}
-
-SystemFile SystemFile::Own(NativeHandle handle) noexcept
-{
-    return SystemFile(handle, true);
-}
-
-SystemFile SystemFile::Borrow(NativeHandle handle) noexcept
-{
-    return SystemFile(handle, false);
-}
-
-SystemFile::SystemFile(SystemFile&& other) noexcept : handle_(other.handle_), owned_(other.owned_)
-{
-    other.handle_ = INVALID_HANDLE_VALUE;
-    other.owned_ = false;
-}
-
-SystemFile& SystemFile::operator=(SystemFile&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        owned_ = other.owned_;
-        other.handle_ = INVALID_HANDLE_VALUE;
-        other.owned_ = false;
-    }
-    return *this;
-}
-
 SystemFile::~SystemFile()
 {
     Close();

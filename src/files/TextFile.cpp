@@ -61,17 +61,10 @@ std::string Windows1251FromFileBytes(std::string raw)
     // In place: no character's UTF-8 form is shorter than its one byte here.
     std::size_t out = 0;
     for (std::size_t at = Utf8ByteOrderMark.size(); at < raw.size();) {
-        const std::size_t length = text::Utf8SequenceLength(raw, at);
-        char32_t character = U'?';
-        if (length != 0) {
-            // Well-formed, so only the bits are left to gather.
-            constexpr std::uint8_t LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-            character = std::uint8_t(raw[at]) & LeadBits[length];
-            for (std::size_t i = 1; i < length; ++i)
-                character = (character << 6) | (std::uint8_t(raw[at + i]) & 0x3Fu);
-        }
+        const text::Utf8Character decoded = text::DecodeUtf8At(raw, at);
+        const char32_t character = decoded.length == 0 ? U'?' : decoded.character;
         raw[out++] = char(windows1251::FromUnicode(character).value_or('?'));
-        at += length == 0 ? 1 : length;
+        at += decoded.length == 0 ? 1 : decoded.length;
     }
     raw.resize(out);
     return raw;

@@ -3,6 +3,7 @@
 // split after each "\n" and wrapped at 79 columns where Unicode's line
 // breaking rules allow a break, the way gettext wraps them.
 #include "po/Po.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -93,28 +94,6 @@ struct Cell {
     Break override;
 };
 
-// Decodes the UTF-8 character at text[at]; a byte that starts none stands
-// for itself.
-char32_t Decode(std::string_view text, std::size_t at, std::size_t& length)
-{
-    const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
-    const std::uint8_t lead = byte(at);
-    length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || at + length > text.size()) {
-        length = 1;
-        return lead;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            length = 1;
-            return lead;
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    return c;
-}
-
 constexpr std::string_view EscapedBytes = "\a\b\f\n\r\t\v";
 constexpr std::string_view EscapeLetters = "abfnrtv";
 
@@ -138,8 +117,12 @@ std::vector<Cell> Cells(std::string_view text)
             ++at;
             continue;
         }
-        std::size_t length = 0;
-        const CharInfo info = Lookup(Decode(text, at, length));
+        // A byte that starts no character stands for itself.
+        text::Utf8Character decoded = text::DecodeUtf8At(text, at);
+        if (decoded.length == 0)
+            decoded = {std::uint8_t(c), 1};
+        const std::size_t length = decoded.length;
+        const CharInfo info = Lookup(decoded.character);
         cells.push_back({text.substr(at, length), info.lineBreak, info.columns, Break::Undefined});
         at += length;
     }

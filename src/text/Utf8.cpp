@@ -54,6 +54,19 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) noexcept
     return 1u + start.continuations;
 }
 
+Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) noexcept
+{
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0)
+        return {};
+    const auto lead = std::uint8_t(text[at]);
+    // Well-formed, so only the bits are left to gather.
+    char32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        character = (character << 6) | (std::uint8_t(text[at + i]) & 0x3Fu);
+    return {character, length};
+}
+
 bool Utf8Decoder::Start(std::uint8_t byte) noexcept
 {
     error_.bytes[0] = byte;

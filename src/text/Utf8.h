@@ -46,6 +46,14 @@ std::string EncodeUtf8(char32_t character);
 // short by the end of the text.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) noexcept;
 
+// The character that starts at `text[at]` and its length, as
+// Utf8SequenceLength gives it; length 0 (and no character) where none does.
+struct Utf8Character {
+    char32_t character = 0;
+    std::size_t length = 0;
+};
+Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) noexcept;
+
 class Utf8Decoder {
 public:
     // Decodes the next piece of the stream, calling `onCharacter(char32_t)`

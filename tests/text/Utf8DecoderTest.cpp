@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,26 +135,26 @@ TEST(Utf8Decoder, StopsWhenTheCallerSaysSo)
     EXPECT_EQ(decoder.Error().problem, Utf8Problem::None);
 }
 
-// The bytes the decoder takes for the first character of `bytes`, or 0 when
-// it finds a fault or the end first.
-std::size_t DecodedLength(std::string_view bytes)
+// The first character of `bytes` as the decoder takes it and the bytes it
+// takes, or length 0 when it finds a fault or the end first.
+Utf8Character DecodedFirst(std::string_view bytes)
 {
     Utf8Decoder decoder;
     for (std::size_t used = 1; used <= bytes.size(); ++used) {
-        bool decoded = false;
-        decoder.Decode(bytes.substr(used - 1, 1), [&](char32_t) {
-            decoded = true;
+        std::optional<char32_t> decoded;
+        decoder.Decode(bytes.substr(used - 1, 1), [&](char32_t character) {
+            decoded = character;
             return false;
         });
         if (decoded)
-            return used;
+            return {*decoded, used};
         if (decoder.Error().problem != Utf8Problem::None)
-            return 0;
+            return {};
     }
-    return 0;
+    return {};
 }
 
-TEST(Utf8SequenceLength, AgreesWithTheDecoderOnEverySequenceOfBoundaryBytes)
+TEST(Utf8SequenceLength, AgreesWithTheDecoderOnEverySequenceOfBoundaryBytes) // and DecodeUtf8At
 {
     const std::uint8_t boundaries[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
                                        0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
@@ -161,9 +162,13 @@ TEST(Utf8SequenceLength, AgreesWithTheDecoderOnEverySequenceOfBoundaryBytes)
     std::string bytes;
     const auto each = [&](auto& self, std::size_t length) -> void {
         if (!bytes.empty()) {
-            ASSERT_EQ(Utf8SequenceLength(bytes, 0), DecodedLength(bytes)) << testing::PrintToString(bytes);
+            const Utf8Character expected = DecodedFirst(bytes);
+            ASSERT_EQ(Utf8SequenceLength(bytes, 0), expected.length) << testing::PrintToString(bytes);
             // Further into a text, the same sequence reads the same.
-            ASSERT_EQ(Utf8SequenceLength("a" + bytes, 1), DecodedLength(bytes)) << testing::PrintToString(bytes);
+            ASSERT_EQ(Utf8SequenceLength("a" + bytes, 1), expected.length) << testing::PrintToString(bytes);
+            const Utf8Character at = DecodeUtf8At("a" + bytes, 1);
+            ASSERT_EQ(at.length, expected.length) << testing::PrintToString(bytes);
+            ASSERT_EQ(at.character, expected.character) << testing::PrintToString(bytes);
         }
         if (length == 0)
             return;
