@@ -774,7 +774,7 @@ private slots:
             {"typing over the line's start", [&] { caretAt(joinAt(1) + 1, joinAt(0)); QTest::keyClicks(memo, "x"); },
              with("x" + line.mid(Piece + 1)), {}},
             {"deleting from a join into the next line", [&] { caretAt(joinAt(3) + 1, joinAt(1)); QTest::keyClick(memo, Qt::Key_Delete); },
-             "first\r\n" + line.left(Piece) + "ast"},
+             "first\r\n" + line.left(Piece) + "ast", {}},
         };
         for (const Edit& edit : edits) {
             memo->Lines.SetText(original);
