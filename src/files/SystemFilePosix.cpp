@@ -212,9 +212,13 @@ SystemError SystemFile::Close() noexcept
     return error;
 }
 
-SystemError OpenForReading(const Path& path, OpenWait wait, SystemFile& file)
+namespace {
+
+// Opens an existing file; NoWait: a FIFO or device without the other side
+// fails at once instead of waiting.
+SystemError OpenExisting(const Path& path, int access, OpenWait wait, SystemFile& file)
 {
-    int flags = O_RDONLY | O_NOCTTY | O_CLOEXEC;
+    int flags = access | O_NOCTTY | O_CLOEXEC;
     if (wait == OpenWait::NoWait)
         flags |= O_NONBLOCK;
     int fd;
@@ -227,21 +231,20 @@ SystemError OpenForReading(const Path& path, OpenWait wait, SystemFile& file)
     return {};
 }
 
+} // namespace
+
+SystemError OpenForReading(const Path& path, OpenWait wait, SystemFile& file)
+{
+    return OpenExisting(path, O_RDONLY, wait, file);
+}
+
 SystemError OpenForWritingInPlace(const Path& path, OpenWait wait, SystemFile& file)
 {
-    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
-    if (wait == OpenWait::NoWait)
-        flags |= O_NONBLOCK;
-    int fd;
-    do
-        fd = ::open(path.c_str(), flags);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return LastError();
-    file = SystemFile::Own(fd);
+    if (const SystemError error = OpenExisting(path, O_WRONLY, wait, file))
+        return error;
     // Only the open must not wait; the writes wait for a slow reader.
     if (wait == OpenWait::NoWait)
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        ::fcntl(file.Handle(), F_SETFL, ::fcntl(file.Handle(), F_GETFL) & ~O_NONBLOCK);
     return {};
 }
 
