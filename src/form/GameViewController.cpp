@@ -23,6 +23,7 @@ bool GameViewController::ReadyFontAndArea()
     if (model.HasFont())
         return true;
     if (const std::optional<std::string> remembered = settings.Read(FontSetting)) {
+        lastFont = *remembered;
         try {
             UseFont(*remembered);
         } catch (...) {
@@ -30,7 +31,7 @@ bool GameViewController::ReadyFontAndArea()
             throw;
         }
     } else {
-        const std::optional<files::Path> chosen = window.ChooseGameFontFile();
+        const std::optional<files::Path> chosen = window.ChooseGameFontFile(lastFont);
         if (!chosen)
             return false;
         UseFont(*chosen);
@@ -43,7 +44,7 @@ bool GameViewController::ReadyFontAndArea()
 
 bool GameViewController::ChooseAnotherFont()
 {
-    const std::optional<files::Path> chosen = window.ChooseGameFontFile();
+    const std::optional<files::Path> chosen = window.ChooseGameFontFile(lastFont);
     if (!chosen)
         return false;
     UseFont(*chosen);
@@ -64,6 +65,7 @@ void GameViewController::UseFont(const files::Path& fileName)
 {
     model.SetFont(LoadGameFontFile(fileName));
     fontFileName = files::AbsoluteName(fileName);
+    lastFont = fontFileName;
     settings.Write(FontSetting, fontFileName);
 }
 

@@ -31,9 +31,10 @@ public:
 class GameViewWindow {
 public:
     virtual ~GameViewWindow() = default;
-    // Asks the user for a font file: the file chosen, or nothing when the
-    // user cancelled.
-    virtual std::optional<files::Path> ChooseGameFontFile() = 0;
+    // Asks the user for a font file, starting where `lastFont` is (the font
+    // in use, or the one last known; empty when none): the file chosen, or
+    // nothing when the user cancelled.
+    virtual std::optional<files::Path> ChooseGameFontFile(const files::Path& lastFont) = 0;
     // Shows the font's name and the area the model now holds.
     virtual void ShowChoices() = 0;
     // Reads the editor's lines around the caret into the model and draws.
@@ -81,6 +82,7 @@ private:
     GameViewWindow& window;
     GameViewModel model;
     files::Path fontFileName;
+    files::Path lastFont; // in use, or remembered until it failed to load
     bool placed = false;
 };
 

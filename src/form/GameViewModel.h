@@ -44,6 +44,18 @@ inline constexpr std::string_view OpenItemText = "Как в игре…"; // the
 inline constexpr std::string_view AreaLabelText = "Область:";
 inline constexpr std::string_view FontButtonText = "Шрифт…";
 
+// The dialog that asks for the font: what it asks for, the game's fonts
+// offered first, opening where the last font was.
+inline constexpr std::string_view FontDialogTitle = "Шрифт игры";
+struct FileFilter {
+    std::string_view label;
+    std::string_view pattern; // one pattern; the systems match it in any case
+};
+inline constexpr std::array<FileFilter, 2> FontDialogFilters{{
+    {"Шрифты игры (*.SYS)", "*.SYS"},
+    {"Все файлы (*.*)", "*.*"},
+}};
+
 struct AreaChoice {
     game::TextArea area;
     std::string_view label;

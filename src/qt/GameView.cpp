@@ -4,6 +4,7 @@
 #include "FilePaths.h"
 #include "TApplication.h"
 #include "TOpenDialog.h"
+#include "form/EditorMenu.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -158,6 +159,11 @@ GameView::GameView(QWidget* owner, QPlainTextEdit* editor, ContinuesLine continu
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
+    FontDialog->SetTitle(Utf8(form::FontDialogTitle));
+    QStringList filters;
+    for (const form::FileFilter& filter : form::FontDialogFilters)
+        filters << Utf8(filter.label); // Qt reads the pattern from the label's parentheses
+    FontDialog->SetNameFilters(filters);
     for (const form::AreaChoice& choice : form::AreaChoices)
         areaChoice->addItem(Utf8(choice.label), int(choice.area));
     areaChoice->setObjectName(QStringLiteral("areaChoice"));
@@ -215,8 +221,10 @@ void GameView::ChooseFont()
     controller.ChooseAnotherFont();
 }
 
-std::optional<krlc::files::Path> GameView::ChooseGameFontFile()
+std::optional<krlc::files::Path> GameView::ChooseGameFontFile(const krlc::files::Path& lastFont)
 {
+    if (FontDialog->FileName().isEmpty())
+        FontDialog->SetFileName(FromFilePath(lastFont));
     if (!FontDialog->Execute())
         return std::nullopt;
     return ToFilePath(FontDialog->FileName());
@@ -360,6 +368,47 @@ void GameView::PlaceBesideOwner()
     move(place.left, place.top);
 }
 
+QMenu* GameView::EditorMenu()
+{
+    // Built here, not Qt's own: an edit field's items as a Russian Windows
+    // words them, whatever the system's language.
+    auto* menu = new QMenu(editor);
+    const bool writable = !editor->isReadOnly();
+    const bool selection = editor->textCursor().hasSelection();
+    for (const form::EditorMenuItem& item : form::EditorMenuItems) {
+        if (item.separatorBefore)
+            menu->addSeparator();
+        QAction* action = menu->addAction(Utf8(item.text));
+        switch (item.command) {
+        case form::EditorCommand::Undo:
+            action->setEnabled(writable && editor->document()->isUndoAvailable());
+            connect(action, &QAction::triggered, editor, &QPlainTextEdit::undo);
+            break;
+        case form::EditorCommand::Cut:
+            action->setEnabled(writable && selection);
+            connect(action, &QAction::triggered, editor, &QPlainTextEdit::cut);
+            break;
+        case form::EditorCommand::Copy:
+            action->setEnabled(selection);
+            connect(action, &QAction::triggered, editor, &QPlainTextEdit::copy);
+            break;
+        case form::EditorCommand::Paste:
+            action->setEnabled(writable && editor->canPaste());
+            connect(action, &QAction::triggered, editor, &QPlainTextEdit::paste);
+            break;
+        case form::EditorCommand::Delete:
+            action->setEnabled(writable && selection);
+            connect(action, &QAction::triggered, editor, [this] { editor->textCursor().removeSelectedText(); });
+            break;
+        case form::EditorCommand::SelectAll:
+            action->setEnabled(!editor->document()->isEmpty());
+            connect(action, &QAction::triggered, editor, &QPlainTextEdit::selectAll);
+            break;
+        }
+    }
+    return menu;
+}
+
 bool GameView::eventFilter(QObject* watched, QEvent* event)
 {
     // The editor's own menu with one more item.
@@ -368,7 +417,7 @@ bool GameView::eventFilter(QObject* watched, QEvent* event)
         const QPoint where = request->reason() == QContextMenuEvent::Keyboard
                                  ? editor->viewport()->mapToGlobal(editor->cursorRect().center())
                                  : request->globalPos();
-        QMenu* menu = editor->createStandardContextMenu();
+        QMenu* menu = EditorMenu();
         menu->addSeparator();
         menu->addAction(openAction);
         menu->setAttribute(Qt::WA_DeleteOnClose);

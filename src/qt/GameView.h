@@ -23,6 +23,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
 class QSettings;
@@ -82,7 +83,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::optional<krlc::files::Path> ChooseGameFontFile() override;
+    std::optional<krlc::files::Path> ChooseGameFontFile(const krlc::files::Path& lastFont) override;
     void ShowChoices() override;
     void Refresh() override;
     void Redraw() override;
@@ -90,6 +91,7 @@ private:
     void ShowOnTop() override;
     void ShowArea();
     void ScheduleRefresh();
+    QMenu* EditorMenu();
 
     QWidget* owner;
     QPlainTextEdit* editor;

@@ -25,6 +25,10 @@ std::optional<QString> TOpenDialog::ShowDialog(const QString& preset)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters); // matched in any case: the filter holds no QDir::CaseSensitive
     if (!preset.isEmpty())
         dialog.selectFile(preset);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

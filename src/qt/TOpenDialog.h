@@ -1,9 +1,11 @@
 // The open-file dialog: any file, a typed name of a missing file accepted,
-// preset to the last confirmed name.
+// preset to the last confirmed name. Without a title or filters it is the
+// system's plain open dialog.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -19,6 +21,11 @@ public:
     // True when the user confirmed a name; FileName() then holds it.
     bool Execute();
     QString FileName() const { return fileName; }
+    // The name the next dialog is preset to.
+    void SetFileName(const QString& name) { fileName = name; }
+    void SetTitle(const QString& newTitle) { title = newTitle; }
+    // Filters as "Label (*.EXT)"; the first is chosen.
+    void SetNameFilters(const QStringList& filters) { nameFilters = filters; }
 
     // Tests stand in for the user: given the preset name, a chosen name or
     // nothing for a cancelled dialog.
@@ -30,5 +37,7 @@ private:
 
     QWidget* owner;
     QString fileName;
+    QString title;
+    QStringList nameFilters;
     Chooser chooser;
 };

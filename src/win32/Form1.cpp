@@ -5,6 +5,7 @@
 #include "Scrolling.h"
 #include "Utf16.h"
 #include "form/EditorCodec.h"
+#include "form/EditorMenu.h"
 #include "form/ErrorText.h"
 
 #include <commctrl.h>
@@ -204,28 +205,39 @@ LRESULT CALLBACK Form1::MemoProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
     return result;
 }
 
-// The control's own menu, the game view's item added.
-void Form1::ShowMemoMenu(HWND edit, LPARAM where)
+// An edit field's menu as a Russian Windows words it, whatever the system's
+// language, the game view's item added. Item ids are the commands plus one.
+HMENU Form1::MemoMenu(HWND edit)
 {
-    enum Item { Undo = 1, Cut, Copy, Paste, Delete, SelectAll, OpenGameView };
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
     const bool selection = start != end;
     const bool writable = !(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
-    const auto enabled = [](bool on) { return UINT(MF_STRING | (on ? MF_ENABLED : MF_GRAYED)); };
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, enabled(writable && SendMessageW(edit, EM_CANUNDO, 0, 0)), Undo, L"&Undo");
+    for (const form::EditorMenuItem& item : form::EditorMenuItems) {
+        bool on = false;
+        switch (item.command) {
+        case form::EditorCommand::Undo: on = writable && SendMessageW(edit, EM_CANUNDO, 0, 0); break;
+        case form::EditorCommand::Cut: on = writable && selection; break;
+        case form::EditorCommand::Copy: on = selection; break;
+        case form::EditorCommand::Paste: on = writable && IsClipboardFormatAvailable(CF_UNICODETEXT); break;
+        case form::EditorCommand::Delete: on = writable && selection; break;
+        case form::EditorCommand::SelectAll: on = GetWindowTextLengthW(edit) > 0; break;
+        }
+        if (item.separatorBefore)
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (on ? MF_ENABLED : MF_GRAYED), UINT_PTR(item.command) + 1,
+                    Widen(item.text).c_str());
+    }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, enabled(writable && selection), Cut, L"Cu&t");
-    AppendMenuW(menu, enabled(selection), Copy, L"&Copy");
-    AppendMenuW(menu, enabled(writable && IsClipboardFormatAvailable(CF_UNICODETEXT)), Paste, L"&Paste");
-    AppendMenuW(menu, enabled(writable && selection), Delete, L"&Delete");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, enabled(GetWindowTextLengthW(edit) > 0), SelectAll, L"Select &All");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, OpenGameView, Widen(form::OpenItemText).c_str());
+    AppendMenuW(menu, MF_STRING, OpenGameViewItem, Widen(form::OpenItemText).c_str());
+    return menu;
+}
 
+void Form1::ShowMemoMenu(HWND edit, LPARAM where)
+{
+    HMENU menu = MemoMenu(edit);
     POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
     if (where == -1) { // from the keyboard: at the caret
         GetCaretPos(&at);
@@ -234,14 +246,17 @@ void Form1::ShowMemoMenu(HWND edit, LPARAM where)
     SetFocus(edit);
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, edit, nullptr);
     DestroyMenu(menu);
-    switch (chosen) {
-    case Undo: SendMessageW(edit, WM_UNDO, 0, 0); break;
-    case Cut: SendMessageW(edit, WM_CUT, 0, 0); break;
-    case Copy: SendMessageW(edit, WM_COPY, 0, 0); break;
-    case Paste: SendMessageW(edit, WM_PASTE, 0, 0); break;
-    case Delete: SendMessageW(edit, WM_CLEAR, 0, 0); break;
-    case SelectAll: SendMessageW(edit, EM_SETSEL, 0, -1); break;
-    case OpenGameView: SendMessageW(window, WM_COMMAND, MAKEWPARAM(OpenGameViewCommand, 0), 0); break;
+    if (chosen == int(OpenGameViewItem)) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(OpenGameViewCommand, 0), 0);
+        return;
+    }
+    switch (form::EditorCommand(chosen - 1)) {
+    case form::EditorCommand::Undo: SendMessageW(edit, WM_UNDO, 0, 0); break;
+    case form::EditorCommand::Cut: SendMessageW(edit, WM_CUT, 0, 0); break;
+    case form::EditorCommand::Copy: SendMessageW(edit, WM_COPY, 0, 0); break;
+    case form::EditorCommand::Paste: SendMessageW(edit, WM_PASTE, 0, 0); break;
+    case form::EditorCommand::Delete: SendMessageW(edit, WM_CLEAR, 0, 0); break;
+    case form::EditorCommand::SelectAll: SendMessageW(edit, EM_SETSEL, 0, -1); break;
     }
 }
 

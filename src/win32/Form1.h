@@ -43,6 +43,11 @@ public:
     // The command of F3 and of the editor's menu item that opens the game view.
     static constexpr int OpenGameViewCommand = 1;
 
+    // The editor's context menu for `edit` as it stands (the caller destroys
+    // it). Its last item, OpenGameViewItem, opens the game view.
+    static HMENU MemoMenu(HWND edit);
+    static constexpr UINT OpenGameViewItem = 100;
+
     // Tests stand in for the user: given the preset name, a chosen name or
     // nothing for a cancelled dialog; and for the error box.
     using Chooser = OpenDialog::Chooser;

@@ -109,6 +109,11 @@ GameView::GameView(HINSTANCE instance, HWND owner, HWND memo, const std::wstring
     : instance(instance), owner(owner), memo(memo), showError(std::move(showError)),
       settings(std::make_unique<RegistrySettings>()), controller(*settings, *this)
 {
+    FontDialog.SetTitle(Widen(form::FontDialogTitle));
+    std::vector<std::pair<std::wstring, std::wstring>> filters;
+    for (const form::FileFilter& filter : form::FontDialogFilters)
+        filters.emplace_back(Widen(filter.label), Widen(filter.pattern));
+    FontDialog.SetFilters(filters);
     RegisterClasses(instance, BoundWindowProc<GameView, &GameView::window, &GameView::Handle>,
                     BoundWindowProc<GameView, &GameView::picture, &GameView::HandlePicture>);
     CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, ViewClass, title.c_str(),
@@ -188,8 +193,10 @@ void GameView::ChooseFont()
     controller.ChooseAnotherFont();
 }
 
-std::optional<files::Path> GameView::ChooseGameFontFile()
+std::optional<files::Path> GameView::ChooseGameFontFile(const files::Path& lastFont)
 {
+    if (FontDialog.FileName().empty())
+        FontDialog.SetFileName(Widen(lastFont));
     const std::optional<std::wstring> chosen = FontDialog.Execute(askFrom);
     return chosen ? std::optional<files::Path>(Narrow(*chosen)) : std::nullopt;
 }

@@ -71,7 +71,7 @@ public:
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandlePicture(UINT message, WPARAM wParam, LPARAM lParam);
-    std::optional<files::Path> ChooseGameFontFile() override;
+    std::optional<files::Path> ChooseGameFontFile(const files::Path& lastFont) override;
     void ShowChoices() override;
     void Refresh() override { RefreshNow(); }
     void Redraw() override;

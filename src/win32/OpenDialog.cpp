@@ -54,10 +54,23 @@ std::optional<std::wstring> OpenDialog::Execute(HWND owner)
     return chosen;
 }
 
+void OpenDialog::SetFilters(const std::vector<std::pair<std::wstring, std::wstring>>& filters)
+{
+    filter.clear();
+    for (const auto& [label, pattern] : filters) {
+        filter += label;
+        filter += L'\0';
+        filter += pattern;
+        filter += L'\0';
+    }
+    if (!filter.empty())
+        filter += L'\0';
+}
+
 std::optional<std::wstring> OpenDialog::Show(HWND owner)
 {
-    // Every setting left as it is: no filter, title or folder; a typed name
-    // of a missing file is returned as typed.
+    // No folder set: a preset name opens its folder, else the system's
+    // choice. A typed name of a missing file is returned as typed.
     std::size_t room = std::max<std::size_t>(MAX_PATH, lastConfirmed.size() + 1);
     for (;;) {
         std::wstring name = lastConfirmed;
@@ -68,6 +81,9 @@ std::optional<std::wstring> OpenDialog::Show(HWND owner)
         dialog.lpstrFile = name.data();
         dialog.nMaxFile = DWORD(room);
         dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+        dialog.lpstrTitle = title.empty() ? nullptr : title.c_str();
+        dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+        dialog.nFilterIndex = filter.empty() ? 0 : 1;
         if (systemDialog.show(dialog))
             return std::wstring(name.c_str());
         const DWORD error = systemDialog.lastError();

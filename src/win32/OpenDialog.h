@@ -1,5 +1,6 @@
 // The open-file dialog (GetOpenFileNameW): any file, a typed name of a
 // missing file returned as typed, preset to the name last confirmed in it.
+// Without a title or filters it is the system's plain open dialog.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace krlc::win32 {
 
@@ -20,6 +23,13 @@ public:
     // std::runtime_error for any other failure of the dialog:
     // "The open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)".
     std::optional<std::wstring> Execute(HWND owner);
+
+    // The name the next dialog is preset to.
+    const std::wstring& FileName() const { return lastConfirmed; }
+    void SetFileName(std::wstring name) { lastConfirmed = std::move(name); }
+    void SetTitle(std::wstring newTitle) { title = std::move(newTitle); }
+    // Pairs of a label and a pattern; the first is chosen.
+    void SetFilters(const std::vector<std::pair<std::wstring, std::wstring>>& filters);
 
     // Tests stand in for the user: given the preset name, a chosen name or
     // nothing for a cancelled dialog.
@@ -38,6 +48,8 @@ private:
     std::optional<std::wstring> Show(HWND owner);
 
     std::wstring lastConfirmed;
+    std::wstring title;
+    std::wstring filter; // as lpstrFilter wants it: label, pattern, ..., each ended by L'\0', then one more
     Chooser chooser;
     SystemDialog systemDialog{[](OPENFILENAMEW& dialog) { return GetOpenFileNameW(&dialog); },
                               [] { return CommDlgExtendedError(); }};

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace krlc::form {
 namespace {
@@ -36,9 +37,10 @@ public:
 // notes what the rules show in the window.
 class ScriptedWindow final : public GameViewWindow {
 public:
-    std::optional<files::Path> ChooseGameFontFile() override
+    std::optional<files::Path> ChooseGameFontFile(const files::Path& lastFont) override
     {
         ++asked;
+        startedAt.push_back(lastFont);
         if (answers.empty())
             return std::nullopt;
         std::optional<files::Path> answer = answers.front();
@@ -57,6 +59,7 @@ public:
 
     std::deque<std::optional<files::Path>> answers;
     int asked = 0;
+    std::vector<files::Path> startedAt; // where each dialog started
     std::string shown;
 };
 
@@ -177,6 +180,8 @@ TEST_F(GameViewFonts, ForgottenFontIsAskedForNextTimeAndAnOpenViewAsksNothing)
     EXPECT_TRUE(controller.Open());
     EXPECT_EQ(window.asked, 1);
     EXPECT_EQ(settings.Read(FontSetting), font);
+    // The dialog started where the forgotten font was.
+    EXPECT_EQ(window.startedAt, std::vector<files::Path>{Path("GONE.SYS")});
 }
 
 TEST_F(GameViewFonts, AnotherFontReplacesTheOneInUseOnlyWhenItLoads)
@@ -197,6 +202,8 @@ TEST_F(GameViewFonts, AnotherFontReplacesTheOneInUseOnlyWhenItLoads)
     EXPECT_TRUE(controller.ChooseAnotherFont());
     EXPECT_EQ(controller.FontFileName(), second);
     EXPECT_EQ(settings.Read(FontSetting), second);
+    // The first dialog knew no font; each later one starts at the font in use.
+    EXPECT_EQ(window.startedAt, (std::vector<files::Path>{"", first, first, first}));
 }
 
 TEST_F(GameViewFonts, TheWindowShowsEachChangeAndIsPlacedBesideItsOwnerOnce)

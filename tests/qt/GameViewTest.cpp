@@ -1,22 +1,26 @@
 // The game view, headless: what it draws against the game module's own
 // picture, the caret's line and its neighbours, the width against the area,
-// the font asked for once and remembered, and fonts that cannot be read.
+// the font asked for once and remembered, fonts that cannot be read, and the
+// editor's menu.
 #include "GameView.h"
 #include "TApplication.h"
 #include "TMemo.h"
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
-#include "FontBytes.h"
+#include "AnswerNextModal.h"
 #include "Cp1251Literal.h"
+#include "FontBytes.h"
 #include "game/strings/Markup.h"
 #include "game/font/Preview.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -91,6 +95,7 @@ private:
     std::vector<ShownBox> boxes;
     std::deque<std::optional<QString>> answers;
     int asked = 0;
+    QStringList presets; // the name each font dialog was preset to
 
     QString Path(const QString& name) const { return folder->filePath(name); }
 
@@ -100,8 +105,9 @@ private:
         owner = std::make_unique<TForm1>();
         memo = owner->Memo1;
         view = owner->GameView1;
-        view->FontDialog->SetChooser([this](const QString&) -> std::optional<QString> {
+        view->FontDialog->SetChooser([this](const QString& preset) -> std::optional<QString> {
             ++asked;
+            presets << preset;
             std::optional<QString> answer;
             if (!answers.empty()) {
                 answer = std::move(answers.front());
@@ -141,6 +147,36 @@ private:
         QCOMPARE(view->Picture(), expected);
     }
 
+private:
+    // The menu's items as a Russian Windows shows an edit field's, "*" after an enabled one.
+    QStringList EditorMenuItems()
+    {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), memo->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(memo->viewport(), &request);
+        QMenu* menu = nullptr;
+        if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+            return {};
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << (action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "*" : ""));
+        return items;
+    }
+
+    QAction* EditorMenuAction(const QString& text)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    static void ClosePopup()
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
 private slots:
     void init()
     {
@@ -149,6 +185,7 @@ private slots:
         boxes.clear();
         answers.clear();
         asked = 0;
+        presets.clear();
         TApplication::Instance()->SetErrorBox([this](const QString& text, const QString& caption) {
             boxes.push_back({text, caption});
         });
@@ -369,12 +406,33 @@ private slots:
         QCOMPARE(asked, 1); // the remembered name was tried without asking
         QVERIFY(!GameViewSettings()->contains("GameView/font"));
 
-        // The next time asks again.
+        // The next time asks again, where the forgotten font was.
         WriteAll(Path("OTHER.SYS"), TestFontBytes());
         answers.push_back(Path("OTHER.SYS"));
         Open();
         QCOMPARE(asked, 2);
         QVERIFY(view->isVisible());
+        QCOMPARE(presets.back(), QFileInfo(Path("FONT.SYS")).absoluteFilePath());
+    }
+
+    void fontDialogAsksForTheGameFontOffersItsFilesFirst()
+    {
+        view->FontDialog->SetChooser(nullptr);
+        QString title;
+        QStringList filters;
+        AnswerNextModal([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                title = dialog->windowTitle();
+                filters = dialog->nameFilters();
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        });
+        Open();
+        QCOMPARE(title, QString("Шрифт игры"));
+        QCOMPARE(filters, QStringList({"Шрифты игры (*.SYS)", "Все файлы (*.*)"}));
+        QVERIFY(!view->isVisible());
     }
 
     void anotherFontThatCannotBeReadKeepsTheOne()
@@ -389,20 +447,32 @@ private slots:
         QCOMPARE(GameViewSettings()->value("GameView/font").toString(), QFileInfo(Path("FONT.SYS")).absoluteFilePath());
     }
 
-    void contextMenuHoldsTheItem()
+    void contextMenuHoldsTheEditorsItemsInRussianAndTheViewsItem()
     {
         WriteAll(Path("FONT.SYS"), TestFontBytes());
         answers.push_back(Path("FONT.SYS"));
-        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), memo->viewport()->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(memo->viewport(), &request);
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
-        const QList<QAction*> actions = menu->actions();
-        QVERIFY(actions.size() > 2); // the editor's own items stay
-        QCOMPARE(actions.back()->text(), QString("Как в игре…"));
-        QCOMPARE(actions.back()->shortcut(), QKeySequence(Qt::Key_F3));
-        actions.back()->trigger();
-        menu->close();
+        QApplication::clipboard()->clear();
+        memo->Lines.SetText("abc");
+        QCOMPARE(EditorMenuItems(), QStringList({"&Отменить", "-", "&Вырезать", "&Копировать", "Вст&авить", "&Удалить",
+                                                 "-", "Выделить в&сё*", "-", "Как в игре…*"}));
+        EditorMenuAction("Выделить в&сё")->trigger();
+        ClosePopup();
+        QCOMPARE(memo->textCursor().selectedText(), QString("abc"));
+
+        QCOMPARE(EditorMenuItems(), QStringList({"&Отменить", "-", "&Вырезать*", "&Копировать*", "Вст&авить",
+                                                 "&Удалить*", "-", "Выделить в&сё*", "-", "Как в игре…*"}));
+        EditorMenuAction("&Вырезать")->trigger();
+        ClosePopup();
+        QCOMPARE(memo->toPlainText(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QString("abc"));
+
+        QCOMPARE(EditorMenuItems(),
+                 QStringList({"&Отменить*", "-", "&Вырезать", "&Копировать", "Вст&авить*", "&Удалить", "-",
+                              "Выделить в&сё", "-", "Как в игре…*"}));
+        QAction* item = EditorMenuAction("Как в игре…");
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F3));
+        item->trigger();
+        ClosePopup();
         QVERIFY(view->isVisible());
     }
 

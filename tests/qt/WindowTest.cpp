@@ -7,6 +7,7 @@
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
+#include "AnswerNextModal.h"
 #include "Cp1251Literal.h"
 #include "files/Failures.h"
 
@@ -84,24 +85,6 @@ void Type(QWidget* widget, const QString& text)
         QApplication::sendEvent(widget, &release);
         i += length - 1;
     }
-}
-
-// Runs `answer` on the first modal widget that opens; closes any modal that
-// is still open after a few seconds so that a test can never hang.
-void AnswerNextModal(std::function<void(QWidget*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, answer, started] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->deleteLater();
-            answer(modal);
-        } else if (started->elapsed() > 5000) {
-            poll->deleteLater();
-        }
-    });
-    poll->start(20);
 }
 
 } // namespace

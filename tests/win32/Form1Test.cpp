@@ -21,6 +21,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -820,6 +821,62 @@ TEST_F(GameViewTest, FontThatCannotBeReadGivesTheErrorBoxAndNoFont)
     EXPECT_EQ(errors[2].text, expectedError());
     EXPECT_TRUE(View().HasFont());
     ExpectShown(Expected({"Hello"}, 0, View().Area()));
+}
+
+TEST_F(GameViewTest, TheFontDialogAsksForTheGameFontWhereTheLastOneWas)
+{
+    const std::wstring gone = (folder / L"ШРИФТЫ" / L"FONT5X6P.SYS").wstring();
+    Remember(L"font", gone);
+    PressKey(Component("Memo1"), VK_F3);
+    ASSERT_EQ(errors.size(), 1u); // the remembered font is gone
+
+    std::wstring title, filter, preset;
+    View().FontDialog.SetChooser(nullptr);
+    View().FontDialog.SetSystemDialog({[&](OPENFILENAMEW& dialog) {
+                                           title = dialog.lpstrTitle ? dialog.lpstrTitle : L"";
+                                           for (const wchar_t* at = dialog.lpstrFilter; at && *at;
+                                                at += std::wcslen(at) + 1)
+                                               filter += std::wstring(at) + L"|";
+                                           preset = dialog.lpstrFile;
+                                           EXPECT_EQ(dialog.nFilterIndex, 1u);
+                                           return FALSE;
+                                       },
+                                       [] { return DWORD(0); }});
+    PressKey(Component("Memo1"), VK_F3);
+    EXPECT_EQ(title, L"Шрифт игры");
+    EXPECT_EQ(filter, L"Шрифты игры (*.SYS)|*.SYS|Все файлы (*.*)|*.*|");
+    EXPECT_EQ(preset, gone);
+    EXPECT_FALSE(IsWindowVisible(View().Window()));
+}
+
+TEST_F(GameViewTest, TheEditorsMenuIsAnEditFieldsInRussianWithTheViewsItem)
+{
+    HWND memo = Component("Memo1");
+    const auto items = [&] {
+        std::vector<std::wstring> shown;
+        HMENU menu = Form1::MemoMenu(memo);
+        for (int index = 0; index < GetMenuItemCount(menu); ++index) {
+            wchar_t text[64] = {};
+            GetMenuStringW(menu, UINT(index), text, 64, MF_BYPOSITION);
+            const UINT state = GetMenuState(menu, UINT(index), MF_BYPOSITION);
+            shown.push_back(state & MF_SEPARATOR ? L"-" : text + std::wstring(state & MF_GRAYED ? L"" : L"*"));
+        }
+        DestroyMenu(menu);
+        return shown;
+    };
+    SetText("abc", 0);
+    SendMessageW(memo, EM_SETSEL, 0, 0);
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    EXPECT_EQ(items(), (std::vector<std::wstring>{L"&Отменить", L"-", L"&Вырезать", L"&Копировать", L"Вст&авить",
+                                                  L"&Удалить", L"-", L"Выделить в&сё*", L"-", L"Как в игре…*"}));
+    SendMessageW(memo, EM_SETSEL, 0, -1);
+    const std::vector<std::wstring> selected = items();
+    EXPECT_EQ(selected[2], L"&Вырезать*");
+    EXPECT_EQ(selected[3], L"&Копировать*");
+    EXPECT_EQ(selected[5], L"&Удалить*");
 }
 
 } // namespace
