@@ -175,7 +175,7 @@ std::vector<CommandInfo> ExeCommands()
     return {
         {
             .name = "exe template",
-            .summary = "Write a translation template (POT) of the words inside the game's program.",
+            .summary = "Write a template (POT) of the words inside the game's program.",
             .description = R"(Writes a gettext translation template of the English words that the game's
 program holds itself, such as [MORE], Yes and No: one entry per string, in
 the program's order. Translate it in any PO editor (Poedit, Lokalize), then
@@ -202,7 +202,7 @@ a program with strings.
         },
         {
             .name = "exe import",
-            .summary = "Make a translation catalogue (PO) of a program translated before.",
+            .summary = "Make a catalogue (PO) of a program translated before.",
             .description = R"(Makes a gettext translation catalogue from the English program and one
 translated before from the same version: at the offset of each string of
 the template, the translated program's bytes, recoded from the Latin coding
@@ -236,7 +236,7 @@ not one program and its translation.
         },
         {
             .name = "exe patch",
-            .summary = "Write a copy of the game's program with the translations in place.",
+            .summary = "Write a copy of the program with the translations in place.",
             .description = R"(Writes a copy of the English program with each translated entry of the
 catalogue (not fuzzy) in place: recoded into the Latin coding as pack --po
 recodes it, printf directives untouched, then filled with 0 bytes to the
@@ -245,8 +245,7 @@ entry leaves its English. The program itself is never written, and nothing
 is written when anything is wrong: every fault is reported as
 PO:LINE:COLUMN.)",
             .fileHelp = "The English program the catalogue was made of; with -, standard input.",
-            .epilogue = R"(
-Refused: a translation longer than the English (its room), one whose printf
+            .epilogue = R"(Refused: a translation longer than the English (its room), one whose printf
 directives take other arguments than the English's (the game would read
 the wrong one), an entry whose English is not the program's string at its
 offset (another version of the program), and what pack --po refuses: a
