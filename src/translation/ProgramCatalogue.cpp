@@ -127,8 +127,8 @@ CodedTranslation CodeProgramTranslation(const po::PoEntry& entry)
         return {};
     const po::PoString& translation = entry.translation;
     CodedTranslation coded = CodeTranslation(translation, false, ProgramSyntax);
-    // The English is printable ASCII: its UTF-8 is its bytes.
-    const std::size_t room = entry.id.text.size();
+    // The English's bytes, as the catalogue writes them (a backslash before "x41" doubled).
+    const std::size_t room = ToCp1251(entry.id.text, [](char32_t, std::size_t) {}, false).bytes.size();
     if (coded.bytes.size() > room) {
         const Cp1251Text text = ToCp1251(translation.text, [](char32_t, std::size_t) {});
         const text::TextPosition place =

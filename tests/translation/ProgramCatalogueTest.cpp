@@ -19,7 +19,7 @@ using game::test::MadeUpProgram;
 
 const MadeUpProgram& Program()
 {
-    static const MadeUpProgram program = game::test::MakeProgram({"[MORE]", "Yes", "Level %d of %s", "Str:"});
+    static const MadeUpProgram program = game::test::MakeProgram({"[MORE]", "Yes", "Level %d of %s", "Str:", "C:\\x41"});
     return program;
 }
 
@@ -56,7 +56,7 @@ struct PatchCase {
 TEST(ProgramCatalogue, PatchWritesEachTranslationInItsRoomOrRefuses)
 {
     using namespace std::string_literals;
-    const std::vector<std::string> english = {"[MORE]", "Yes", "Level %d of %s", "Str:"};
+    const std::vector<std::string> english = {"[MORE]", "Yes", "Level %d of %s", "Str:", R"(C:\\\\x41)"};
     const PatchCase kCases[] = {
         {"fits exactly", 1, nullptr, "Нет", "", "Ler"s},
         {"shorter, padded with 0 bytes", 0, nullptr, "Да", "", "EZ\0\0\0\0"s},
@@ -79,6 +79,9 @@ TEST(ProgramCatalogue, PatchWritesEachTranslationInItsRoomOrRefuses)
         {"untranslated", 1, nullptr, "", "", "Yes"s},
         {"fuzzy", 1, nullptr, "Нет", "#, fuzzy\n", "Yes"s},
         {"translated as empty", 0, nullptr, "", "# translated as empty\n", "\0\0\0\0\0\0"s},
+        {"room of an English written with an escape", 4, nullptr, R"(Д:\\\\x41)", "", "E:\\x41"s},
+        {"longer than it, escape and all", 4, nullptr, R"(Да:\\\\x41)", "", std::nullopt,
+         {"6:18: the translation takes 7 bytes where the program has room for 6"}},
         {"another version", 1, "Oui", "Да", "", std::nullopt,
          {"4:1: the English at 0x0000003C is \"Oui\" in the catalogue, but \"Yes\" in 'GAME.EXE': another "
           "version of the program"}},
