@@ -2,8 +2,8 @@
 // printable ASCII ending in a 0 byte, each where ProgramStringAt sees it; the
 // patcher, given any catalogue, changes no byte outside the room of a string
 // its entries name, nor the program's size; and each string translated as
-// the Latin coding reads it is patched, found a translation by
-// ProgramDifference and imported back as the same text.
+// the Latin coding reads it, its letters in the other case, is patched, found
+// a translation by ProgramDifference and imported back as the same text.
 //
 // Input:
 //   byte 0     the shortest string, 1 + (byte % 8)
@@ -86,8 +86,12 @@ void CheckRoundTrip(std::string_view program, std::size_t minimum, const std::ve
     po::PoFile file;
     for (const game::ProgramString& string : strings) {
         po::PoEntry entry = translation::ProgramTemplateEntry(program, string);
-        const std::string russian = game::RecodedOutsideMarkup(
+        std::string russian = game::RecodedOutsideMarkup(
             RecodeDirection::LatinToCyrillic, program.substr(string.offset, string.length), game::MarkupSyntax::Program);
+        // Each Cyrillic letter in the other case: other bytes once recoded, the markup as it was.
+        for (char& c : russian)
+            if (std::uint8_t(c) >= 0xC0)
+                c = char(std::uint8_t(c) ^ 0x20);
         entry.translation.text = translation::CatalogueText(russian);
         file.entries.push_back(std::move(entry));
     }
@@ -100,9 +104,12 @@ void CheckRoundTrip(std::string_view program, std::size_t minimum, const std::ve
                     "the patched program is a translation of the program");
     for (const po::PoEntry& entry : read.file.entries) {
         const std::size_t offset = *translation::ParseOffset(entry.context->text);
-        const po::PoEntry imported = translation::ImportedProgramEntry(
-            program, patched.bytes, *game::ProgramStringAt(program, offset));
-        const std::string& expected = entry.translation.text == entry.id.text ? std::string() : entry.translation.text;
+        const game::ProgramString string = *game::ProgramStringAt(program, offset);
+        const po::PoEntry imported = translation::ImportedProgramEntry(program, patched.bytes, string);
+        // A translation the Latin coding writes as the English's bytes comes back untranslated.
+        const bool same = patched.bytes.compare(string.offset, string.length, program, string.offset,
+                                                string.length) == 0;
+        const std::string expected = same ? std::string() : entry.translation.text;
         KRLC_FUZZ_CHECK(imported.translation.text == expected || imported.Fuzzy(), "imported back the same");
     }
 }
