@@ -8,7 +8,6 @@
 #include "CatalogueFiles.h"
 #include "text/TextPosition.h"
 #include "check/TextChecker.h"
-#include "files/ShownName.h"
 #include "po/Po.h"
 #include "translation/CatalogueCheck.h"
 #include "translation/Import.h"
@@ -17,8 +16,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <cstdlib>
 
 namespace krlc::cli {
 namespace {
