@@ -5,9 +5,9 @@
 #include "CommonOptions.h"
 #include "GameInputs.h"
 #include "InputOutput.h"
+#include "CatalogueFiles.h"
 #include "text/TextPosition.h"
 #include "check/TextChecker.h"
-#include "files/ShownName.h"
 #include "po/Po.h"
 #include "translation/CatalogueCheck.h"
 #include "translation/Import.h"
@@ -16,70 +16,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <cstdlib>
 
 namespace krlc::cli {
 namespace {
-
-std::optional<po::PoFile> ReadCatalogue(const std::string& name, std::string& source)
-{
-    InputStream input(name);
-    source = input.SourceName();
-    const std::optional<std::string> bytes = ReadWholeInput(input, MaxWholeInputSize);
-    if (!bytes)
-        return std::nullopt;
-    po::PoReadResult read = po::ReadPo(*bytes);
-    if (read.error) {
-        Report(text::FormatPosition(source, read.error->where) + ": " + read.error->message);
-        return std::nullopt;
-    }
-    return std::move(read.file);
-}
-
-// Now, or SOURCE_DATE_EPOCH when it is set, so that builds that want the same
-// bytes every time get them.
-std::chrono::sys_seconds CatalogueTime()
-{
-    using namespace std::chrono;
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
-        char* end = nullptr;
-        const long long seconds = std::strtoll(epoch, &end, 10);
-        if (end != epoch && *end == '\0')
-            return sys_seconds(std::chrono::seconds(seconds));
-    }
-    return floor<seconds>(system_clock::now());
-}
-
-translation::CatalogueHeader HeaderFor(const std::string& englishName)
-{
-    std::string project = englishName == StandardStreamName ? std::string("STRINGS.PAK") : englishName;
-    if (const std::size_t slash = project.find_last_of("/\\"); slash != std::string::npos)
-        project.erase(0, slash + 1);
-    return {files::ShownName(project), translation::CatalogueDate(CatalogueTime()), "krlc-cli " KRLC_CLI_VERSION};
-}
-
-// A catalogue written as it is made: the header, then entries a block at a time.
-class CatalogueOutput {
-public:
-    // Opens the output that the command line names and writes the header;
-    // false after reporting why it cannot.
-    bool Open(const CommandOptions& options, const std::string& englishName)
-    {
-        return output_.Open(options.output, options.inputs, englishName) &&
-               output_.Write(po::WritePo({{translation::HeaderEntry(HeaderFor(englishName))}}));
-    }
-
-    bool Write(std::vector<po::PoEntry> entries)
-    {
-        return entries.empty() || output_.Write("\n" + po::WritePo({std::move(entries)}));
-    }
-
-    bool Commit() { return output_.Commit(); }
-
-private:
-    PieceOutput output_;
-};
 
 // A catalogue of every string of the English file.
 int RunPoTemplate(const CommandOptions& options)
@@ -87,7 +26,7 @@ int RunPoTemplate(const CommandOptions& options)
     const std::string& englishName = options.inputs.front();
     PakInput english;
     CatalogueOutput catalogue;
-    if (!english.Open(englishName) || !catalogue.Open(options, englishName))
+    if (!english.Open(englishName) || !catalogue.Open(options, englishName, "STRINGS.PAK"))
         return Failure;
     for (std::size_t i = 0; i < english.File().BlockCount(); ++i)
         if (!catalogue.Write(translation::TemplateEntries(english.Block(i, false))))
@@ -106,7 +45,7 @@ int RunPoImport(const CommandOptions& options)
     PakInput english;
     PakInput russian;
     CatalogueOutput catalogue;
-    if (!english.Open(englishName) || !russian.Open(russianName) || !catalogue.Open(options, englishName))
+    if (!english.Open(englishName) || !russian.Open(russianName) || !catalogue.Open(options, englishName, "STRINGS.PAK"))
         return Failure;
     bool mismatched = false;
     const auto report = [&](const translation::ImportMismatch& mismatch) {

@@ -282,7 +282,10 @@ a line break at the start or end that one has and the other lacks. What
 pack --po refuses that the catalogue alone shows is found too, in its words:
   too-long    a translation longer than the game shows (511 characters)
   msgctxt     an entry whose msgctxt names no string, or a second entry
-              for one)",
+              for one
+A catalogue of the game's program (exe template) is checked as exe patch
+takes it: too-long is a translation longer than its room, and markup also
+printf directives that take other arguments than the English's.)",
         .fileHelp = "Cyrillic text to check; - is standard input.",
         .epilogue = R"(Without FILE, or with -, standard input is checked (named <stdin>).
 

@@ -88,9 +88,11 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
         options.po = po->as<std::string>();
         if (options.po->empty())
             return "--po needs a file name";
-        if (!options.inputs.empty())
-            return "with --po, " + info.name + " takes no " + (info.fileName.empty() ? "FILE" : info.fileName);
-        options.inputs.push_back(*options.po);
+        if (!info.poBesideFiles) {
+            if (!options.inputs.empty())
+                return "with --po, " + info.name + " takes no " + (info.fileName.empty() ? "FILE" : info.fileName);
+            options.inputs.push_back(*options.po);
+        }
     }
     if (const CLI::Option* source = app.get_option_no_throw("--source")) {
         if (source->count() > 0) {
@@ -106,13 +108,15 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
         }
     }
     if (info.count == 2 && options.inputs.size() != 2)
-        return info.name + " takes two files, ENGLISH.PAK and RUSSIAN.PAK, not " +
+        return info.name + " takes two files, " + info.firstFile + " and " + info.secondFile + ", not " +
                std::to_string(options.inputs.size());
     if (!info.fileName.empty() && info.count == 1 && options.inputs.size() > 1)
         return info.name + " takes exactly one " + info.fileName + ", not " + std::to_string(options.inputs.size());
     if (options.inputs.empty())
         options.inputs.emplace_back("-");
-    if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1)
+    if (std::count(options.inputs.begin(), options.inputs.end(), "-") +
+            (info.poBesideFiles && options.po && *options.po == "-") >
+        1)
         return "standard input (-) can be read only once";
     if (std::string refused = ReadFlag(app, "--fold", options.fold); !refused.empty())
         return refused;
@@ -160,7 +164,7 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
     CLI::App app(info.description, info.name);
     SetUpHelp(app, helpCommand + " [options] " +
                        (info.fileName.empty() ? "[FILE...]"
-                        : info.count == 2     ? "ENGLISH.PAK RUSSIAN.PAK"
+                        : info.count == 2     ? info.firstFile + ' ' + info.secondFile
                                               : info.fileName));
     info.addOptions(app);
     AddHelpFlag(app);

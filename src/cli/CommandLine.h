@@ -30,11 +30,13 @@ struct CommandOptions {
     std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE
     std::optional<std::string> source; // pack --po: the English string file
     std::optional<std::string> like;   // font import: the font whose header the sheet takes
+    std::size_t minimum = 3;           // exe template, exe import: the shortest string that counts
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
                                        // (unpack, po-template: one PAK; pack: one TEXT; preview: one FILE;
                                        // po-import: two PAKs; font commands: one FONT or SHEET;
-                                       // none with --po)
+                                       // exe commands: one or two PROGRAMs; none with --po,
+                                       // except where --po goes beside the files)
 };
 
 // A command: its help, the options it declares, and its run.
@@ -53,6 +55,10 @@ struct CommandInfo {
     // The files it takes: many FILEs, or exactly `count` named so in the usage.
     std::string fileName = {};
     std::size_t count = 1;
+    // The names of the two files in the usage, where `count` is 2.
+    std::string firstFile = "ENGLISH.PAK", secondFile = "RUSSIAN.PAK";
+    // --po names one more input beside the files, not one in their place.
+    bool poBesideFiles = false;
 };
 
 struct ParsedCommandLine {

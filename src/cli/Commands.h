@@ -37,6 +37,10 @@ int RunCheckPo(const CommandOptions& options);
 // edit and back.
 std::vector<CommandInfo> FontCommands();
 
+// exe template, exe import and exe patch: the English words inside the
+// game's program as catalogues, and a copy of it with their translations.
+std::vector<CommandInfo> ExeCommands();
+
 // The whole program: parses `arguments` (the program's name first) and runs.
 int RunCli(const std::vector<std::string>& arguments);
 

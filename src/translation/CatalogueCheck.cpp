@@ -3,6 +3,7 @@
 #include "translation/CatalogueText.h"
 #include "translation/MarkupComparison.h"
 #include "translation/PackFromCatalogue.h"
+#include "translation/ProgramCatalogue.h"
 
 #include "check/TextChecker.h"
 #include "text/TextPosition.h"
@@ -49,8 +50,11 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<chec
 std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const game::GameFont* font,
                                              game::TextArea area)
 {
-    // What pack --po refuses is found by the same functions, in the same words.
-    std::vector<CatalogueFinding> placed = NameEntries(catalogue).faults;
+    // What pack --po (or exe patch, for the program's strings) refuses is
+    // found by the same functions, in the same words.
+    const bool program = IsProgramCatalogue(catalogue);
+    const game::MarkupSyntax syntax = program ? game::MarkupSyntax::Program : game::MarkupSyntax::StringFile;
+    std::vector<CatalogueFinding> placed = program ? NameProgramEntries(catalogue).faults : NameEntries(catalogue).faults;
     std::vector<check::Finding> findings;
     for (const po::PoEntry& entry : catalogue.entries) {
         const po::PoString& translation = entry.translation;
@@ -62,7 +66,7 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
             checker.UseFont(*font, area, false);
         checker.Check(translation.text, findings);
         checker.Finish(findings);
-        CodedTranslation coded = CodeTranslation(translation, false);
+        CodedTranslation coded = program ? CodeProgramTranslation(entry) : CodeTranslation(translation, false);
         std::vector<CatalogueFinding> refusals = std::move(coded.faults);
         refusals.insert(refusals.end(), std::make_move_iterator(coded.warnings.begin()),
                         std::make_move_iterator(coded.warnings.end()));
@@ -71,7 +75,7 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
                          [](const CatalogueFinding& a, const CatalogueFinding& b) { return a.where < b.where; });
         // The letters of a code (\m, @GS8) are the game's, not text the game shows as Cyrillic;
         // nor is a byte written \xHH, which pack's words name.
-        auto ranges = MarkupRanges(translation.text);
+        auto ranges = MarkupRanges(translation.text, syntax);
         if (translation.text.find("\\x") != std::string::npos) {
             const Cp1251Text bytes = ToCp1251(translation.text, [](char32_t, std::size_t) {});
             for (const std::uint32_t kept : bytes.kept)

@@ -73,11 +73,11 @@ std::vector<std::string> LineBreakDifferences(std::string_view english, std::str
     return differences;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8)
+std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8, game::MarkupSyntax syntax)
 {
     const Cp1251Text text = ToCp1251(utf8, [](char32_t, std::size_t) {});
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    for (const game::MarkupPiece& piece : game::FindMarkup(text.bytes)) {
+    for (const game::MarkupPiece& piece : game::FindMarkup(text.bytes, syntax)) {
         if (piece.kind == game::MarkupKind::LineBreak)
             continue;
         const std::size_t end = piece.offset + piece.length;
@@ -85,6 +85,55 @@ std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view u
                             end < text.utf8Offsets.size() ? text.utf8Offsets[end] : utf8.size());
     }
     return ranges;
+}
+
+namespace {
+
+// The directives of a text and what each takes from the arguments: a '*'
+// an int, then its conversion by its size and kind (%d and %i are one, %o,
+// %u, %x and %X another).
+struct Directives {
+    std::string written;
+    std::vector<std::string> arguments;
+};
+
+Directives PrintfDirectivesOf(std::string_view utf8)
+{
+    Directives directives;
+    for (const game::MarkupPiece& piece : game::FindMarkup(utf8, game::MarkupSyntax::Program)) {
+        if (piece.kind != game::MarkupKind::PrintfDirective)
+            continue;
+        const std::string_view directive = utf8.substr(piece.offset, piece.length);
+        directives.written += (directives.written.empty() ? "" : " ") + std::string(directive);
+        if (directive == "%%")
+            continue;
+        for (const char c : directive.substr(1, directive.size() - 2))
+            if (c == '*')
+                directives.arguments.emplace_back("int");
+        std::string size;
+        for (const char c : directive.substr(1, directive.size() - 2))
+            if (std::string_view("hlLjztNF").find(c) != std::string_view::npos)
+                size += c;
+        const char conversion = directive.back();
+        const std::string_view kind = conversion == 'd' || conversion == 'i'    ? "signed"
+                                      : std::string_view("ouxX").find(conversion) != std::string_view::npos ? "unsigned"
+                                      : std::string_view("eEfgG").find(conversion) != std::string_view::npos ? "double"
+                                                                                   : std::string_view(&conversion, 1);
+        directives.arguments.push_back(size + std::string(kind));
+    }
+    return directives;
+}
+
+} // namespace
+
+std::optional<PrintfDifference> ComparePrintfDirectives(std::string_view english, std::string_view translation)
+{
+    // Only ASCII makes a directive, the same in UTF-8 as in the program's bytes.
+    const Directives original = PrintfDirectivesOf(english);
+    const Directives translated = PrintfDirectivesOf(translation);
+    if (original.arguments == translated.arguments)
+        return std::nullopt;
+    return PrintfDifference{original.written, translated.written};
 }
 
 } // namespace krlc::translation

@@ -1,6 +1,8 @@
 // The game's markup of a translation against its English, both UTF-8.
 #pragma once
 
+#include "game/strings/Markup.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,8 +25,19 @@ std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::strin
 // English, which has no ends to keep (gettext checks none there either).
 std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation);
 
-// Where the game's markup (\m, @GS8, @@) stands in a UTF-8 text: byte
-// ranges [first, last).
-std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8);
+// Where the game's markup (\m, @GS8, @@; and printf directives in the
+// program's strings) stands in a UTF-8 text: byte ranges [first, last).
+std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8,
+                                                              game::MarkupSyntax syntax = game::MarkupSyntax::StringFile);
+
+// What the game's program reads from a string's printf directives: the
+// English's arguments and the translation's, in order, when they differ
+// (the program would hand a directive the wrong argument); nothing when they
+// agree. The width and precision may change, a '*' not; %% takes none.
+struct PrintfDifference {
+    std::string english;     // the English's directives, as written, space between
+    std::string translation; // the translation's
+};
+std::optional<PrintfDifference> ComparePrintfDirectives(std::string_view english, std::string_view translation);
 
 } // namespace krlc::translation

@@ -12,18 +12,18 @@
 
 namespace krlc::translation {
 
-CodedTranslation CodeTranslation(const po::PoString& translation, bool fold)
+CodedTranslation CodeTranslation(const po::PoString& translation, bool fold, game::MarkupSyntax syntax)
 {
     bool lacking = false;
     Cp1251Text text = ToCp1251(translation.text, [&](char32_t, std::size_t) { lacking = true; }, false);
     if (fold)
         text = Folded(text);
     // The same rule as pack's for a string of a dump.
-    const std::vector<game::StringPackFinding> findings = game::CheckStringToPack(text.bytes, text.kept);
-    game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes, text.kept);
+    const std::vector<game::StringPackFinding> findings = game::CheckStringToPack(text.bytes, text.kept, syntax);
+    game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, text.bytes, text.kept, syntax);
     // What the writer would refuse in this string alone, on the bytes it gets.
     const std::size_t forbidden = text.bytes.find_first_of(std::string_view("|\0\xFF", 3));
-    const bool tooLong = text.bytes.size() > game::MaxStringLength;
+    const bool tooLong = syntax == game::MarkupSyntax::StringFile && text.bytes.size() > game::MaxStringLength;
 
     CodedTranslation coded;
     if (lacking || !findings.empty() || forbidden != std::string::npos || tooLong) {

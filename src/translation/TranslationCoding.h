@@ -34,7 +34,10 @@ struct CodedTranslation {
     std::vector<CatalogueFinding> faults;
     std::vector<CatalogueFinding> warnings;
 };
-CodedTranslation CodeTranslation(const po::PoString& translation, bool fold);
+// `syntax`: the markup of the program's strings keeps their printf
+// directives too; the game's string file alone limits a string's length.
+CodedTranslation CodeTranslation(const po::PoString& translation, bool fold,
+                                 game::MarkupSyntax syntax = game::MarkupSyntax::StringFile);
 
 // The translator's comment (`# translated as empty`) that makes an empty
 // msgstr a translation: gettext's tools keep a translator's comment where they

@@ -11,9 +11,14 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
-bool CanStartMarkup(char c)
+bool CanStartMarkup(char c, MarkupSyntax syntax)
 {
-    return c == '\\' || c == '@' || c == '\n';
+    return c == '\\' || c == '@' || c == '\n' || (c == '%' && syntax == MarkupSyntax::Program);
+}
+
+bool IsOneOf(char c, std::string_view set)
+{
+    return c != '\0' && set.find(c) != std::string_view::npos;
 }
 
 std::size_t DigitsFrom(std::string_view text, std::size_t at)
@@ -46,14 +51,14 @@ LatinCodingFinding NoCodeFinding(std::size_t index, std::uint8_t byte)
 // Calls `onPiece(const MarkupPiece&)` for each piece of markup, in text
 // order. It may change the bytes before the piece: the walk goes on after it.
 template <class OnPiece>
-void ForEachMarkup(std::string_view text, OnPiece&& onPiece)
+void ForEachMarkup(std::string_view text, MarkupSyntax syntax, OnPiece&& onPiece)
 {
     for (std::size_t at = 0; at < text.size();) {
-        if (!CanStartMarkup(text[at])) {
+        if (!CanStartMarkup(text[at], syntax)) {
             ++at;
             continue;
         }
-        const MarkupPiece piece = MarkupAt(text, at);
+        const MarkupPiece piece = MarkupAt(text, at, syntax);
         if (piece.length == 0) {
             ++at;
             continue;
@@ -65,11 +70,43 @@ void ForEachMarkup(std::string_view text, OnPiece&& onPiece)
 
 } // namespace
 
-MarkupPiece MarkupAt(std::string_view text, std::size_t offset) noexcept
+std::size_t PrintfDirectiveLength(std::string_view text, std::size_t offset) noexcept
+{
+    if (offset >= text.size() || text[offset] != '%')
+        return 0;
+    std::size_t at = offset + 1;
+    if (at < text.size() && text[at] == '%')
+        return 2;
+    while (at < text.size() && IsOneOf(text[at], "-+ #0"))
+        ++at;
+    const auto number = [&] {
+        if (at < text.size() && text[at] == '*')
+            ++at;
+        else
+            at += DigitsFrom(text, at);
+    };
+    number();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        number();
+    }
+    // The C library's sizes, and the far and near pointers of DOS compilers.
+    if (text.substr(at, 2) == "hh" || text.substr(at, 2) == "ll")
+        at += 2;
+    else if (at < text.size() && IsOneOf(text[at], "hlLjztNF"))
+        ++at;
+    if (at < text.size() && IsOneOf(text[at], "diouxXeEfgGcspn"))
+        return at + 1 - offset;
+    return 0;
+}
+
+MarkupPiece MarkupAt(std::string_view text, std::size_t offset, MarkupSyntax syntax) noexcept
 {
     if (offset >= text.size())
         return {offset, 0, MarkupKind::ScrollEscape};
     const char c = text[offset];
+    if (c == '%' && syntax == MarkupSyntax::Program)
+        return {offset, PrintfDirectiveLength(text, offset), MarkupKind::PrintfDirective};
     if (c == '\n')
         return {offset, 1, MarkupKind::LineBreak};
     if (c == '\\')
@@ -89,45 +126,46 @@ MarkupPiece MarkupAt(std::string_view text, std::size_t offset) noexcept
     return {offset, end - offset, MarkupKind::Substitution};
 }
 
-std::vector<MarkupPiece> FindMarkup(std::string_view text)
+std::vector<MarkupPiece> FindMarkup(std::string_view text, MarkupSyntax syntax)
 {
     std::vector<MarkupPiece> pieces;
-    ForEachMarkup(text, [&](const MarkupPiece& piece) { pieces.push_back(piece); });
+    ForEachMarkup(text, syntax, [&](const MarkupPiece& piece) { pieces.push_back(piece); });
     return pieces;
 }
 
-void RecodeOutsideMarkup(RecodeDirection direction, std::string& text)
+void RecodeOutsideMarkup(RecodeDirection direction, std::string& text, MarkupSyntax syntax)
 {
     std::size_t plainStart = 0;
     auto recodePlain = [&](std::size_t end) {
         if (end > plainStart)
             RecodeBytes(direction, text.data() + plainStart, text.data() + plainStart, end - plainStart);
     };
-    ForEachMarkup(text, [&](const MarkupPiece& piece) {
+    ForEachMarkup(text, syntax, [&](const MarkupPiece& piece) {
         recodePlain(piece.offset);
         plainStart = piece.offset + piece.length;
     });
     recodePlain(text.size());
 }
 
-std::string RecodedOutsideMarkup(RecodeDirection direction, std::string_view text)
+std::string RecodedOutsideMarkup(RecodeDirection direction, std::string_view text, MarkupSyntax syntax)
 {
     std::string recoded(text);
-    RecodeOutsideMarkup(direction, recoded);
+    RecodeOutsideMarkup(direction, recoded, syntax);
     return recoded;
 }
 
-void RecodeOutsideMarkup(RecodeDirection direction, std::string& text, std::span<const std::uint32_t> kept)
+void RecodeOutsideMarkup(RecodeDirection direction, std::string& text, std::span<const std::uint32_t> kept,
+                         MarkupSyntax syntax)
 {
     if (kept.empty()) {
-        RecodeOutsideMarkup(direction, text);
+        RecodeOutsideMarkup(direction, text, syntax);
         return;
     }
     std::string keptBytes;
     keptBytes.reserve(kept.size());
     for (const std::uint32_t index : kept)
         keptBytes.push_back(text[index]);
-    RecodeOutsideMarkup(direction, text);
+    RecodeOutsideMarkup(direction, text, syntax);
     for (std::size_t k = 0; k < kept.size(); ++k)
         text[kept[k]] = keptBytes[k];
 }
@@ -137,7 +175,8 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic)
     return CheckLatinCoding(cyrillic, {});
 }
 
-std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std::span<const std::uint32_t> kept)
+std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std::span<const std::uint32_t> kept,
+                                                 MarkupSyntax syntax)
 {
     constexpr auto toLatin = RecodeDirection::CyrillicToLatin;
     std::vector<LatinCodingFinding> findings;
@@ -148,8 +187,8 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
             isKept[index] = true;
     }
     const auto keptAt = [&](std::size_t i) { return !isKept.empty() && isKept[i]; };
-    // Without '\\' or '@' the only markup is line breaks, which nothing changes.
-    if (cyrillic.find_first_of("\\@") == std::string_view::npos) {
+    // Without '\\' or '@' (or '%') the only markup is line breaks, which nothing changes.
+    if (cyrillic.find_first_of(syntax == MarkupSyntax::Program ? "\\@%" : "\\@") == std::string_view::npos) {
         for (std::size_t i = 0; i < cyrillic.size(); ++i) {
             const auto byte = std::uint8_t(cyrillic[i]);
             if (RecodeChar(toLatin, byte) >= 0x80 && !keptAt(i))
@@ -157,10 +196,10 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
         }
         return findings;
     }
-    const std::vector<MarkupPiece> before = FindMarkup(cyrillic);
+    const std::vector<MarkupPiece> before = FindMarkup(cyrillic, syntax);
     std::string latin(cyrillic);
-    RecodeOutsideMarkup(toLatin, latin, kept);
-    const std::vector<MarkupPiece> after = FindMarkup(latin);
+    RecodeOutsideMarkup(toLatin, latin, kept, syntax);
+    const std::vector<MarkupPiece> after = FindMarkup(latin, syntax);
 
     // A letter inside a code stays Cyrillic, where the game wants the code's
     // Latin form; other bytes above 0x7F make no code the game knows.

@@ -38,13 +38,13 @@ std::string DescribeKeptByte(std::uint8_t byte, bool inCode)
 // Every other byte comes back from the Cyrillic text: the codings are each
 // other's inverse, and the Cyrillic text has the markup of the game's string,
 // since recoding to Cyrillic gives no capital or digit that could join a code.
-std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
+std::vector<std::uint32_t> BytesToKeep(std::string_view latin, MarkupSyntax syntax)
 {
     std::vector<std::uint32_t> kept;
     if (std::none_of(latin.begin(), latin.end(), [](char c) { return std::uint8_t(c) >= 0x80; }))
         return kept;
     std::vector<bool> inCode(latin.size(), false);
-    for (const MarkupPiece& piece : FindMarkup(latin))
+    for (const MarkupPiece& piece : FindMarkup(latin, syntax))
         std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
     for (std::size_t i = 0; i < latin.size(); ++i) {
         const auto byte = std::uint8_t(latin[i]);
@@ -54,10 +54,11 @@ std::vector<std::uint32_t> BytesToKeep(std::string_view latin)
     return kept;
 }
 
-std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std::span<const std::uint32_t> kept)
+std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std::span<const std::uint32_t> kept,
+                                                MarkupSyntax syntax)
 {
     std::vector<StringPackFinding> found;
-    for (LatinCodingFinding& finding : CheckLatinCoding(cyrillic, kept)) {
+    for (LatinCodingFinding& finding : CheckLatinCoding(cyrillic, kept, syntax)) {
         const bool broken = finding.problem == LatinCodingProblem::BrokenMarkup;
         found.push_back({finding.index, broken ? TripProblem::BrokenMarkup : TripProblem::NoCode,
                          std::move(finding.message), finding.byte, std::move(finding.markup)});
@@ -67,7 +68,7 @@ std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std:
     // A byte written \xHH from 0x80 up goes into the file as it is, where the
     // game's font has no glyph for it, or, after a backslash, no code.
     std::vector<bool> inCode(cyrillic.size(), false);
-    for (const MarkupPiece& piece : FindMarkup(cyrillic))
+    for (const MarkupPiece& piece : FindMarkup(cyrillic, syntax))
         std::fill_n(inCode.begin() + std::ptrdiff_t(piece.offset), piece.length, true);
     for (const std::uint32_t index : kept) {
         const auto byte = std::uint8_t(cyrillic[index]);

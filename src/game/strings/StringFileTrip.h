@@ -12,6 +12,7 @@
 // code, which pack refuses from a translator), and pack keeps it as it is.
 #pragma once
 
+#include "Markup.h"
 #include "StringDump.h"
 #include "StringFileReader.h"
 
@@ -56,7 +57,7 @@ std::string DescribeKeptByte(std::uint8_t byte, bool inCode);
 // cannot carry, ascending: a Windows-1251 letter outside the markup, which
 // packing would recode, and a byte above 0x7F inside a code. A recoded text
 // writes them \xHH and packing keeps them as they are.
-std::vector<std::uint32_t> BytesToKeep(std::string_view latin);
+std::vector<std::uint32_t> BytesToKeep(std::string_view latin, MarkupSyntax syntax = MarkupSyntax::StringFile);
 
 // What packing finds in one Cyrillic string before recoding it, its bytes at
 // `kept` (ascending) staying as they are, at byte indexes in string order: a
@@ -71,7 +72,8 @@ struct StringPackFinding {
     std::uint8_t byte;
     std::string code = {}; // BrokenMarkup: the code as the game would read it
 };
-std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std::span<const std::uint32_t> kept);
+std::vector<StringPackFinding> CheckStringToPack(std::string_view cyrillic, std::span<const std::uint32_t> kept,
+                                                MarkupSyntax syntax = MarkupSyntax::StringFile);
 
 struct UnpackResult {
     std::string dump; // empty when there is an error

@@ -102,6 +102,42 @@ TEST(Markup, FindsWhatRecodingToLatinWouldBreak)
     }
 }
 
+// The program's strings: a printf directive is markup there, whole, and
+// nowhere else; a '%' that starts none is plain text.
+TEST(Markup, PrintfDirectivesAreMarkupInTheProgramsStrings)
+{
+    const SplitCase kCases[] = {
+        {"%d", {{0, 2, K::PrintfDirective}}},
+        {"Lv %-5.2ld!", {{3, 7, K::PrintfDirective}}},
+        {"%*d%%%s", {{0, 3, K::PrintfDirective}, {3, 2, K::PrintfDirective}, {5, 2, K::PrintfDirective}}},
+        {"%hhu %Fs %lld", {{0, 4, K::PrintfDirective}, {5, 3, K::PrintfDirective}, {9, 4, K::PrintfDirective}}},
+        {"% d", {{0, 3, K::PrintfDirective}}},        // the space flag
+        {"100%", {}},
+        {"%5 %y %.", {}},
+        {"\\%d", {{0, 2, K::ScrollEscape}}},           // the game's markup first, as the string file's
+        {"@GS8%c", {{0, 4, K::Substitution}, {4, 2, K::PrintfDirective}}},
+    };
+    for (const SplitCase& c : kCases) {
+        EXPECT_EQ(FindMarkup(c.text, MarkupSyntax::Program), c.markup) << c.text;
+        for (const MarkupPiece& piece : FindMarkup(c.text))
+            EXPECT_NE(piece.kind, K::PrintfDirective) << c.text << ": the string file has no printf directives";
+    }
+
+    // Never recoded, either way: %d is not %д, and a letter after '%' that
+    // recoding would make a conversion is at fault.
+    const std::string latin = "Qp. %d hg %s";
+    EXPECT_EQ(RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, latin, MarkupSyntax::Program),
+              Cp1251("Ур. %d из %s"));
+    EXPECT_NE(RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, latin), Cp1251("Ур. %d из %s"));
+    const std::vector<LatinCodingFinding> findings =
+        CheckLatinCoding(Cp1251("100%д"), {}, MarkupSyntax::Program); // д is coded d: %d
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].problem, LatinCodingProblem::BrokenMarkup);
+    EXPECT_EQ(findings[0].index, 4u);
+    EXPECT_EQ(findings[0].markup, "%d");
+    EXPECT_TRUE(CheckLatinCoding(Cp1251("100%д")).empty()) << "no directive in the string file";
+}
+
 // Bytes kept as they are (a dump's \xHH) are the game's already: never
 // recoded, never at fault, and what they are when the markup is found. A
 // letter beside them is still checked.
