@@ -304,7 +304,8 @@ bool DumpChecker::Take(std::string_view piece, bool last, std::vector<Finding>& 
         if (!read.string)
             return;
         state_->found.clear();
-        CheckString(*read.string, read.source, lacking, how_, state_->found, [&](std::vector<Finding>& found) {
+        const StringCheck how = game_ ? game_->For(read.block, read.number, how_.raw) : how_;
+        CheckString(*read.string, read.source, lacking, how, state_->found, [&](std::vector<Finding>& found) {
             for (Finding& finding : found)
                 Add(std::move(finding), findings);
             found.clear();
@@ -327,7 +328,8 @@ bool DumpChecker::Finish(std::vector<Finding>& findings)
     return true;
 }
 
-DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how)
+DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how,
+                          const GameFonts* game)
 {
     DumpCheckResult result;
     DumpLayoutPass layout(encoding);
@@ -336,6 +338,8 @@ DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, co
         return result;
     }
     DumpChecker checker(encoding, how, layout.TakeCountFaults());
+    if (game)
+        checker.JudgeWhereShown(*game);
     if (!checker.Check(text, result.findings) || !checker.Finish(result.findings))
         result.error = checker.Error();
     return result;

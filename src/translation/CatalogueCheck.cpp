@@ -44,10 +44,34 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<chec
     return offsets;
 }
 
+// The findings that the place where the game shows the string makes, judged
+// on the whole translation (the cutscene subtitles count its lines).
+void CheckWhereShown(const po::PoEntry& entry, const check::GameFonts& game, std::vector<CatalogueFinding>& placed)
+{
+    const std::optional<StringKey> key = entry.context ? ParseKey(entry.context->text) : std::nullopt;
+    if (!key)
+        return; // pack's words on the name stand already
+    const check::StringCheck how = game.For(key->block, key->number, false);
+    if (!how.place)
+        return;
+    const std::string_view utf8 = entry.translation.text;
+    const Cp1251Text bytes = ToCp1251(utf8, [](char32_t, std::size_t) {});
+    std::vector<std::size_t> lacking; // reported by the character checks
+    for (std::size_t i = 0; i < bytes.bytes.size(); ++i)
+        if (bytes.bytes[i] == '?' && utf8[bytes.utf8Offsets[i]] != '?')
+            lacking.push_back(i);
+    std::vector<check::StringFinding> found = check::CheckStringInArea(bytes.bytes, how, lacking, false, bytes.kept);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const check::StringFinding& a, const check::StringFinding& b) { return a.index < b.index; });
+    po::PlaceFinder places(entry.translation);
+    for (check::StringFinding& finding : found)
+        placed.push_back({places.PlaceOf(bytes.utf8Offsets[finding.index]), std::move(finding.message), finding.kind});
+}
+
 } // namespace
 
 std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const game::GameFont* font,
-                                             game::TextArea area)
+                                             game::TextArea area, const check::GameFonts* game)
 {
     // What pack --po refuses is found by the same functions, in the same words.
     std::vector<CatalogueFinding> placed = NameEntries(catalogue).faults;
@@ -108,6 +132,8 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
         }
         for (CatalogueFinding& refusal : refusals)
             placed.push_back(std::move(refusal));
+        if (game && !font)
+            CheckWhereShown(entry, *game, placed);
         // Placed in the order of their bytes, added in the order found.
         std::vector<MarkupDifference> differences = CompareMarkup(entry.id.text, translation.text);
         std::vector<std::size_t> order(differences.size());
