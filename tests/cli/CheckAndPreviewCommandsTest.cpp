@@ -173,6 +173,28 @@ TEST(KrlcCliGameFont, PreviewDrawsEveryLineIntoAPng)
     EXPECT_EQ(PngSize(piped.output).second, 4 + 3 * 6 + 4u);
 }
 
+// With --game a dump is one picture: a heading row per block, then its strings
+// in their place's font and width: the subtitles' seven lines (the seventh
+// shaded) within their edge of 320, the widest.
+TEST(KrlcCliGameFont, PreviewWithTheGameFolderDrawsEachBlockInItsPlace)
+{
+    Folder folder;
+    WriteGameFolder(folder, true);
+    folder.Write("ru.txt", test::Cp1251("block: 0001; 1 strings.\n0: Привет\n\nblock: 0c00; 1 strings.\n"
+                                        "0: А\\nА\\nА\\nА\\nА\\nА\\nА\n"));
+    const Result drawn = folder.Run({"preview", "--game", "data", "--scale", "1", "ru.txt"});
+    EXPECT_EQ(drawn.status, 0) << drawn.Describe();
+    EXPECT_EQ(PngSize(folder.Read("ru.txt.png")),
+              (std::pair<std::uint32_t, std::uint32_t>{4 + 321 + 1 + 4, 4 + (1 + 1 + 1 + 7) * 6 + 4}));
+
+    folder.Write("text.txt", "not a dump\n");
+    const Result text = folder.Run({"preview", "--game", "data", "text.txt"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.errors, "krlc-cli: text.txt:1:1: expected 'block: XXXX; N strings.' or 'N: text'; preview --game "
+                           "draws a dump of the game's string file, and nothing was drawn\n");
+    EXPECT_FALSE(folder.Exists("text.txt.png"));
+}
+
 TEST(KrlcCliGameFont, AFontThatCannotBeReadIsRefused)
 {
     Folder folder;
