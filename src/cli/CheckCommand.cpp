@@ -279,6 +279,15 @@ With --font, each line laid out as the game lays out a string:
   too-wide    a word longer than a line of the area: the game cuts it
   no-glyph    a code the font has no glyph for (or, with --raw, a byte the
               game draws as '?')
+With --game DIR (the game's data folder), each string of a dump or a
+catalogue is judged where the game shows its block, in that place's font
+(found in DIR by its name, in any case) and width, and a finding names the
+place; a font DIR lacks is said once, and its strings are not judged for
+width. --font and --area force one place for all. Besides the above:
+  too-many-lines       more lines than the place draws (the cutscene
+                       subtitles draw 6)
+  changed-by-capitals  a small letter that the game's capitals (the
+                       statistics page) turn into another letter
 A summary "N findings in M files" goes to standard error.
 A dump of the game's string file (what unpack writes: its first line
 "strings.pak: N string blocks." or a block line) is checked string by
@@ -299,7 +308,9 @@ Examples:
   krlc-cli check dialog.txt
   krlc-cli check -e utf-8 texts/*.txt
   krlc-cli check -e utf-8 --font FONT5X6P.SYS russian.txt   a dump
+  krlc-cli check -e utf-8 --game DATA russian.txt           each where shown
   krlc-cli check --po ru.po --font FONT5X6P.SYS
+  krlc-cli check --po ru.po --game DATA
 
 Exit status: 0 nothing found, 1 findings, 2 usage or input/output error
 or invalid UTF-8.

@@ -250,13 +250,18 @@ CommandInfo PreviewCommand()
 area, Cyrillic recoded to the Latin coding first (--raw: the text is in it
 already), on the scroll's parchment: the area's right edge is a red line,
 [MORE] prompts are red ticks on the left, and lines past the area's
-visible lines are shaded.)",
+visible lines are shaded.
+With --game DIR (the game's data folder) and no --font, FILE is a dump of
+the game's string file, drawn in one picture block by block: a red heading
+(the block and where the game shows it, in the scroll's font), then each
+string where the game shows it, in that place's font and with its edge.)",
         .fileHelp = "The text; without it, or with -, standard input.",
         .epilogue = R"(Without -o the picture goes to FILE.png (- is standard output).
 
 Examples:
   krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png
   krlc-cli preview --font FONT5X6P.SYS --area conversation --scale 2 -o a.png a.txt
+  krlc-cli preview --game DATA -e utf-8 russian.txt          a dump, each block in its place
 
 Exit status: 0 success, 2 usage, input/output or text error, or a font that
 cannot be read.
