@@ -55,12 +55,19 @@ void CheckWhereShown(const po::PoEntry& entry, const check::GameFonts& game, std
     if (!how.place)
         return;
     const std::string_view utf8 = entry.translation.text;
-    const Cp1251Text bytes = ToCp1251(utf8, [](char32_t, std::size_t) {});
+    // Most translations fit: the offsets only for one that does not.
+    bool hasLacking = false;
+    Cp1251Text bytes = ToCp1251(utf8, [&](char32_t, std::size_t) { hasLacking = true; }, false);
+    std::vector<check::StringFinding> found;
+    if (!hasLacking && (found = check::CheckStringInArea(bytes.bytes, how, {}, false, bytes.kept)).empty())
+        return;
+    bytes = ToCp1251(utf8, [](char32_t, std::size_t) {});
     std::vector<std::size_t> lacking; // reported by the character checks
     for (std::size_t i = 0; i < bytes.bytes.size(); ++i)
         if (bytes.bytes[i] == '?' && utf8[bytes.utf8Offsets[i]] != '?')
             lacking.push_back(i);
-    std::vector<check::StringFinding> found = check::CheckStringInArea(bytes.bytes, how, lacking, false, bytes.kept);
+    if (hasLacking)
+        found = check::CheckStringInArea(bytes.bytes, how, lacking, false, bytes.kept);
     std::stable_sort(found.begin(), found.end(),
                      [](const check::StringFinding& a, const check::StringFinding& b) { return a.index < b.index; });
     po::PlaceFinder places(entry.translation);
