@@ -5,6 +5,7 @@
 #include "game/strings/Markup.h"
 #include "game/strings/StringDump.h"
 #include "game/strings/StringFileTrip.h"
+#include "game/strings/StringFileWriter.h"
 #include "recoding/Windows1251.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ private:
 // `inWord`: they go on with a word of the part before.
 void CheckStringPart(std::string_view text, std::size_t first, const game::DumpStringSource& source,
                      const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how, bool goesOn,
-                     bool inWord, std::vector<Finding>& findings)
+                     bool inWord, std::vector<Finding>& findings, std::size_t wholeSize)
 {
     // The characters Windows-1251 lacks, by their places in the string.
     std::vector<std::size_t> lacking;
@@ -172,6 +173,11 @@ void CheckStringPart(std::string_view text, std::size_t first, const game::DumpS
             found.push_back({i, finding->kind, std::move(finding->message)});
         }
     }
+    // Where the game shows it, a string is judged whole: it keeps 511 bytes,
+    // in pack's words.
+    if (how.place && wholeSize > game::MaxStringLength && first <= game::MaxStringLength &&
+        game::MaxStringLength < first + text.size())
+        found.push_back({game::MaxStringLength - first, FindingKind::TooLong, game::StringTooLongMessage(wholeSize)});
     std::stable_sort(found.begin(), found.end(),
                      [](const StringFinding& a, const StringFinding& b) { return a.index < b.index; });
     for (StringFinding& finding : found)
@@ -192,12 +198,12 @@ void CheckString(std::string_view text, const game::DumpStringSource& source,
         const std::size_t end = PartEnd(window);
         const bool goesOn = end == 0;
         CheckStringPart(window.substr(0, goesOn ? window.size() : end), first, source, lackingInDump, how, goesOn,
-                        inWord, findings);
+                        inWord, findings, text.size());
         flush(findings);
         first += goesOn ? window.size() : end;
         inWord = goesOn;
     }
-    CheckStringPart(text.substr(first), first, source, lackingInDump, how, false, inWord, findings);
+    CheckStringPart(text.substr(first), first, source, lackingInDump, how, false, inWord, findings, text.size());
     flush(findings);
 }
 
