@@ -210,7 +210,10 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
             const auto shown = RecodeChar(RecodeDirection::LatinToCyrillic, std::uint8_t(code - 'a' + 'A'));
             if (shown == capital)
                 continue;
-            const auto quote = [](std::uint8_t byte) { const char c = char(byte); return text::QuoteWindows1251({&c, 1}); };
+            const auto quote = [](std::uint8_t byte) {
+                const char c = char(byte);
+                return text::QuoteWindows1251({&c, 1});
+            };
             findings.push_back({i, FindingKind::ChangedByCapitals,
                                 quote(own) + ", coded " + quote(code) + ", becomes " + quote(shown) +
                                     " in the game, not " + quote(capital) + ": " + std::string(place->name) +
