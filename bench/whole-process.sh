@@ -247,6 +247,36 @@ for label, result in zip(labels, results):
 PYTHON
 rm -f "$json" "$work/packed.pak" "$work/strings.pot" "$work/imported.po" "$work/english.txt"
 
+# check --po --game against msgfmt --check, on a catalogue of the game's size
+# whose strings lie in the blocks of every place the game shows them, with a
+# game folder of made-up fonts (names in mixed case, as copies of the game have).
+"$data_tool" strings places >"$work/places.txt"
+"$cli" pack -o "$work/PLACES.PAK" "$work/places.txt"
+tr '\377' 'a' <"$work/places.txt" >"$work/places-english.txt"
+"$cli" pack --raw -o "$work/PLACES-EN.PAK" "$work/places-english.txt"
+"$cli" po-import -o "$work/places.po" "$work/PLACES-EN.PAK" "$work/PLACES.PAK"
+mkdir -p "$work/data"
+for name in font5x6p.sys FONTCHAR.SYS Font5x6i.sys FONTBIG.SYS; do
+    "$data_tool" font >"$work/data/$name"
+done
+hyperfine -N --style none --warmup 5 --runs 100 -i --export-json "$json" \
+    "$cli check --po $work/places.po --game $work/data" \
+    "msgfmt --check -o /dev/null $work/places.po" >/dev/null
+echo
+echo "check --po --game and msgfmt --check on a catalogue of $(grep -c '^msgctxt' "$work/places.po") entries in $(grep -c '^block:' "$work/places.txt") blocks, median of 100 runs (hyperfine -N)"
+echo
+python3 - "$json" <<'PYTHON'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+ours, msgfmt = results[0]["median"], results[1]["median"]
+print("| command | median |")
+print("|---|---|")
+print(f"| `krlc-cli check --po ru.po --game DATA` | {ours * 1000:.1f} ms |")
+print(f"| `msgfmt --check -o /dev/null ru.po` | {msgfmt * 1000:.1f} ms |")
+print(f"msgfmt --check takes {msgfmt / ours:.2f} times as long")
+PYTHON
+rm -rf "$json" "$work/data" "$work/places.txt" "$work/places-english.txt" "$work/PLACES.PAK" "$work/PLACES-EN.PAK" "$work/places.po"
+
 # A preview of 300 kB of Russian text, into a PNG file.
 font=$work/FONT.SYS
 preview_text=$work/russian-text-300000.txt

@@ -12,7 +12,9 @@
 //
 // Input: byte 0 settings (bit 0 Windows-1251 instead of UTF-8, bit 1 a font,
 // bit 2 raw (with a font), bits 3-4 the area, bit 5 a font without the small
-// Latin letters), then the dump.
+// Latin letters), then the dump. Area 3 also checks the dump where the game
+// shows each block (every font of the game's folder the same): findings in
+// dump order, each a printable line.
 #include "FontBytes.h"
 #include "FuzzCheck.h"
 #include "PrintableLine.h"
@@ -298,6 +300,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             KRLC_FUZZ_CHECK(checked.findings.empty() && !checked.error->message.empty(),
                             "invalid UTF-8 is said, and nothing else");
             return 0;
+        }
+    }
+
+    if ((settings & 2) && ((settings >> 3) & 3) == 3) {
+        GameFonts fonts;
+        for (const char* name : {"FONT5X6P.SYS", "FONTCHAR.SYS", "FONT5X6I.SYS", "FONTBIG.SYS"})
+            fonts.fonts.emplace_back(name, TheFont((settings & 32) == 0));
+        const DumpCheckResult placed = CheckDump(text, encoding, how, &fonts);
+        KRLC_FUZZ_CHECK(!placed.error, "where shown: valid as without");
+        for (std::size_t i = 0; i < placed.findings.size(); ++i) {
+            KRLC_FUZZ_CHECK(IsPrintableLine(placed.findings[i].message), "where shown: one printable line");
+            KRLC_FUZZ_CHECK(i == 0 || !(placed.findings[i].where < placed.findings[i - 1].where),
+                            "where shown: in dump order");
         }
     }
 

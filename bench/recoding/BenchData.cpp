@@ -6,6 +6,10 @@
 //   krlc-bench-data strings
 //        a Russian dump of a string file of the shipped size (122 blocks,
 //        about 7,000 strings, 300 kB once packed), with the game's markup
+//   krlc-bench-data strings places
+//        the same, in the blocks of the places the game shows them (the ten
+//        general blocks, 32 cutscenes, 258 conversations: 300 blocks, about
+//        4,000 strings), for check --game
 //   krlc-bench-data font
 //        a font in the game's layout, 6 pixels high like the message font,
 //        glyphs of 3 to 5 pixels (made up: no game file)
@@ -24,7 +28,7 @@ int Usage()
 {
     std::fputs("usage: krlc-bench-data text BYTES [SEED]\n"
                "       krlc-bench-data tr-sets to-latin|to-cyrillic\n"
-               "       krlc-bench-data strings\n"
+               "       krlc-bench-data strings [places]\n"
                "       krlc-bench-data font\n",
                stderr);
     return 2;
@@ -67,16 +71,23 @@ int WriteTrSets(std::string_view command)
 // Strings cut from the prose at word ends, as long as the game's (10 to 120
 // characters), every fourth with markup; what the Latin coding cannot hold
 // (Ё, «», dashes) made a space, so that the dump packs.
-int WriteStrings()
+int WriteStrings(bool places)
 {
     const std::string prose = krlc::bench::RussianText(600'000, 7);
     const krlc::RecodeTable& toLatin = krlc::TableFor(krlc::RecodeDirection::CyrillicToLatin);
     std::size_t at = 0;
-    std::string dump = "strings.pak: 122 string blocks.\n";
-    for (int block = 0; block < 122; ++block) {
-        const int count = 40 + (block * 37) % 35; // 40 to 74 strings
+    const int blocks = places ? 300 : 122;
+    std::string dump = "strings.pak: " + std::to_string(blocks) + " string blocks.\n";
+    for (int block = 0; block < blocks; ++block) {
+        int count = 40 + (block * 37) % 35; // 40 to 74 strings
+        unsigned blockId = unsigned(block + 1);
+        if (places) {
+            count = block == 1 ? 60 : 8 + (block * 37) % 12; // block 2 holds the skill names
+            blockId = block < 10 ? unsigned(block + 1) : block < 42 ? 0x0C00u + unsigned(block - 10)
+                                                                    : 0x0E00u + unsigned(block - 42);
+        }
         char id[8];
-        std::snprintf(id, sizeof id, "%04x", unsigned(block + 1));
+        std::snprintf(id, sizeof id, "%04x", blockId);
         dump += "\nblock: " + std::string(id) + "; " + std::to_string(count) + " strings.\n";
         for (int n = 0; n < count; ++n) {
             const std::size_t length = 10 + (at * 7 + std::size_t(n)) % 110;
@@ -128,8 +139,8 @@ int main(int argc, char** argv)
         return WriteText(argv[2], argc == 4 ? argv[3] : nullptr);
     if (command == "tr-sets" && argc == 3)
         return WriteTrSets(argv[2]);
-    if (command == "strings" && argc == 2)
-        return WriteStrings();
+    if (command == "strings" && (argc == 2 || (argc == 3 && std::string_view(argv[2]) == "places")))
+        return WriteStrings(argc == 3);
     if (command == "font" && argc == 2)
         return WriteFont();
     return Usage();

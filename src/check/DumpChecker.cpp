@@ -5,6 +5,7 @@
 #include "game/strings/Markup.h"
 #include "game/strings/StringDump.h"
 #include "game/strings/StringFileTrip.h"
+#include "game/strings/StringFileWriter.h"
 #include "recoding/Windows1251.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ private:
 // `inWord`: they go on with a word of the part before.
 void CheckStringPart(std::string_view text, std::size_t first, const game::DumpStringSource& source,
                      const std::vector<LackingCharacter>& lackingInDump, const StringCheck& how, bool goesOn,
-                     bool inWord, std::vector<Finding>& findings)
+                     bool inWord, std::vector<Finding>& findings, std::size_t wholeSize)
 {
     // The characters Windows-1251 lacks, by their places in the string.
     std::vector<std::size_t> lacking;
@@ -172,6 +173,11 @@ void CheckStringPart(std::string_view text, std::size_t first, const game::DumpS
             found.push_back({i, finding->kind, std::move(finding->message)});
         }
     }
+    // Where the game shows it, a string is judged whole: it keeps 511 bytes,
+    // in pack's words.
+    if (how.place && wholeSize > game::MaxStringLength && first <= game::MaxStringLength &&
+        game::MaxStringLength < first + text.size())
+        found.push_back({game::MaxStringLength - first, FindingKind::TooLong, game::StringTooLongMessage(wholeSize)});
     std::stable_sort(found.begin(), found.end(),
                      [](const StringFinding& a, const StringFinding& b) { return a.index < b.index; });
     for (StringFinding& finding : found)
@@ -192,12 +198,12 @@ void CheckString(std::string_view text, const game::DumpStringSource& source,
         const std::size_t end = PartEnd(window);
         const bool goesOn = end == 0;
         CheckStringPart(window.substr(0, goesOn ? window.size() : end), first, source, lackingInDump, how, goesOn,
-                        inWord, findings);
+                        inWord, findings, text.size());
         flush(findings);
         first += goesOn ? window.size() : end;
         inWord = goesOn;
     }
-    CheckStringPart(text.substr(first), first, source, lackingInDump, how, false, inWord, findings);
+    CheckStringPart(text.substr(first), first, source, lackingInDump, how, false, inWord, findings, text.size());
     flush(findings);
 }
 
@@ -304,7 +310,8 @@ bool DumpChecker::Take(std::string_view piece, bool last, std::vector<Finding>& 
         if (!read.string)
             return;
         state_->found.clear();
-        CheckString(*read.string, read.source, lacking, how_, state_->found, [&](std::vector<Finding>& found) {
+        const StringCheck how = game_ ? game_->For(read.block, read.number, how_.raw) : how_;
+        CheckString(*read.string, read.source, lacking, how, state_->found, [&](std::vector<Finding>& found) {
             for (Finding& finding : found)
                 Add(std::move(finding), findings);
             found.clear();
@@ -327,7 +334,8 @@ bool DumpChecker::Finish(std::vector<Finding>& findings)
     return true;
 }
 
-DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how)
+DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how,
+                          const GameFonts* game)
 {
     DumpCheckResult result;
     DumpLayoutPass layout(encoding);
@@ -336,6 +344,8 @@ DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, co
         return result;
     }
     DumpChecker checker(encoding, how, layout.TakeCountFaults());
+    if (game)
+        checker.JudgeWhereShown(*game);
     if (!checker.Check(text, result.findings) || !checker.Finish(result.findings))
         result.error = checker.Error();
     return result;

@@ -60,6 +60,10 @@ public:
     // megabytes would hold all its findings.
     void SetFlush(std::function<void(std::vector<Finding>&)> flush) { flush_ = std::move(flush); }
 
+    // Judges each string where the game shows its block, with these fonts
+    // (which must outlive the checker), in place of the one check given.
+    void JudgeWhereShown(const GameFonts& fonts) noexcept { game_ = &fonts; }
+
     // Checks the next piece and appends the findings of the lines it ended.
     // False at invalid UTF-8, which DumpLayoutPass found before, unless the
     // text changed between the passes.
@@ -75,6 +79,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     StringCheck how_;
+    const GameFonts* game_ = nullptr;
     std::function<void(std::vector<Finding>&)> flush_;
     std::vector<Finding> countFaults_;
     std::size_t nextCountFault_ = 0;
@@ -87,6 +92,7 @@ struct DumpCheckResult {
 };
 
 // Checks a whole dump in `encoding`, both passes at once.
-DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how);
+DumpCheckResult CheckDump(std::string_view text, text::TextEncoding encoding, const StringCheck& how,
+                          const GameFonts* game = nullptr);
 
 } // namespace krlc::check

@@ -56,6 +56,8 @@ std::string_view KindName(FindingKind kind) noexcept
     case FindingKind::TooLong: return "too-long";
     case FindingKind::Context: return "msgctxt";
     case FindingKind::Layout: return "layout";
+    case FindingKind::TooManyLines: return "too-many-lines";
+    case FindingKind::ChangedByCapitals: return "changed-by-capitals";
     }
     return "finding";
 }
@@ -158,16 +160,84 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
                                     text::QuoteWindows1251(found.markup)});
         }
     }
+    std::vector<StringFinding> area = CheckStringInArea(text, how, lacking, goesOn, kept);
+    findings.insert(findings.end(), std::make_move_iterator(area.begin()), std::make_move_iterator(area.end()));
+    return findings;
+}
+
+const game::GameFont* GameFonts::Find(std::string_view fileName) const noexcept
+{
+    for (const auto& [name, font] : fonts)
+        if (name == fileName)
+            return &font;
+    return nullptr;
+}
+
+StringCheck GameFonts::For(std::uint16_t block, std::size_t number, bool raw) const noexcept
+{
+    StringCheck how;
+    how.raw = raw;
+    how.place = game::AreaOfString(block, number);
+    if (how.place)
+        how.font = Find(how.place->fontFile);
+    return how;
+}
+
+std::vector<StringFinding> CheckStringInArea(std::string_view text, const StringCheck& how,
+                                             std::span<const std::size_t> lacking, bool goesOn,
+                                             std::span<const std::uint32_t> kept)
+{
+    std::vector<StringFinding> findings;
+    const auto isLacking = [&](std::size_t index) {
+        return std::binary_search(lacking.begin(), lacking.end(), index);
+    };
+    const game::GameArea* place = how.place;
+    // The game gets the Latin coding, its markup untouched.
+    std::string latin(text);
+    if (!how.raw && (how.font || (place && place->upperCased)))
+        game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, latin, kept);
+    if (place && place->upperCased) {
+        // In the Latin coding a small letter is a Latin one whose capital stands
+        // for another letter: upper-cased, it shows that one.
+        for (std::size_t i = 0; i < latin.size(); ++i) {
+            const auto code = std::uint8_t(latin[i]);
+            if (code < 'a' || code > 'z' || isLacking(i))
+                continue;
+            const std::uint8_t own = RecodeChar(RecodeDirection::LatinToCyrillic, code);
+            if (own < 0xE0) // no small Cyrillic letter
+                continue;
+            const auto capital = std::uint8_t(own - 0x20);
+            const auto shown = RecodeChar(RecodeDirection::LatinToCyrillic, std::uint8_t(code - 'a' + 'A'));
+            if (shown == capital)
+                continue;
+            const auto quote = [](std::uint8_t byte) {
+                const char c = char(byte);
+                return text::QuoteWindows1251({&c, 1});
+            };
+            findings.push_back({i, FindingKind::ChangedByCapitals,
+                                quote(own) + ", coded " + quote(code) + ", becomes " + quote(shown) +
+                                    " in the game, not " + quote(capital) + ": " + std::string(place->name) +
+                                    " shows its strings in capitals"});
+        }
+        latin = game::UpperCased(latin);
+    }
     if (!how.font)
         return findings;
 
-    // The game gets the Latin coding, its markup untouched.
-    std::string latin(text);
-    if (!how.raw)
-        game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, latin, kept);
     const std::string_view areaName = game::NameOf(how.area);
     const int limit = game::ShapeOf(how.area).limit;
-    for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, how.area).findings) {
+    constexpr std::size_t Shown = 24;
+    // A piece of the string quoted as the game would show it; a character
+    // Windows-1251 lacks has its own finding.
+    const auto quoted = [&](std::size_t offset, std::size_t length) {
+        std::string shown(text.substr(offset, std::min(length, Shown)));
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (isLacking(offset + i))
+                shown[i] = '?';
+        return text::QuoteWindows1251(shown) + (length > Shown ? "..." : "");
+    };
+    const game::TextArea layoutArea = place ? place->layout : how.area;
+    for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, layoutArea).findings) {
         const auto original = std::uint8_t(text[found.offset]);
         const std::string character = text::NameCharacter(windows1251::ToUnicode(original), original);
         const std::string coded = original == found.byte
@@ -175,17 +245,15 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
                                       : ", coded " + text::QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
         switch (found.problem) {
         case game::LayoutProblem::TooWide: {
-            constexpr std::size_t Shown = 24;
-            std::string shown(text.substr(found.offset, std::min(found.length, Shown)));
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                if (isLacking(found.offset + i))
-                    shown[i] = '?'; // as the game would show it; its own finding names it
-            const std::string word = text::QuoteWindows1251(shown) + (found.length > Shown ? "..." : "");
+            const std::string word = quoted(found.offset, found.length);
             const std::int64_t width =
                 game::LineWidth(*how.font, std::string_view(latin).substr(found.offset, found.length));
             const std::string atLeast = goesOn && found.offset + found.length == text.size() ? "at least " : "";
             std::string message;
-            if (width >= limit)
+            if (place && width >= place->width)
+                message = "the word " + word + " is " + atLeast + std::to_string(width) +
+                          " pixels wide, more than a line of " + game::AreaLabel(*place) + "; the game cuts it";
+            else if (!place && width >= limit)
                 message = "the word " + word + " is " + atLeast + std::to_string(width) +
                           " pixels wide, more than a line of the " + std::string(areaName) + " (" +
                           std::to_string(limit) + "); the game cuts it";
@@ -208,6 +276,46 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
             break;
         }
     }
+    if (!place || place->fit == game::AreaFit::Wrapped)
+        return findings;
+
+    if (place->fit == game::AreaFit::OneLine) {
+        for (std::size_t begin = 0; begin <= latin.size();) {
+            const std::size_t end = std::min(latin.find('\n', begin), latin.size());
+            const std::int64_t width = game::LineWidth(*how.font, std::string_view(latin).substr(begin, end - begin));
+            if (width > place->width)
+                findings.push_back({begin, FindingKind::TooWide,
+                                    std::string(begin == 0 && end == latin.size() ? "the string " : "the line ") +
+                                        quoted(begin, end - begin) + " is " + std::to_string(width) +
+                                        " pixels wide, more than " + game::AreaLabel(*place) + "; " +
+                                        std::string(place->past)});
+            begin = end + 1;
+        }
+        return findings;
+    }
+
+    // The cutscene subtitles: a word wider than a line, and lines past the last drawn.
+    const std::vector<std::size_t> starts = game::SubtitleLineStarts(*how.font, latin, place->width);
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        const std::size_t begin = starts[line];
+        std::size_t end = line + 1 < starts.size() ? starts[line + 1] : latin.size();
+        while (end > begin && (latin[end - 1] == '\n' || latin[end - 1] == ' '))
+            --end;
+        std::int64_t width = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            width += how.font->Advance(std::uint8_t(latin[i]));
+        if (width > place->width && latin.find(' ', begin) >= end)
+            findings.push_back({begin, FindingKind::TooWide,
+                                "the word " + quoted(begin, end - begin) + " is " + std::to_string(width) +
+                                    " pixels wide, more than a line of " + game::AreaLabel(*place) +
+                                    "; the game cannot lay it out"});
+    }
+    if (starts.size() > std::size_t(place->lines))
+        findings.push_back({starts[std::size_t(place->lines)], FindingKind::TooManyLines,
+                            "the string takes " + std::to_string(starts.size()) + " lines of " +
+                                game::AreaLabel(*place) + "; the game draws " + std::to_string(place->lines) +
+                                " and line " + std::to_string(place->lines + 1) + " on is " +
+                                std::string(place->past)});
     return findings;
 }
 

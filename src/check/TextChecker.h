@@ -4,6 +4,7 @@
 #include "text/CharacterReader.h"
 #include "text/TextPosition.h"
 
+#include "game/font/GameAreas.h"
 #include "game/font/GameFont.h"
 #include "game/font/TextLayout.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 namespace krlc::check {
 
@@ -27,6 +29,9 @@ enum class FindingKind : std::uint8_t {
     TooLong,    // a string longer than the game shows
     Context,    // an entry whose msgctxt names no string of the game, or a second entry for one
     Layout,     // a dump's own layout is broken: pack refuses it
+    // Where the game shows each string (--game):
+    TooManyLines,      // more lines than the area draws (the cutscene subtitles)
+    ChangedByCapitals, // a small letter that the game's upper-casing turns into another letter
 };
 
 std::string_view KindName(FindingKind kind) noexcept; // "no-code", ...
@@ -50,6 +55,19 @@ struct StringCheck {
     const game::GameFont* font = nullptr; // with a font: laid out as the game lays it out in `area`
     game::TextArea area = game::TextArea::Scroll;
     bool raw = false; // in the Latin coding already, as the game gets it: only the font's findings
+    // Where the game shows the string: laid out there, in `font` (the area's; none
+    // when the game's folder lacks it), and findings name it; `area` is not used.
+    const game::GameArea* place = nullptr;
+};
+
+// The game's fonts, by the names of their files, for judging each string where
+// the game shows it.
+struct GameFonts {
+    std::vector<std::pair<std::string, game::GameFont>> fonts;
+    const game::GameFont* Find(std::string_view fileName) const noexcept;
+    // The check of string `number` of block `block`: in its area with its font;
+    // nothing beyond its characters where the table knows no area.
+    StringCheck For(std::uint16_t block, std::size_t number, bool raw) const noexcept;
 };
 
 // Where a text has a character that Windows-1251 lacks, its Windows-1251
@@ -86,6 +104,13 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
                                             std::span<const std::size_t> lacking = {}, bool goesOn = false,
                                             std::span<const std::uint32_t> kept = {});
 
+// The findings about a string (Windows-1251) that its place in the game makes:
+// with a font, the layout's (too wide, no glyph, too many lines); where the game
+// upper-cases it, the letters that change. The same arguments as CheckStringWhole.
+std::vector<StringFinding> CheckStringInArea(std::string_view text, const StringCheck& how,
+                                             std::span<const std::size_t> lacking = {}, bool goesOn = false,
+                                             std::span<const std::uint32_t> kept = {});
+
 class TextChecker {
 public:
     explicit TextChecker(text::TextEncoding encoding) noexcept : reader_(encoding) {}
@@ -98,6 +123,8 @@ public:
     {
         how_ = {&font, area, raw};
     }
+    // Or judges each line where the game shows a string (`how.place`).
+    void Use(const StringCheck& how) noexcept { how_ = how; }
 
     // Checks the next piece of the text and appends its findings. Returns
     // false at invalid UTF-8 (Error() tells what and where).

@@ -111,12 +111,15 @@ int RunCheckPo(const CommandOptions& options)
     std::optional<game::GameFont> font;
     if (options.font && !(font = LoadGameFont(*options.font)))
         return Failure;
+    std::optional<check::GameFonts> game;
+    if (options.game && !options.font && !(game = LoadGameFonts(*options.game)))
+        return Failure;
     std::string source;
     const std::optional<po::PoFile> catalogue = ReadCatalogue(*options.po, source);
     if (!catalogue)
         return Failure;
     const std::vector<translation::CatalogueFinding> findings =
-        translation::CheckCatalogue(*catalogue, font ? &*font : nullptr, options.area);
+        translation::CheckCatalogue(*catalogue, font ? &*font : nullptr, options.area, game ? &*game : nullptr);
     std::string lines;
     for (const translation::CatalogueFinding& finding : findings)
         lines += check::FormatFinding(source, {finding.where, finding.kind, finding.message});

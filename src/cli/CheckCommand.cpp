@@ -46,8 +46,8 @@ bool WriteFindings(files::OutputFile& output, const std::string& source, const s
 // lines first): a regular file is opened again, anything else is held whole,
 // as pack holds it. Findings go out as they are found.
 void CheckDumpInput(const std::string& inputName, InputStream& input, std::string start, bool atEnd,
-                    const CommandOptions& options, const check::StringCheck& how, std::span<char> piece,
-                    files::OutputFile& output, CheckTally& tally, bool counted)
+                    const CommandOptions& options, const check::StringCheck& how, const check::GameFonts* game,
+                    std::span<char> piece, files::OutputFile& output, CheckTally& tally, bool counted)
 {
     std::string error;
     const bool again = !input.IsStandardInput() && input.IsRegularFile();
@@ -98,6 +98,8 @@ void CheckDumpInput(const std::string& inputName, InputStream& input, std::strin
     }
 
     check::DumpChecker checker(options.encoding, how, layout.TakeCountFaults());
+    if (game)
+        checker.JudgeWhereShown(*game);
     const std::string source = input.SourceName();
     const auto write = [&](std::vector<check::Finding>& findings) {
         const bool written = !tally.outputBroken && WriteFindings(output, source, findings, tally);
@@ -130,7 +132,7 @@ void CheckDumpInput(const std::string& inputName, InputStream& input, std::strin
 }
 
 void CheckOne(const std::string& inputName, const CommandOptions& options, const game::GameFont* font,
-              const CommandInputs& inputs, std::span<char> piece, CheckTally& tally)
+              const check::GameFonts* game, const CommandInputs& inputs, std::span<char> piece, CheckTally& tally)
 {
     // The findings go to standard output, which may not be the file being read.
     files::OutputFile output;
@@ -179,9 +181,12 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         dump = check::LooksLikeDump(start, options.encoding, atEnd);
     }
     if (*dump) {
-        CheckDumpInput(inputName, input, std::move(start), atEnd, options, how, piece, output, tally, counted);
+        CheckDumpInput(inputName, input, std::move(start), atEnd, options, how, game, piece, output, tally, counted);
         return;
     }
+    if (game) // a text says nothing of where the game shows it
+        Report("warning: " + input.Label() + " is no dump of the game's string file: with --game only its "
+                                             "characters are checked");
 
     const std::string source = input.SourceName();
     check::TextChecker checker(options.encoding);
@@ -219,11 +224,15 @@ int RunCheck(const CommandOptions& options)
     std::optional<game::GameFont> font;
     if (options.font && !(font = LoadGameFont(*options.font)))
         return Failure;
+    // --font forces one area for all, the game's folder left unread.
+    std::optional<check::GameFonts> game;
+    if (options.game && !options.font && !(game = LoadGameFonts(*options.game)))
+        return Failure;
     const CommandInputs inputs(options.inputs);
     const auto piece = std::make_unique_for_overwrite<char[]>(ChunkSize);
     CheckTally tally;
     for (const std::string& input : options.inputs) {
-        CheckOne(input, options, font ? &*font : nullptr, inputs, {piece.get(), ChunkSize}, tally);
+        CheckOne(input, options, font ? &*font : nullptr, game ? &*game : nullptr, inputs, {piece.get(), ChunkSize}, tally);
         if (tally.outputBroken)
             break;
     }
@@ -246,7 +255,7 @@ std::string FinishCheckOptions(const CLI::App& app, CommandOptions& options)
     }
     if (std::string refused = RefusedWithPo(app, options); !refused.empty())
         return refused;
-    if ((options.raw || app.get_option("--area")->count() > 0) && !options.font)
+    if (((options.raw && !options.game) || app.get_option("--area")->count() > 0) && !options.font)
         return "--raw and --area go with --font";
     return {};
 }
@@ -270,6 +279,15 @@ With --font, each line laid out as the game lays out a string:
   too-wide    a word longer than a line of the area: the game cuts it
   no-glyph    a code the font has no glyph for (or, with --raw, a byte the
               game draws as '?')
+With --game DIR (the game's data folder), each string of a dump or a
+catalogue is judged where the game shows its block, in that place's font
+(found in DIR by its name, in any case) and width, and a finding names the
+place; a font DIR lacks is said once, and its strings are not judged for
+width. --font and --area force one place for all. Besides the above:
+  too-many-lines       more lines than the place draws (the cutscene
+                       subtitles draw 6)
+  changed-by-capitals  a small letter that the game's capitals (the
+                       statistics page) turn into another letter
 A summary "N findings in M files" goes to standard error.
 A dump of the game's string file (what unpack writes: its first line
 "strings.pak: N string blocks." or a block line) is checked string by
@@ -293,7 +311,9 @@ Examples:
   krlc-cli check dialog.txt
   krlc-cli check -e utf-8 texts/*.txt
   krlc-cli check -e utf-8 --font FONT5X6P.SYS russian.txt   a dump
+  krlc-cli check -e utf-8 --game DATA russian.txt           each where shown
   krlc-cli check --po ru.po --font FONT5X6P.SYS
+  krlc-cli check --po ru.po --game DATA
 
 Exit status: 0 nothing found, 1 findings, 2 usage or input/output error
 or invalid UTF-8.

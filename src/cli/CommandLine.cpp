@@ -143,6 +143,11 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
         if (options.font->empty())
             return "--font needs a file name";
     }
+    if (const CLI::Option* game = app.get_option_no_throw("--game"); game && game->count() > 0) {
+        options.game = game->as<std::string>();
+        if (options.game->empty())
+            return "--game needs a folder";
+    }
     if (const CLI::Option* area = app.get_option_no_throw("--area"); area && area->count() > 0) {
         const std::string name = area->as<std::string>();
         if (name == "scroll")

@@ -25,6 +25,7 @@ struct CommandOptions {
     bool raw = false; // the game's bytes as they are, nothing recoded (unpack, pack, check, preview)
     std::optional<std::string> font; // check, preview: the game's font file
     game::TextArea area = game::TextArea::Scroll;
+    std::optional<std::string> game; // check, preview: the game's data folder, for its fonts
     int scale = 3; // preview
     std::optional<bool> dump;          // check: FILE is a dump (unpack's text), or not; unset: by its first line
     std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE

@@ -35,6 +35,9 @@ void AddFontOptions(CLI::App& app)
         ->type_name("FONT");
     app.add_option("--area", "Where the game shows the text: scroll (default), conversation or none.")
         ->type_name("AREA");
+    app.add_option("--game", "The game's data folder: each string is judged where the game shows its block, "
+                             "in that place's font (found here in any case); --font and --area force one place.")
+        ->type_name("DIR");
 }
 
 void AddPoOption(CLI::App& app, const std::string& help)

@@ -5,6 +5,11 @@
 #include "game/strings/Markup.h"
 #include "game/strings/StringDump.h"
 #include "text/CharacterNames.h"
+#include "files/FolderListing.h"
+#include "files/ShownName.h"
+#include "game/font/GameAreas.h"
+
+#include <algorithm>
 
 namespace krlc::cli {
 
@@ -61,6 +66,41 @@ std::optional<game::GameFont> LoadGameFont(const std::string& name)
         return std::nullopt;
     }
     return std::move(read.font);
+}
+
+std::optional<check::GameFonts> LoadGameFonts(const std::string& folder)
+{
+    std::string error;
+    const std::optional<std::vector<std::string>> listing = files::ListFolder(folder, error);
+    if (!listing) {
+        Report("cannot read the game's folder '" + files::ShownName(folder) + "': " + error);
+        return std::nullopt;
+    }
+    check::GameFonts fonts;
+    std::vector<std::string_view> missing;
+    for (const game::GameArea& area : game::GameAreas()) {
+        if (fonts.Find(area.fontFile) ||
+            std::find(missing.begin(), missing.end(), area.fontFile) != missing.end())
+            continue;
+        const std::optional<std::string> found = game::FindNamed(*listing, area.fontFile);
+        if (!found) {
+            missing.push_back(area.fontFile);
+            std::string areas;
+            for (const game::GameArea& user : game::GameAreas())
+                if (user.fontFile == area.fontFile)
+                    areas += std::string(areas.empty() ? "" : " and ") + std::string(user.name);
+            Report("warning: '" + files::ShownName(folder) + "' has no " + std::string(area.fontFile) +
+                   ": the strings of " + areas + " are not judged for width");
+            continue;
+        }
+        // Both systems take '/' between a folder and a name.
+        const bool endsInSeparator = folder.ends_with('/') || folder.ends_with('\\');
+        std::optional<game::GameFont> font = LoadGameFont(folder + (endsInSeparator ? "" : "/") + *found);
+        if (!font)
+            return std::nullopt;
+        fonts.fonts.emplace_back(std::string(area.fontFile), std::move(*font));
+    }
+    return fonts;
 }
 
 } // namespace krlc::cli

@@ -2,6 +2,7 @@
 // and its font.
 #pragma once
 
+#include "check/TextChecker.h"
 #include "game/font/GameFont.h"
 #include "game/strings/StringFile.h"
 #include "game/strings/StringFileReader.h"
@@ -44,5 +45,11 @@ private:
 
 // The font file, or nothing after reporting why it cannot be used.
 std::optional<game::GameFont> LoadGameFont(const std::string& name);
+
+// The fonts of the game's data folder that its areas use, found by their
+// names in any case. A font the folder lacks is said once, as a warning, and
+// left out: the strings it draws are not judged for width. Nothing after
+// reporting why the folder, or a font in it, cannot be used.
+std::optional<check::GameFonts> LoadGameFonts(const std::string& folder);
 
 } // namespace krlc::cli

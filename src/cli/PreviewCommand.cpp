@@ -5,7 +5,9 @@
 #include "GameInputs.h"
 #include "InputOutput.h"
 #include "files/ShownName.h"
+#include "game/font/GameAreas.h"
 #include "game/strings/Markup.h"
+#include "game/strings/StringDump.h"
 #include "game/font/Preview.h"
 #include "game/font/PreviewPng.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 namespace krlc::cli {
 namespace {
@@ -40,8 +43,123 @@ private:
     bool said_ = false;
 };
 
+// A dump drawn block by block, each string where the game shows its block, in
+// that place's font, under a heading (the block line and the place, as the
+// game would draw those bytes) in the scroll's font. `latin` keeps the bytes
+// the rows show.
+std::optional<std::vector<game::PreviewSection>> DumpSections(std::string_view text, const CommandOptions& options,
+                                                              const check::GameFonts& fonts,
+                                                              std::deque<std::string>& latin, const std::string& label)
+{
+    game::DumpReadResult dump = game::ReadStringDump(text);
+    if (!dump.errors.empty()) {
+        const game::DumpError& error = dump.errors.front();
+        Report(label + ":" + std::to_string(error.where.line) + ":" + std::to_string(error.where.column) + ": " +
+               error.message + "; preview --game draws a dump of the game's string file, and nothing was drawn");
+        return std::nullopt;
+    }
+    const game::GameFont* headingFont = fonts.Find("FONT5X6P.SYS");
+    if (!headingFont && !fonts.fonts.empty())
+        headingFont = &fonts.fonts.front().second;
+    if (!headingFont) {
+        Report("the game's folder has none of its fonts; nothing was drawn");
+        return std::nullopt;
+    }
+    std::vector<game::PreviewSection> sections;
+    for (const game::StringBlock& block : dump.file.blocks) {
+        const game::GameArea* place = game::AreaOfString(block.id, 0);
+        static constexpr char Hex[] = "0123456789ABCDEF";
+        std::string heading = "block: ";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            heading += Hex[(block.id >> shift) & 0xF];
+        if (place)
+            heading += "; " + game::AreaLabel(*place);
+        sections.push_back({headingFont, {{latin.emplace_back(std::move(heading)), false, false, true}}, 0});
+        for (std::size_t number = 0; number < block.strings.size(); ++number) {
+            const check::StringCheck how = fonts.For(block.id, number, options.raw);
+            const game::GameFont* font = how.font ? how.font : headingFont;
+            const game::GameArea* area = how.font ? how.place : nullptr;
+            int limit = 0;
+            if (area)
+                limit = area->fit == game::AreaFit::Wrapped ? game::ShapeOf(area->layout).limit : area->width + 1;
+            if (font != sections.back().font || limit != sections.back().limit)
+                sections.push_back({font, {}, limit});
+            std::string& bytes = latin.emplace_back(block.strings[number]);
+            if (!options.raw)
+                game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, bytes);
+            if (area && area->upperCased)
+                bytes = game::UpperCased(bytes);
+            std::vector<game::PreviewRow>& rows = sections.back().rows;
+            if (!area || area->fit != game::AreaFit::Subtitle) {
+                game::AppendRows(bytes, game::LayOutText(*font, bytes, area ? area->layout : game::TextArea::None),
+                                 rows);
+                continue;
+            }
+            // The subtitles: lines past the last drawn are shaded.
+            const std::vector<std::size_t> starts = game::SubtitleLineStarts(*font, bytes, area->width);
+            for (std::size_t line = 0; line < starts.size(); ++line) {
+                std::size_t end = line + 1 < starts.size() ? starts[line + 1] : bytes.size();
+                if (end > starts[line] && bytes[end - 1] == '\n')
+                    --end;
+                rows.push_back({std::string_view(bytes).substr(starts[line], end - starts[line]), false,
+                                line >= std::size_t(area->lines), false});
+            }
+        }
+    }
+    return sections;
+}
+
+int RunPreviewOfDump(const CommandOptions& options)
+{
+    const std::optional<check::GameFonts> fonts = LoadGameFonts(*options.game);
+    if (!fonts)
+        return Failure;
+    const std::string& inputName = options.inputs.front();
+    InputStream input(inputName);
+    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, "nothing was drawn");
+    if (!bytes)
+        return Failure;
+    std::deque<std::string> latin;
+    std::optional<std::vector<game::PreviewSection>> sections =
+        DumpSections(*bytes, options, *fonts, latin, input.SourceName());
+    if (!sections)
+        return Failure;
+    const std::string outputName = options.output ? *options.output
+                                   : inputName == StandardStreamName ? std::string(StandardStreamName)
+                                                                     : inputName + ".png";
+    const std::string outputLabel = OutputLabel(outputName);
+    const game::PreviewPicture picture(std::move(*sections));
+    if (!game::FitsPng(picture, options.scale)) {
+        Report("cannot draw " + input.Label() + ": the picture would be too large for a PNG (" +
+               std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels at scale 1)");
+        return Failure;
+    }
+    files::OutputFile output;
+    if (!OpenOutput(output, outputName, CommandInputs({inputName}), inputName))
+        return Failure;
+    files::SystemError failure;
+    const std::optional<std::string> drawn = game::WritePreviewPng(picture, options.scale, [&](std::string_view png) {
+        failure = output.Write(png);
+        return !failure;
+    });
+    if (!failure && !drawn)
+        failure = output.Commit();
+    if (failure) {
+        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
+        return Failure;
+    }
+    if (drawn) {
+        Report("cannot draw " + input.Label() + ": " + *drawn);
+        return Failure;
+    }
+    return Success;
+}
+
 int RunPreview(const CommandOptions& options)
 {
+    // --font forces one area for all, the game's folder left unread.
+    if (options.game && !options.font)
+        return RunPreviewOfDump(options);
     const std::optional<game::GameFont> font = LoadGameFont(*options.font);
     if (!font)
         return Failure;
@@ -118,7 +236,7 @@ std::string FinishPreviewOptions(const CLI::App& app, CommandOptions& options)
         if (options.scale < 1 || options.scale > 16)
             return "--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'";
     }
-    return options.font ? std::string() : "preview needs --font FONT, the game's font file";
+    return options.font || options.game ? std::string() : "preview needs --font FONT, the game's font file";
 }
 
 } // namespace
@@ -132,13 +250,18 @@ CommandInfo PreviewCommand()
 area, Cyrillic recoded to the Latin coding first (--raw: the text is in it
 already), on the scroll's parchment: the area's right edge is a red line,
 [MORE] prompts are red ticks on the left, and lines past the area's
-visible lines are shaded.)",
+visible lines are shaded.
+With --game DIR (the game's data folder) and no --font, FILE is a dump of
+the game's string file, drawn in one picture block by block: a red heading
+(the block and where the game shows it, in the scroll's font), then each
+string where the game shows it, in that place's font and with its edge.)",
         .fileHelp = "The text; without it, or with -, standard input.",
         .epilogue = R"(Without -o the picture goes to FILE.png (- is standard output).
 
 Examples:
   krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png
   krlc-cli preview --font FONT5X6P.SYS --area conversation --scale 2 -o a.png a.txt
+  krlc-cli preview --game DATA -e utf-8 russian.txt          a dump, each block in its place
 
 Exit status: 0 success, 2 usage, input/output or text error, or a font that
 cannot be read.

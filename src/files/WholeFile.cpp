@@ -45,15 +45,16 @@ StreamRead ReadToEnd(SystemFile& file, std::size_t limit, std::size_t pieceSize)
 {
     StreamRead read;
     std::string& all = read.bytes;
-    // A regular file is read into room for all of it (and one more piece, to
+    // A regular file is read into room for all of it (and one more byte, to
     // see its end): growing the text piece by piece would copy it and touch
-    // fresh memory again at every step.
+    // fresh memory again at every step, and so would a whole piece of room
+    // past its end (a font of 1 kB would touch 256 kB).
     FileStatus status;
     if (!file.Status(status) && status.kind == FileKind::Regular && status.size <= limit)
-        all.reserve(std::size_t(status.size) + pieceSize);
+        all.reserve(std::size_t(status.size) + 1);
     for (;;) {
         const std::size_t at = all.size();
-        const std::size_t room = std::max(pieceSize, all.capacity() - at);
+        const std::size_t room = all.capacity() > at ? all.capacity() - at : pieceSize;
         all.resize(at + room);
         const IoResult piece = file.Read({all.data() + at, room});
         if (piece.error) {

@@ -45,10 +45,68 @@ std::vector<std::size_t> OffsetsOf(std::string_view text, const std::vector<chec
     return offsets;
 }
 
+// A text of ASCII and the Russian letters in Windows-1251, as ToCp1251 makes
+// it, but without its general decoder (half the time of this check); nothing
+// when it holds anything else, or an escape \xHH.
+std::optional<std::string> PlainCp1251(std::string_view utf8)
+{
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = std::uint8_t(utf8[i]);
+        if (byte < 0x80) {
+            if (byte == '\\' && i + 1 < utf8.size() && utf8[i + 1] == 'x')
+                return std::nullopt;
+            bytes += char(byte);
+            continue;
+        }
+        if (i + 1 >= utf8.size())
+            return std::nullopt;
+        const auto next = std::uint8_t(utf8[i + 1]);
+        if (byte == 0xD0 && next >= 0x90 && next <= 0xBF) // А-п
+            bytes += char(next + 0x30);
+        else if (byte == 0xD1 && next >= 0x80 && next <= 0x8F) // р-я
+            bytes += char(next + 0x70);
+        else
+            return std::nullopt;
+        ++i;
+    }
+    return bytes;
+}
+
+// The findings that the place where the game shows the string makes, judged
+// on the whole translation (the cutscene subtitles count its lines).
+void CheckWhereShown(const po::PoEntry& entry, const check::GameFonts& game, std::vector<CatalogueFinding>& placed)
+{
+    const std::optional<StringKey> key = entry.context ? ParseKey(entry.context->text) : std::nullopt;
+    if (!key)
+        return; // pack's words on the name stand already
+    const check::StringCheck how = game.For(key->block, key->number, false);
+    if (!how.place)
+        return;
+    const std::string_view utf8 = entry.translation.text;
+    // Most translations fit, and hold only letters and ASCII: judged at once,
+    // and only one that does not fit is converted again for its places.
+    if (const std::optional<std::string> plain = PlainCp1251(utf8))
+        if (check::CheckStringInArea(*plain, how).empty())
+            return;
+    const Cp1251Text bytes = ToCp1251(utf8, [](char32_t, std::size_t) {});
+    std::vector<std::size_t> lacking; // reported by the character checks
+    for (std::size_t i = 0; i < bytes.bytes.size(); ++i)
+        if (bytes.bytes[i] == '?' && utf8[bytes.utf8Offsets[i]] != '?')
+            lacking.push_back(i);
+    std::vector<check::StringFinding> found = check::CheckStringInArea(bytes.bytes, how, lacking, false, bytes.kept);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const check::StringFinding& a, const check::StringFinding& b) { return a.index < b.index; });
+    po::PlaceFinder places(entry.translation);
+    for (check::StringFinding& finding : found)
+        placed.push_back({places.PlaceOf(bytes.utf8Offsets[finding.index]), std::move(finding.message), finding.kind});
+}
+
 } // namespace
 
 std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const game::GameFont* font,
-                                             game::TextArea area)
+                                             game::TextArea area, const check::GameFonts* game)
 {
     // What pack --po (or exe patch, for the program's strings) refuses is
     // found by the same functions, in the same words.
@@ -112,6 +170,8 @@ std::vector<CatalogueFinding> CheckCatalogue(const po::PoFile& catalogue, const 
         }
         for (CatalogueFinding& refusal : refusals)
             placed.push_back(std::move(refusal));
+        if (game && !font)
+            CheckWhereShown(entry, *game, placed);
         // Placed in the order of their bytes, added in the order found.
         std::vector<MarkupDifference> differences = CompareMarkup(entry.id.text, translation.text);
         std::vector<std::size_t> order(differences.size());

@@ -169,6 +169,28 @@ TEST(CheckDump, EachStringIsLaidOutWholeWithItsLineBreaks)
               "t:2:11: no-glyph: tab (byte 0x09) is drawn as '?' by the game\n");
 }
 
+// Where the game shows it, each string is judged in its own place: a block of
+// the conversations in the panel (160), a block of the scroll in the scroll
+// (290); and whole, in pack's words, past the 511 characters the game keeps.
+TEST(CheckDump, WithTheGameFontsEachBlockIsJudgedWhereTheGameShowsIt)
+{
+    GameFonts fonts;
+    fonts.fonts.emplace_back("FONT5X6P.SYS", FiveWideFont());
+    std::string word; // 40 letters of 5 pixels: 200
+    for (int i = 0; i < 40; ++i)
+        word += "д";
+    std::string longString;
+    for (int i = 0; i < 70; ++i)
+        longString += "и слово ";
+    const std::string dump = "block: 0001; 2 strings.\n0: " + word + "\n1: " + longString + "\n\n"
+                             "block: 0e00; 1 strings.\n0: " + word + "\n";
+    EXPECT_EQ(Printed(CheckDump(dump, text::TextEncoding::Utf8, {}, &fonts)),
+              "t:3:515: too-long: the string has 560 characters; the game shows at most 511\n"
+              "t:6:4: too-wide: the word 'дддддддддддддддддддддддд'... is 200 pixels wide, more than a line of the "
+              "conversation panel, 160 pixels; the game cuts it\n");
+    EXPECT_EQ(Printed(CheckDump(dump, text::TextEncoding::Utf8, {})), "");
+}
+
 TEST(CheckDump, InvalidUtf8ChecksNothingAndSaysWhere)
 {
     // Lines end at LF only, as the dump reader counts them: a raw CR inside a

@@ -68,6 +68,93 @@ TEST(KrlcCliGameFont, CheckOfACatalogueLaysOutEachTranslation)
     EXPECT_EQ(checked.errors, "1 finding in 1 file\n");
 }
 
+// The game's folder: its fonts by their names in any case; FONTBIG missing.
+void WriteGameFolder(const Folder& folder, bool withBig = false)
+{
+    std::filesystem::create_directory(folder.Path("data"));
+    folder.Write("data/font5x6p.sys", TestFont());
+    folder.Write("data/FontChar.Sys", TestFont());
+    folder.Write("data/FONT5X6I.SYS", TestFont());
+    if (withBig)
+        folder.Write("data/fontbig.SYS", TestFont());
+}
+
+// With --game each string is judged where the game shows its block, in that
+// place's font: 30 letters of 5 pixels overflow character creation (145), 18
+// the name plates (89), 34 the conversation panel (160); a skill name is
+// upper-cased; the subtitles, whose font is missing, are not judged for width.
+TEST(KrlcCliGameFont, CheckWithTheGameFolderJudgesEachStringWhereTheGameShowsIt)
+{
+    Folder folder;
+    WriteGameFolder(folder);
+    std::string dump = "strings.pak: 4 string blocks.\n\nblock: 0002; 32 strings.\n0: ";
+    for (int i = 0; i < 30; ++i)
+        dump += "А";
+    dump += "\n";
+    for (int i = 1; i < 31; ++i)
+        dump += std::to_string(i) + ": \n";
+    dump += "31: Лук\n\nblock: 0007; 1 strings.\n0: ДЛИННОЕИМЯГНОМАГНОМ\n\nblock: 0c01; 1 strings.\n"
+            "0: А\\nА\\nА\\nА\\nА\\nА\\nА\n\nblock: 0e01; 1 strings.\n"
+            "0: ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\n";
+    folder.Write("ru.txt", test::Cp1251(dump));
+
+    const Result checked = folder.Run({"check", "--game", "data", "ru.txt"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe();
+    EXPECT_EQ(checked.output,
+              "ru.txt:4:4: too-wide: the string 'АААААААААААААААААААААААА'... is 150 pixels wide, more than character "
+              "creation, 145 pixels; the game draws it past the page\n"
+              "ru.txt:35:6: changed-by-capitals: 'у', coded 's', becomes 'Х' in the game, not 'У': the statistics "
+              "page shows its strings in capitals\n"
+              "ru.txt:35:7: changed-by-capitals: 'к', coded 'j', becomes 'Л' in the game, not 'К': the statistics "
+              "page shows its strings in capitals\n"
+              "ru.txt:38:4: too-wide: the string 'ДЛИННОЕИМЯГНОМАГНОМ' is 95 pixels wide, more than the "
+              "conversation's name plates, 89 pixels; the name runs off the plate\n"
+              "ru.txt:44:4: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, more than a line of "
+              "the conversation panel, 160 pixels; the game cuts it\n");
+    EXPECT_EQ(checked.errors, "krlc-cli: warning: 'data' has no FONTBIG.SYS: the strings of the cutscene subtitles "
+                              "are not judged for width\n5 findings in 1 file\n");
+
+    // --font and --area force one place for all: everything fits the scroll.
+    const Result forced = folder.Run({"check", "--game", "data", "--font", "data/FONT5X6I.SYS", "ru.txt"});
+    EXPECT_EQ(forced.status, 0) << forced.Describe();
+    EXPECT_EQ(forced.errors, "0 findings in 1 file\n");
+
+    const Result noFolder = folder.Run({"check", "--game", "nowhere", "ru.txt"});
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_EQ(noFolder.errors.rfind("krlc-cli: cannot read the game's folder 'nowhere': ", 0), 0u) << noFolder.errors;
+    EXPECT_EQ(noFolder.output, "");
+}
+
+// A catalogue's translation is judged whole where the game shows the string
+// its msgctxt names: the subtitle's seventh line, on line 10 of the file.
+TEST(KrlcCliGameFont, CheckOfACatalogueWithTheGameFolderCountsTheSubtitlesLines)
+{
+    Folder folder;
+    WriteGameFolder(folder, true);
+    folder.Write("ru.po", "msgid \"\"\n"
+                          "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\n"
+                          "msgctxt \"0C01:0\"\n"
+                          "msgid \"One line.\"\n"
+                          "msgstr \"\"\n"
+                          "\"А\\nА\\nА\\n\"\n"
+                          "\"А\\nА\\nА\\n\"\n"
+                          "\"\"\n"
+                          "\"ДА\"\n"
+                          "\n"
+                          "msgctxt \"0007:0\"\n"
+                          "msgid \"Name\"\n"
+                          "msgstr \"ДЛИННОЕИМЯГНОМАГНОМ\"\n");
+    const Result checked = folder.Run({"check", "--po", "ru.po", "--game", "data"});
+    EXPECT_EQ(checked.status, 1) << checked.Describe();
+    EXPECT_EQ(checked.output,
+              "ru.po:10:2: too-many-lines: the string takes 7 lines of the cutscene subtitles, 320 pixels; the game "
+              "draws 6 and line 7 on is never drawn\n"
+              "ru.po:14:9: too-wide: the string 'ДЛИННОЕИМЯГНОМАГНОМ' is 95 pixels wide, more than the "
+              "conversation's name plates, 89 pixels; the name runs off the plate\n");
+    EXPECT_EQ(checked.errors, "2 findings in 1 file\n");
+}
+
 TEST(KrlcCliGameFont, PreviewDrawsEveryLineIntoAPng)
 {
     Folder folder;
@@ -84,6 +171,28 @@ TEST(KrlcCliGameFont, PreviewDrawsEveryLineIntoAPng)
                                     RunOptions{.input = "one\ntwo\nthree\n"});
     EXPECT_EQ(piped.status, 0) << piped.Describe();
     EXPECT_EQ(PngSize(piped.output).second, 4 + 3 * 6 + 4u);
+}
+
+// With --game a dump is one picture: a heading row per block, then its strings
+// in their place's font and width: the subtitles' seven lines (the seventh
+// shaded) within their edge of 320, the widest.
+TEST(KrlcCliGameFont, PreviewWithTheGameFolderDrawsEachBlockInItsPlace)
+{
+    Folder folder;
+    WriteGameFolder(folder, true);
+    folder.Write("ru.txt", test::Cp1251("block: 0001; 1 strings.\n0: Привет\n\nblock: 0c00; 1 strings.\n"
+                                        "0: А\\nА\\nА\\nА\\nА\\nА\\nА\n"));
+    const Result drawn = folder.Run({"preview", "--game", "data", "--scale", "1", "ru.txt"});
+    EXPECT_EQ(drawn.status, 0) << drawn.Describe();
+    EXPECT_EQ(PngSize(folder.Read("ru.txt.png")),
+              (std::pair<std::uint32_t, std::uint32_t>{4 + 321 + 1 + 4, 4 + (1 + 1 + 1 + 7) * 6 + 4}));
+
+    folder.Write("text.txt", "not a dump\n");
+    const Result text = folder.Run({"preview", "--game", "data", "text.txt"});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(text.errors, "krlc-cli: text.txt:1:1: expected 'block: XXXX; N strings.' or 'N: text'; preview --game "
+                           "draws a dump of the game's string file, and nothing was drawn\n");
+    EXPECT_FALSE(folder.Exists("text.txt.png"));
 }
 
 TEST(KrlcCliGameFont, AFontThatCannotBeReadIsRefused)

@@ -34,51 +34,79 @@ void AppendRows(std::string_view text, const TextLayout& layout, std::vector<Pre
 }
 
 PreviewPicture::PreviewPicture(const GameFont& font, std::vector<PreviewRow> rows, TextArea area)
-    : font_(font), rows_(std::move(rows))
+    : PreviewPicture(std::vector<PreviewSection>{{&font, std::move(rows), ShapeOf(area).limit}})
 {
-    const AreaShape shape = ShapeOf(area);
+}
+
+PreviewPicture::PreviewPicture(std::vector<PreviewSection> sections)
+{
     std::int64_t inked = 0;
-    for (const PreviewRow& row : rows_) {
-        const std::int64_t advance = ForEachGlyph(font_, row.bytes, [&](std::int64_t x, std::span<const std::uint8_t>) {
-            inked = std::max(inked, x + font_.BitmapWidth());
-        });
-        inked = std::max(inked, advance);
-    }
-    if (shape.limit > 0) {
-        edge_ = PreviewMargin + shape.limit;
-        inked = std::max<std::int64_t>(inked, shape.limit + 1);
+    std::int64_t top = PreviewMargin;
+    for (PreviewSection& section : sections) {
+        const GameFont& font = *section.font;
+        for (const PreviewRow& row : section.rows) {
+            const std::int64_t advance = ForEachGlyph(font, row.bytes, [&](std::int64_t x, std::span<const std::uint8_t>) {
+                inked = std::max(inked, x + font.BitmapWidth());
+            });
+            inked = std::max(inked, advance);
+        }
+        std::int64_t edge = -1;
+        if (section.limit > 0) {
+            edge = PreviewMargin + section.limit;
+            inked = std::max<std::int64_t>(inked, section.limit + 1);
+        }
+        const std::int64_t height = std::int64_t(section.rows.size()) * font.Height();
+        sections_.push_back({&font, std::move(section.rows), top, edge});
+        top += height;
     }
     width_ = 2 * PreviewMargin + inked;
-    height_ = 2 * PreviewMargin + std::int64_t(rows_.size()) * font_.Height();
+    height_ = top + PreviewMargin;
+}
+
+std::size_t PreviewPicture::RowCount() const noexcept
+{
+    std::size_t count = 0;
+    for (const Placed& section : sections_)
+        count += section.rows.size();
+    return count;
 }
 
 void PreviewPicture::DrawPixelRow(std::int64_t y, std::span<std::uint8_t> out) const
 {
-    const std::int64_t inText = y - PreviewMargin;
-    const std::int64_t textHeight = std::int64_t(rows_.size()) * font_.Height();
+    // The section whose rows take y, or the last one above it (the margins).
+    const auto after = std::upper_bound(sections_.begin(), sections_.end(), y,
+                                        [](std::int64_t at, const Placed& section) { return at < section.top; });
+    const Placed* section = after == sections_.begin() ? (sections_.empty() ? nullptr : &sections_.front())
+                                                       : &*(after - 1);
     const PreviewRow* row = nullptr;
     int glyphRow = 0;
-    if (inText >= 0 && inText < textHeight) {
-        row = &rows_[std::size_t(inText / font_.Height())];
-        glyphRow = int(inText % font_.Height());
+    if (section) {
+        const std::int64_t inText = y - section->top;
+        const int height = section->font->Height();
+        if (inText >= 0 && inText < std::int64_t(section->rows.size()) * height) {
+            row = &section->rows[std::size_t(inText / height)];
+            glyphRow = int(inText % height);
+        }
     }
     const std::size_t width = std::size_t(width_);
     auto background = row && row->pastVisible ? PreviewColour::ShadedParchment : PreviewColour::Parchment;
     std::fill_n(out.begin(), width, std::uint8_t(background));
-    if (edge_ >= 0)
-        out[std::size_t(edge_)] = std::uint8_t(PreviewColour::Mark);
+    if (section && section->edge >= 0)
+        out[std::size_t(section->edge)] = std::uint8_t(PreviewColour::Mark);
     if (!row)
         return;
     if (row->morePrompt && glyphRow == 0)
         std::fill_n(out.begin(), PreviewMargin - 1, std::uint8_t(PreviewColour::Mark));
 
-    const std::size_t rowBytes = std::size_t(font_.BytesPerRow());
-    ForEachGlyph(font_, row->bytes, [&](std::int64_t x, std::span<const std::uint8_t> glyph) {
+    const GameFont& font = *section->font;
+    const std::size_t rowBytes = std::size_t(font.BytesPerRow());
+    const auto ink = std::uint8_t(row->heading ? PreviewColour::Mark : PreviewColour::Ink);
+    ForEachGlyph(font, row->bytes, [&](std::int64_t x, std::span<const std::uint8_t> glyph) {
         std::uint8_t* pixel = out.data() + PreviewMargin + x;
         for (const std::uint8_t bits : glyph.subspan(std::size_t(glyphRow) * rowBytes, rowBytes)) {
             for (int bit = 0; bit < 8; ++bit)
                 if (bits & (0x80u >> bit))
-                    pixel[bit] = std::uint8_t(PreviewColour::Ink);
+                    pixel[bit] = ink;
             pixel += 8;
         }
     });

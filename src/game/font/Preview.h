@@ -12,6 +12,10 @@
 // picture is as wide as the widest ink (a glyph's whole bitmap) and at least
 // as wide as the edge.
 //
+// A picture of several sections (the blocks of a dump, each where the game
+// shows it) stacks them, each in its own font with its own edge; a heading
+// row is drawn in the mark colour.
+//
 // Pixels are palette indices (PreviewColour), one byte each at scale 1;
 // ScaledRgb and WritePreviewPng enlarge every pixel to a scale x scale square.
 #pragma once
@@ -49,6 +53,15 @@ struct PreviewRow {
     std::string_view bytes; // drawn from the left; escapes are skipped
     bool morePrompt = false;
     bool pastVisible = false;
+    bool heading = false; // ink in the mark colour
+};
+
+// Rows in one font, with the right edge of an area (`limit` as AreaShape's;
+// 0 for none).
+struct PreviewSection {
+    const GameFont* font = nullptr;
+    std::vector<PreviewRow> rows;
+    int limit = 0;
 };
 
 // The lines of `layout` (made from `text`) as rows, after those in `rows`.
@@ -59,16 +72,20 @@ public:
     // Keeps references to the font and to the rows' bytes: they must outlive
     // the picture. `area` gives the edge (none for TextArea::None).
     PreviewPicture(const GameFont& font, std::vector<PreviewRow> rows, TextArea area);
+    // Sections one below the other (each font must outlive the picture).
+    explicit PreviewPicture(std::vector<PreviewSection> sections);
 
     // Pixels at scale 1. Huge for a long unwrapped line: check before allocating.
     std::int64_t Width() const noexcept { return width_; }
     std::int64_t Height() const noexcept { return height_; }
-    std::int64_t EdgeColumn() const noexcept { return edge_; } // -1 when the area has no edge
+    // The first section's: -1 when its area has no edge.
+    std::int64_t EdgeColumn() const noexcept { return sections_.empty() ? -1 : sections_.front().edge; }
+    // The top of row `row` of the first section.
     std::int64_t RowTop(std::size_t row) const noexcept
     {
-        return PreviewMargin + std::int64_t(row) * font_.Height();
+        return PreviewMargin + std::int64_t(row) * (sections_.empty() ? 0 : sections_.front().font->Height());
     }
-    std::size_t RowCount() const noexcept { return rows_.size(); }
+    std::size_t RowCount() const noexcept; // of all sections
 
     // Pixel row y (0 <= y < Height()) as palette indices into out[0, Width()).
     void DrawPixelRow(std::int64_t y, std::span<std::uint8_t> out) const;
@@ -77,11 +94,15 @@ public:
     std::vector<std::uint8_t> Pixels() const;
 
 private:
-    const GameFont& font_;
-    std::vector<PreviewRow> rows_;
+    struct Placed {
+        const GameFont* font;
+        std::vector<PreviewRow> rows;
+        std::int64_t top;  // of its first row
+        std::int64_t edge; // -1 for none
+    };
+    std::vector<Placed> sections_; // from the top down
     std::int64_t width_ = 0;
     std::int64_t height_ = 0;
-    std::int64_t edge_ = -1;
 };
 
 // The picture enlarged, each pixel a scale x scale square of its palette

@@ -211,6 +211,8 @@ public:
     }
 
     DumpReadResult result_;
+    // The number of the string read last.
+    std::size_t LastNumber() const noexcept { return expected_ - 1; }
 
 private:
     struct Counted {
@@ -384,6 +386,8 @@ DumpLineReader::Line DumpLineReader::ReadLine(std::string_view line)
         read.string = std::move(reader_->string_->first);
         read.source = std::move(reader_->string_->second);
         reader_->string_.reset();
+        read.block = reader_->result_.file.blocks.back().id;
+        read.number = reader_->LastNumber();
     }
     return read;
 }

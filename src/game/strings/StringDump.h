@@ -101,6 +101,8 @@ public:
         std::vector<DumpError> errors;         // in this line, in column order
         std::optional<std::string> string;     // the string it holds, kept in a block ...
         DumpStringSource source;               // ... and where its bytes stand
+        std::uint16_t block = 0;               // the string's block id
+        std::size_t number = 0;                // and its number there
     };
     // The next line, without its '\n'.
     Line ReadLine(std::string_view line);
