@@ -30,11 +30,16 @@ struct CommandOptions {
     std::optional<std::string> po;     // pack, check: a translation catalogue (PO) instead of TEXT/FILE
     std::optional<std::string> source; // pack --po: the English string file
     std::optional<std::string> like;   // font import: the font whose header the sheet takes
+    std::optional<int> palette;         // picture export, import: the palette, not the one by FILE's name
+    std::optional<std::string> palettes; // picture export, import: PALS.DAT, not the one beside FILE
+    std::optional<std::string> aux;      // picture export, import: ALLPALS.DAT, not the one beside FILE
+    std::optional<std::size_t> index;    // picture import: the picture a lone PNG replaces
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
                                        // (unpack, po-template: one PAK; pack: one TEXT; preview: one FILE;
                                        // po-import: two PAKs; font commands: one FONT or SHEET;
-                                       // none with --po)
+                                       // picture info, export: one FILE; picture import: FILE, then
+                                       // PNGs; none with --po)
 };
 
 // A command: its help, the options it declares, and its run.
@@ -50,9 +55,12 @@ struct CommandInfo {
     // error's message), or "". None: nothing to read or refuse.
     std::string (*finishOptions)(const CLI::App& app, CommandOptions& options) = nullptr;
     int (*run)(const CommandOptions& options);
-    // The files it takes: many FILEs, or exactly `count` named so in the usage.
+    // The files it takes: many FILEs, or exactly `count` named so in the usage;
+    // with a `laterFileName`, one `fileName` and then one or more of those,
+    // all going to one output.
     std::string fileName = {};
     std::size_t count = 1;
+    std::string laterFileName = {};
 };
 
 struct ParsedCommandLine {

@@ -37,6 +37,10 @@ int RunCheckPo(const CommandOptions& options);
 // edit and back.
 std::vector<CommandInfo> FontCommands();
 
+// picture info, picture export and picture import: the game's pictures as
+// PNGs to edit and back.
+std::vector<CommandInfo> PictureCommands();
+
 // The whole program: parses `arguments` (the program's name first) and runs.
 int RunCli(const std::vector<std::string>& arguments);
 
