@@ -66,8 +66,10 @@ std::size_t SameFrom(std::span<const std::uint8_t> pixels, std::size_t at)
     return end - at;
 }
 
-// A repeat pays off from three pixels on: its count and its nibble.
+// A repeat pays off from three pixels on: its count and its nibble. Inside a
+// run it also costs the next run's count: it pays off from six.
 constexpr std::size_t ShortestRepeat = 3;
+constexpr std::size_t ShortestRepeatInARun = 6;
 
 } // namespace
 
@@ -83,9 +85,9 @@ RunLengthPixels DecodeRunLength(std::string_view data, std::size_t nibbleCount, 
     std::vector<std::uint8_t>& out = result.pixels;
     out.reserve(pixelCount);
     auto endsEarly = [&] {
-        result.pixels.clear();
         result.error = "its run-length data ends after " + std::to_string(in.At()) + " nibbles, with " +
                        std::to_string(out.size()) + " of its " + std::to_string(pixelCount) + " pixels";
+        result.pixels.clear();
         return result;
     };
     auto tooMany = [&](std::size_t count) {
@@ -159,7 +161,7 @@ std::vector<std::uint8_t> EncodeRunLength(std::span<const std::uint8_t> pixels)
         } else {
             // Up to where a repeat pays off, but at least one pixel.
             std::size_t end = at + 1;
-            while (end < pixels.size() && end - at < LargestRunLengthCount && SameFrom(pixels, end) < ShortestRepeat)
+            while (end < pixels.size() && end - at < LargestRunLengthCount && SameFrom(pixels, end) < ShortestRepeatInARun)
                 ++end;
             AppendCount(out, end - at);
             for (; at < end; ++at)
