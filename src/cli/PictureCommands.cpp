@@ -172,11 +172,11 @@ int RunPictureInfo(const CommandOptions& options)
                        (count == 1 ? " picture, " : " pictures, ") + Kind(file.kind);
     if (const std::optional<int> palette = game::PaletteOfFile(files::LastPartOf(name)))
         text += ", palette " + std::to_string(*palette);
-    text += "\npicture  type              width x height  aux  bytes\n";
+    text += "\npicture  type                width x height  aux  bytes\n";
     for (std::size_t number = 0; number < count; ++number) {
         const game::PictureEntry& picture = file.pictures[number];
         char line[128];
-        std::snprintf(line, sizeof line, "%7zu  %-2d %-16s %5d x %-6d  %3s  %5zu\n", number, int(picture.type),
+        std::snprintf(line, sizeof line, "%7zu  %-3d%-17s%5d x %-6d  %3s  %5zu\n", number, int(picture.type),
                       std::string(game::PictureTypeName(picture.type)).c_str(), picture.width, picture.height,
                       picture.auxPalette ? std::to_string(*picture.auxPalette).c_str() : "-",
                       picture.End() - picture.start);
