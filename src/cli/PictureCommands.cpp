@@ -443,7 +443,7 @@ std::vector<CommandInfo> PictureCommands()
     std::vector<CommandInfo> commands;
     commands.push_back({
         .name = "picture info",
-        .summary = "List the pictures of one of the game's picture files (.GR, .BYT).",
+        .summary = "List the pictures of a picture file of the game (.GR, .BYT).",
         .description = R"(Shows each picture of FILE, a picture file of the game: its number, type (4:
 8-bit, 8: 4-bit run-length, 10: 4-bit), width x height, auxiliary palette
 (4-bit pictures) and bytes. PANELS.GR, by its name, holds 83 x 114 pictures
@@ -485,7 +485,7 @@ Examples:
     });
     commands.push_back({
         .name = "picture import",
-        .summary = "Put edited PNGs back into a picture file, written as a new one.",
+        .summary = "Put edited PNGs back into a picture file, as a new file.",
         .description = R"(Replaces the pictures of FILE that the PNGs stand for and writes NEW; every
 other picture and byte of FILE is kept. A PNG stands for the picture whose
 number export put in it, else the N of its name FILE.N.png, else --index N.
