@@ -14,7 +14,7 @@
 #include "game/font/FontSheet.h"
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
-#include "game/font/PngReader.h"
+#include "png/PngReader.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -32,6 +32,7 @@
 namespace {
 
 using namespace krlc::game;
+using namespace krlc::png;
 
 // Sheets past this many pixels are skipped, to keep runs short.
 constexpr std::int64_t MaxFuzzedPixels = std::int64_t(1) << 20;

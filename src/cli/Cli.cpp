@@ -19,6 +19,8 @@ std::vector<CommandInfo> AllCommands()
         commands.push_back(std::move(command));
     for (CommandInfo& command : FontCommands())
         commands.push_back(std::move(command));
+    for (CommandInfo& command : PictureCommands())
+        commands.push_back(std::move(command));
     for (CommandInfo& command : ExeCommands())
         commands.push_back(std::move(command));
     return commands;

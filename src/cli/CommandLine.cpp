@@ -110,7 +110,9 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
     if (info.count == 2 && options.inputs.size() != 2)
         return info.name + " takes two files, " + info.firstFile + " and " + info.secondFile + ", not " +
                std::to_string(options.inputs.size());
-    if (!info.fileName.empty() && info.count == 1 && options.inputs.size() > 1)
+    if (!info.laterFileName.empty() && options.inputs.size() < 2)
+        return info.name + " takes " + info.fileName + " and at least one " + info.laterFileName;
+    if (!info.fileName.empty() && info.count == 1 && info.laterFileName.empty() && options.inputs.size() > 1)
         return info.name + " takes exactly one " + info.fileName + ", not " + std::to_string(options.inputs.size());
     if (options.inputs.empty())
         options.inputs.emplace_back("-");
@@ -132,7 +134,7 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
     if (std::string refused = ReadFlag(app, "--raw", options.raw); !refused.empty())
         return refused;
     if (const CLI::Option* output = app.get_option_no_throw("--output"); output && output->count() > 0) {
-        if (options.inputs.size() != 1 && info.count != 2)
+        if (options.inputs.size() != 1 && info.count != 2 && info.laterFileName.empty())
             return "--output takes exactly one FILE, not " + std::to_string(options.inputs.size());
         options.output = output->as<std::string>();
         if (options.output->empty())
@@ -170,7 +172,8 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
     SetUpHelp(app, helpCommand + " [options] " +
                        (info.fileName.empty() ? "[FILE...]"
                         : info.count == 2     ? info.firstFile + ' ' + info.secondFile
-                                              : info.fileName));
+                        : info.laterFileName.empty() ? info.fileName
+                                                     : info.fileName + ' ' + info.laterFileName + "..."));
     info.addOptions(app);
     AddHelpFlag(app);
     // Every argument as it stands: CLI11 would split "[a,b]" for a list that

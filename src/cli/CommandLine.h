@@ -32,11 +32,16 @@ struct CommandOptions {
     std::optional<std::string> source; // pack --po: the English string file
     std::optional<std::string> like;   // font import: the font whose header the sheet takes
     std::size_t minimum = 3;           // exe template, exe import: the shortest string that counts
+    std::optional<int> palette;         // picture export, import: the palette, not the one by FILE's name
+    std::optional<std::string> palettes; // picture export, import: PALS.DAT, not the one beside FILE
+    std::optional<std::string> aux;      // picture export, import: ALLPALS.DAT, not the one beside FILE
+    std::optional<std::size_t> index;    // picture import: the picture a lone PNG replaces
     std::optional<std::string> output; // -o, bytes as given; "-" is standard output
     std::vector<std::string> inputs;   // bytes as given, never empty: "-" is standard input
                                        // (unpack, po-template: one PAK; pack: one TEXT; preview: one FILE;
                                        // po-import: two PAKs; font commands: one FONT or SHEET;
-                                       // exe commands: one or two PROGRAMs; none with --po,
+                                       // picture info, export: one FILE; picture import: FILE, then
+                                       // PNGs; exe commands: one or two PROGRAMs; none with --po,
                                        // except where --po goes beside the files)
 };
 
@@ -53,9 +58,12 @@ struct CommandInfo {
     // error's message), or "". None: nothing to read or refuse.
     std::string (*finishOptions)(const CLI::App& app, CommandOptions& options) = nullptr;
     int (*run)(const CommandOptions& options);
-    // The files it takes: many FILEs, or exactly `count` named so in the usage.
+    // The files it takes: many FILEs, or exactly `count` named so in the usage;
+    // with a `laterFileName`, one `fileName` and then one or more of those,
+    // all going to one output.
     std::string fileName = {};
     std::size_t count = 1;
+    std::string laterFileName = {};
     // The names of the two files in the usage, where `count` is 2.
     std::string firstFile = "ENGLISH.PAK", secondFile = "RUSSIAN.PAK";
     // --po names one more input beside the files, not one in their place.

@@ -37,6 +37,10 @@ int RunCheckPo(const CommandOptions& options);
 // edit and back.
 std::vector<CommandInfo> FontCommands();
 
+// picture info, picture export and picture import: the game's pictures as
+// PNGs to edit and back.
+std::vector<CommandInfo> PictureCommands();
+
 // exe template, exe import and exe patch: the English words inside the
 // game's program as catalogues, and a copy of it with their translations.
 std::vector<CommandInfo> ExeCommands();

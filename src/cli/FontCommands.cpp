@@ -6,7 +6,7 @@
 #include "game/font/FontSheet.h"
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
-#include "game/font/PngReader.h"
+#include "png/PngReader.h"
 #include "game/font/PublishedFontShapes.h"
 
 #include <CLI/CLI.hpp>
@@ -137,7 +137,7 @@ int RunFontImport(const CommandOptions& options)
 
     // Every chunk is checked, and the header and the picture's size compared,
     // before any pixel is decoded.
-    const game::PngChunks chunks = game::ReadPngChunks(*png, game::FontSheetTextKeyword, "chunk of the font's header");
+    const png::PngChunks chunks = png::ReadPngChunks(*png, game::FontSheetTextKeyword, "chunk of the font's header");
     if (!chunks.error.empty())
         return refuse(chunks.error);
     std::optional<game::FontSheetHeader> own;
@@ -165,7 +165,7 @@ int RunFontImport(const CommandOptions& options)
         return refuse("its chunk with the font's header says " + Described(*own) + ", but --like " +
                       InputStream(*options.like).Label() + " has " + Described(header));
 
-    const game::DecodedPng decoded = game::DecodePngPixels(chunks, game::FontSheetRowsRead(header));
+    const png::DecodedPng decoded = png::DecodePngPixels(chunks, game::FontSheetRowsRead(header));
     if (!decoded.error.empty())
         return refuse(decoded.error);
     const game::FontSheetRead font = game::ReadFontSheet([&](int y) { return decoded.Row(y); }, decoded.width,

@@ -186,6 +186,18 @@ Path AbsoluteName(const Path& path);
 Path FolderOf(const Path& path);
 bool IsAbsolute(const Path& path);
 
+// The folder and a name in it as one path ("" folder: the name alone).
+Path JoinedPath(const Path& folder, const Path& name);
+
+// The last part of a path, after its folder.
+Path LastPartOf(const Path& path);
+
+// The file of `folder` ("" for the current one) named `name` in any case of
+// its ASCII letters, as JoinedPath gives it; nothing when there is none. A
+// game's files are named in capitals on CD and often in small letters after
+// a copy.
+std::optional<Path> FindAnyCase(const Path& folder, std::string_view name);
+
 // Run once at start, before any file is opened: a standard stream (0, 1, 2)
 // that is closed is opened on the null device, so that no file opened later
 // takes its place, and remembered; Windows also puts the streams in binary

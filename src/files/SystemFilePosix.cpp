@@ -1,11 +1,13 @@
 // The file calls on POSIX systems.
 #include "files/SystemFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <charconv>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <random>
@@ -353,6 +355,42 @@ Path FolderOf(const Path& path)
     if (slash == Path::npos)
         return {};
     return slash == 0 ? Path("/") : path.substr(0, slash);
+}
+
+Path JoinedPath(const Path& folder, const Path& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.ends_with('/') ? folder + name : folder + '/' + name;
+}
+
+Path LastPartOf(const Path& path)
+{
+    return path.substr(path.rfind('/') + 1); // npos + 1 is 0
+}
+
+std::optional<Path> FindAnyCase(const Path& folder, std::string_view name)
+{
+    DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return std::nullopt;
+    auto sameLetters = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+                   return lower(x) == lower(y);
+               });
+    };
+    std::optional<Path> found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName(entry->d_name);
+        if (!sameLetters(entryName, name))
+            continue;
+        found = JoinedPath(folder, Path(entryName));
+        if (entryName == name)
+            break; // the name exactly as asked comes before any other case
+    }
+    ::closedir(listing);
+    return found;
 }
 
 Path AbsoluteName(const Path& path)

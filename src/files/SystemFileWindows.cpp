@@ -654,6 +654,32 @@ Path FolderOf(const Path& path)
     return path.substr(0, end);
 }
 
+Path JoinedPath(const Path& folder, const Path& name)
+{
+    if (folder.empty() || IsSeparator(folder.back()) || folder.back() == ':')
+        return folder + name;
+    return folder + '\\' + name;
+}
+
+Path LastPartOf(const Path& path)
+{
+    const std::size_t root = RootLength(path);
+    std::size_t start = path.size();
+    while (start > root && !IsSeparator(path[start - 1]))
+        --start;
+    return path.substr(start);
+}
+
+// Windows' file names are matched in any case already.
+std::optional<Path> FindAnyCase(const Path& folder, std::string_view name)
+{
+    const Path joined = JoinedPath(folder, Path(name));
+    FileStatus status;
+    if (StatusOf(joined, status) || status.kind == FileKind::Missing)
+        return std::nullopt;
+    return joined;
+}
+
 bool IsAbsolute(const Path& path)
 {
     // "\name" and "C:name" still depend on the current drive or its folder.

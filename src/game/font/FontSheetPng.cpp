@@ -1,8 +1,8 @@
 #include "FontSheetPng.h"
 
-#include "PngChunk.h"
-#include "PngReader.h"
-#include "Zlib.h"
+#include "png/PngChunk.h"
+#include "png/PngReader.h"
+#include "png/Zlib.h"
 
 // stb's PNG writer compiled here, its functions local to this file: the
 // Windows build needs it compiled by its own compiler.
@@ -35,7 +35,7 @@ void Append(void* context, void* data, int size)
 std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, std::string_view headerText,
                                               std::string& why)
 {
-    const ZlibCalls* zlib = Zlib(why);
+    const png::ZlibCalls* zlib = png::Zlib(why);
     if (zlib == nullptr)
         return std::nullopt;
     std::string png;
@@ -49,20 +49,20 @@ std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, s
     std::string text(FontSheetTextKeyword);
     text += '\0';
     text += headerText;
-    png.insert(afterHeader, PngChunk(*zlib, "tEXt", text));
+    png.insert(afterHeader, png::PngChunk(*zlib, "tEXt", text));
     return png;
 }
 
 PngText FindPngText(std::string_view png, std::string_view keyword)
 {
-    PngChunks chunks = ReadPngChunks(png, keyword, "chunk of the font's header");
+    png::PngChunks chunks = png::ReadPngChunks(png, keyword, "chunk of the font's header");
     return {std::move(chunks.text), std::move(chunks.error)};
 }
 
-DecodedPng DecodePng(std::string_view png, std::int64_t maxPixels)
+png::DecodedPng DecodePng(std::string_view png, std::int64_t maxPixels)
 {
-    const PngChunks chunks = ReadPngChunks(png, {}, {});
-    DecodedPng refused;
+    const png::PngChunks chunks = png::ReadPngChunks(png, {}, {});
+    png::DecodedPng refused;
     if (!chunks.error.empty())
         refused.error = chunks.error;
     else if (chunks.width * chunks.height > maxPixels)

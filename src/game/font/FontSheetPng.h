@@ -3,7 +3,7 @@
 #pragma once
 
 #include "FontSheet.h"
-#include "PngReader.h"
+#include "png/PngReader.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +28,6 @@ PngText FindPngText(std::string_view png, std::string_view keyword);
 
 // The whole picture as 8-bit RGBA; pictures of more than `maxPixels` are
 // refused before any pixel is decoded.
-DecodedPng DecodePng(std::string_view png, std::int64_t maxPixels);
+png::DecodedPng DecodePng(std::string_view png, std::int64_t maxPixels);
 
 } // namespace krlc::game

@@ -1,7 +1,7 @@
 #include "PreviewPng.h"
 
-#include "PngChunk.h"
-#include "Zlib.h"
+#include "png/PngChunk.h"
+#include "png/Zlib.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ constexpr std::uint8_t FilterUp = 2; // a row equal to the one above is all zero
 
 class PngStream {
 public:
-    PngStream(const PngSink& sink, const ZlibCalls& zlib) : sink_(sink), zlib_(zlib) {}
+    PngStream(const PngSink& sink, const png::ZlibCalls& zlib) : sink_(sink), zlib_(zlib) {}
 
     bool Stopped() const { return stopped_; }
 
@@ -27,18 +27,18 @@ public:
             stopped_ = !sink_(bytes);
     }
 
-    void Chunk(const char (&type)[5], std::string_view data) { Raw(PngChunk(zlib_, {type, 4}, data)); }
+    void Chunk(const char (&type)[5], std::string_view data) { Raw(png::PngChunk(zlib_, {type, 4}, data)); }
 
 private:
     const PngSink& sink_;
-    const ZlibCalls& zlib_;
+    const png::ZlibCalls& zlib_;
     bool stopped_ = false;
 };
 
 // zlib's stream, fed rows and giving IDAT chunks.
 class ImageData {
 public:
-    ImageData(PngStream& png, const ZlibCalls& calls) : png_(png), calls_(calls), out_(OutputPiece) {}
+    ImageData(PngStream& png, const png::ZlibCalls& calls) : png_(png), calls_(calls), out_(OutputPiece) {}
     ~ImageData()
     {
         if (ready_)
@@ -75,7 +75,7 @@ public:
 
 private:
     PngStream& png_;
-    const ZlibCalls& calls_;
+    const png::ZlibCalls& calls_;
     std::vector<Bytef> out_;
     z_stream zlib_{};
     bool ready_ = false;
@@ -118,14 +118,14 @@ std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int sc
     const std::int64_t height = picture.Height() * scale;
 
     std::string why;
-    const ZlibCalls* zlib = Zlib(why);
+    const png::ZlibCalls* zlib = png::Zlib(why);
     if (zlib == nullptr)
         return why;
     PngStream png(sink, *zlib);
     png.Raw({"\x89PNG\r\n\x1a\n", 8});
     std::string header;
-    AppendPngU32(header, std::uint32_t(width));
-    AppendPngU32(header, std::uint32_t(height));
+    png::AppendPngU32(header, std::uint32_t(width));
+    png::AppendPngU32(header, std::uint32_t(height));
     header += char(BitsPerPixel);
     header += char(3); // palette colour
     header += std::string(3, '\0'); // deflate, adaptive filters, no interlace

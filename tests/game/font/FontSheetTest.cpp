@@ -3,7 +3,7 @@
 #include "game/font/FontSheet.h"
 #include "game/font/FontSheetPng.h"
 #include "game/font/GameFont.h"
-#include "game/font/PngReader.h"
+#include "png/PngReader.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h> // its code is compiled in PreviewTest.cpp
@@ -16,6 +16,10 @@
 
 namespace krlc::game {
 namespace {
+using png::DecodedPng;
+using png::DecodePngPixels;
+using png::PngChunks;
+using png::ReadPngChunks;
 
 using test::PatternFont;
 

@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace krlc::game {
+namespace krlc::png {
 
 #if defined(KRLC_ZLIB_AT_RUNTIME)
 
@@ -65,4 +65,4 @@ const ZlibCalls* Zlib(std::string&)
 
 #endif
 
-} // namespace krlc::game
+} // namespace krlc::png

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace krlc::game {
+namespace krlc::png {
 
 // PNG's four-byte numbers, most significant byte first.
 void AppendPngU32(std::string& out, std::uint32_t value);
@@ -18,4 +18,4 @@ std::uint32_t PngCrc(const ZlibCalls& zlib, std::string_view typeAndData);
 // A whole chunk: length, type (4 letters), data, CRC.
 std::string PngChunk(const ZlibCalls& zlib, std::string_view type, std::string_view data);
 
-} // namespace krlc::game
+} // namespace krlc::png

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace krlc::game {
+namespace krlc::png {
 
 struct PngChunks {
     std::int64_t width = 0, height = 0;
@@ -49,4 +49,4 @@ struct DecodedPng {
 // Throws std::bad_alloc when memory runs out.
 DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& keepRows = {});
 
-} // namespace krlc::game
+} // namespace krlc::png

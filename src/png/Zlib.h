@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace krlc::game {
+namespace krlc::png {
 
 struct ZlibCalls {
     decltype(&::crc32) crc32;
@@ -23,4 +23,4 @@ struct ZlibCalls {
 // The calls, or nullptr with the reason in `why` when zlib cannot be loaded.
 const ZlibCalls* Zlib(std::string& why);
 
-} // namespace krlc::game
+} // namespace krlc::png

@@ -8,7 +8,7 @@
 #include <climits>
 #include <new>
 
-namespace krlc::game {
+namespace krlc::png {
 namespace {
 
 constexpr std::string_view Signature("\x89PNG\r\n\x1a\n", 8);
@@ -458,4 +458,4 @@ DecodedPng DecodePngPixels(const PngChunks& chunks, const std::vector<bool>& kee
     return decoded;
 }
 
-} // namespace krlc::game
+} // namespace krlc::png

@@ -1,6 +1,6 @@
 #include "PngChunk.h"
 
-namespace krlc::game {
+namespace krlc::png {
 void AppendPngU32(std::string& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -24,4 +24,4 @@ std::string PngChunk(const ZlibCalls& zlib, std::string_view type, std::string_v
     return chunk;
 }
 
-} // namespace krlc::game
+} // namespace krlc::png

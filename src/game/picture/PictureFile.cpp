@@ -1,0 +1,252 @@
+#include "PictureFile.h"
+
+#include "RunLength.h"
+
+#include <algorithm>
+
+namespace krlc::game {
+namespace {
+
+constexpr int PanelsWidth = 83, PanelsHeight = 114;
+constexpr int BytWidth = 320, BytHeight = 200;
+constexpr std::size_t GrHeaderBytes = 3; // u8 1, u16 count
+
+std::uint32_t U16(std::string_view bytes, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
+}
+
+std::uint32_t U32(std::string_view bytes, std::size_t at)
+{
+    return U16(bytes, at) | U16(bytes, at + 2) << 16;
+}
+
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = char(value >> (8 * i) & 0xFF);
+}
+
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return lowered;
+}
+
+std::string PictureName(std::size_t number)
+{
+    return "picture " + std::to_string(number);
+}
+
+// One picture with its header at `offset`, or why it cannot be read.
+std::string ReadEntry(std::string_view bytes, std::size_t offset, PictureEntry& entry)
+{
+    const std::size_t size = bytes.size();
+    const std::string end = "the end of the file (" + std::to_string(size) + " bytes)";
+    if (offset >= size)
+        return "its offset " + std::to_string(offset) + " is past " + end;
+    entry.start = offset;
+    const auto type = std::uint8_t(bytes[offset]);
+    if (type != 0x04 && type != 0x08 && type != 0x0A)
+        return "its type " + std::to_string(type) + " is none of the game's (4: 8-bit, 8: 4-bit run-length, 10: 4-bit)";
+    entry.type = PictureType(type);
+    const std::size_t headerBytes = entry.FourBit() ? 6 : 5;
+    if (size - offset < headerBytes)
+        return "its header of " + std::to_string(headerBytes) + " bytes at " + std::to_string(offset) + " goes past " +
+               end;
+    entry.width = std::uint8_t(bytes[offset + 1]);
+    entry.height = std::uint8_t(bytes[offset + 2]);
+    if (entry.FourBit())
+        entry.auxPalette = std::uint8_t(bytes[offset + 3]);
+    entry.sizeField = U16(bytes, offset + headerBytes - 2);
+    entry.dataStart = offset + headerBytes;
+    if (entry.width == 0 || entry.height == 0)
+        return "it is " + std::to_string(entry.width) + " x " + std::to_string(entry.height) +
+               " pixels; a picture has at least one";
+    entry.dataBytes = entry.FourBit() ? (entry.sizeField + 1) / 2 : entry.sizeField;
+    if (entry.type != PictureType::RunLength4 && entry.sizeField < entry.Pixels())
+        return "its size says " + std::to_string(entry.sizeField) + (entry.FourBit() ? " nibbles" : " bytes") +
+               ", fewer than its " + std::to_string(entry.width) + " x " + std::to_string(entry.height) + " pixels";
+    if (entry.dataBytes > size - entry.dataStart)
+        return "its " + std::to_string(entry.dataBytes) + " bytes of data from byte " + std::to_string(entry.dataStart) +
+               " go past " + end;
+    if (entry.type == PictureType::RunLength4) {
+        const RunLengthPixels decoded = DecodeRunLength(bytes.substr(entry.dataStart, entry.dataBytes),
+                                                        entry.sizeField, entry.Pixels());
+        if (!decoded.error.empty())
+            return decoded.error;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<PictureFileKind> PictureFileKindOf(std::string_view fileName)
+{
+    const std::string name = Lowered(fileName.substr(fileName.find_last_of("/\\") + 1)); // npos + 1 is 0
+    if (name == "panels.gr")
+        return PictureFileKind::Panels;
+    if (name.ends_with(".gr"))
+        return PictureFileKind::Gr;
+    if (name.ends_with(".byt"))
+        return PictureFileKind::Byt;
+    return std::nullopt;
+}
+
+std::string_view PictureTypeName(PictureType type)
+{
+    switch (type) {
+    case PictureType::Bits8:
+        return "8-bit";
+    case PictureType::RunLength4:
+        return "4-bit run-length";
+    case PictureType::Bits4:
+        return "4-bit";
+    }
+    return "?";
+}
+
+PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind)
+{
+    PictureFile file;
+    file.kind = kind;
+    const std::size_t size = bytes.size();
+    if (kind == PictureFileKind::Byt) {
+        const std::size_t pixels = std::size_t(BytWidth) * BytHeight;
+        if (size < pixels) {
+            file.error = "it holds " + std::to_string(size) + " bytes, fewer than the " + std::to_string(pixels) +
+                         " of a 320 x 200 picture";
+            return file;
+        }
+        file.pictures.push_back({PictureType::Bits8, BytWidth, BytHeight, std::nullopt, 0, 0, pixels, pixels});
+        return file;
+    }
+    if (size < GrHeaderBytes) {
+        file.error = "it holds " + std::to_string(size) + " bytes, fewer than the 3 of a picture file's header";
+        return file;
+    }
+    if (bytes[0] != 1) {
+        file.error = "its first byte is " + std::to_string(std::uint8_t(bytes[0])) + ", not 1 as in the game's picture files";
+        return file;
+    }
+    const std::size_t count = U16(bytes, 1);
+    if (count * 4 > size - GrHeaderBytes) {
+        file.error = "it claims " + std::to_string(count) + " pictures, but their offsets would end at byte " +
+                     std::to_string(GrHeaderBytes + count * 4) + ", past the end of the file (" +
+                     std::to_string(size) + " bytes)";
+        return file;
+    }
+    file.pictures.reserve(count);
+    for (std::size_t number = 0; number < count; ++number) {
+        const std::size_t offset = U32(bytes, GrHeaderBytes + number * 4);
+        PictureEntry entry;
+        std::string error;
+        if (kind == PictureFileKind::Panels) {
+            const std::size_t pixels = std::size_t(PanelsWidth) * PanelsHeight;
+            entry = {PictureType::Bits8, PanelsWidth, PanelsHeight, std::nullopt, offset, offset, pixels, pixels};
+            if (offset > size || size - offset < pixels)
+                error = "its " + std::to_string(pixels) + " bytes (83 x 114) from its offset " + std::to_string(offset) +
+                        " go past the end of the file (" + std::to_string(size) + " bytes)";
+        } else {
+            error = ReadEntry(bytes, offset, entry);
+        }
+        if (!error.empty()) {
+            file.pictures.clear();
+            file.error = PictureName(number) + ": " + error;
+            return file;
+        }
+        file.pictures.push_back(entry);
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> PicturePixels(std::string_view bytes, const PictureEntry& picture)
+{
+    const std::string_view data = bytes.substr(picture.dataStart, picture.dataBytes);
+    if (picture.type == PictureType::RunLength4)
+        return DecodeRunLength(data, picture.sizeField, picture.Pixels()).pixels;
+    std::vector<std::uint8_t> pixels(picture.Pixels());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (picture.type == PictureType::Bits8)
+            pixels[i] = std::uint8_t(data[i]);
+        else
+            pixels[i] = i % 2 == 0 ? std::uint8_t(data[i / 2]) >> 4 : std::uint8_t(data[i / 2]) & 0x0F;
+    }
+    return pixels;
+}
+
+ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
+                             const std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>>& replaced)
+{
+    ReplacedFile result;
+    const std::size_t tableEnd = file.kind == PictureFileKind::Byt ? 0 : GrHeaderBytes + 4 * file.pictures.size();
+    // A picture whose bytes another shares, or the offsets hold, cannot change alone.
+    for (const auto& [number, pixels] : replaced) {
+        const PictureEntry& picture = file.pictures[number];
+        if (picture.start < tableEnd) {
+            result.error = PictureName(number) + " lies in the file's table of offsets";
+            return result;
+        }
+        for (std::size_t other = 0; other < file.pictures.size(); ++other) {
+            const PictureEntry& o = file.pictures[other];
+            if (other != number && o.start < picture.End() && picture.start < o.End()) {
+                result.error = PictureName(number) + " shares bytes with " + PictureName(other) +
+                               ", so it cannot change alone";
+                return result;
+            }
+        }
+    }
+
+    std::vector<std::size_t> order(replaced.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    // Last first, so that an earlier picture's place is still where the file says.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return file.pictures[replaced[a].first].start > file.pictures[replaced[b].first].start;
+    });
+    std::string out(bytes);
+    std::vector<std::int64_t> offsets(file.pictures.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = std::int64_t(file.pictures[i].start);
+    for (const std::size_t index : order) {
+        const auto& [number, pixels] = replaced[index];
+        const PictureEntry& picture = file.pictures[number];
+        if (picture.type == PictureType::Bits8) {
+            std::copy(pixels.begin(), pixels.end(), out.begin() + std::ptrdiff_t(picture.dataStart));
+        } else if (picture.type == PictureType::Bits4) {
+            std::string packed = PackNibbles(pixels);
+            if (pixels.size() % 2 != 0) // the last byte's low nibble is not a pixel: kept
+                packed.back() = char(std::uint8_t(packed.back()) | (std::uint8_t(out[picture.dataStart + packed.size() - 1]) & 0x0F));
+            std::copy(packed.begin(), packed.end(), out.begin() + std::ptrdiff_t(picture.dataStart));
+        } else {
+            const std::vector<std::uint8_t> nibbles = EncodeRunLength(pixels);
+            if (nibbles.size() > 0xFFFF) {
+                result.error = PictureName(number) + " takes " + std::to_string(nibbles.size()) +
+                               " nibbles encoded, more than a picture's size field holds (65535)";
+                return result;
+            }
+            std::string record = out.substr(picture.start, picture.dataStart - picture.start - 2);
+            record += char(nibbles.size() & 0xFF);
+            record += char(nibbles.size() >> 8);
+            record += PackNibbles(nibbles);
+            out.replace(picture.start, picture.End() - picture.start, record);
+            const std::int64_t moved = std::int64_t(record.size()) - std::int64_t(picture.End() - picture.start);
+            for (std::int64_t& offset : offsets)
+                if (offset > std::int64_t(picture.start))
+                    offset += moved;
+        }
+    }
+    for (std::size_t i = 0; i < offsets.size() && file.kind != PictureFileKind::Byt; ++i) {
+        if (offsets[i] > std::int64_t(0xFFFFFFFF)) {
+            result.error = PictureName(i) + " would start past the 4 GB an offset can reach";
+            return result;
+        }
+        PutU32(out, GrHeaderBytes + 4 * i, std::uint32_t(offsets[i]));
+    }
+    result.bytes = std::move(out);
+    return result;
+}
+
+} // namespace krlc::game
