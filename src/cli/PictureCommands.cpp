@@ -153,7 +153,7 @@ std::string Kind(game::PictureFileKind kind)
     case game::PictureFileKind::Gr:
         return "each with its header";
     case game::PictureFileKind::Panels:
-        return "83 x 114 and 8-bit each, without headers";
+        return "8-bit, without headers";
     case game::PictureFileKind::Byt:
         return "a whole screen without a header";
     }
@@ -176,6 +176,11 @@ int RunPictureInfo(const CommandOptions& options)
     for (std::size_t number = 0; number < count; ++number) {
         const game::PictureEntry& picture = file.pictures[number];
         char line[128];
+        if (picture.empty) {
+            std::snprintf(line, sizeof line, "%7zu  empty record\n", number);
+            text += line;
+            continue;
+        }
         std::snprintf(line, sizeof line, "%7zu  %-3d%-17s%5d x %-6d  %3s  %5zu\n", number, int(picture.type),
                       std::string(game::PictureTypeName(picture.type)).c_str(), picture.width, picture.height,
                       picture.auxPalette ? std::to_string(*picture.auxPalette).c_str() : "-",
@@ -202,6 +207,8 @@ int RunPictureExport(const CommandOptions& options)
 
     for (std::size_t number = 0; number < file.pictures.size(); ++number) {
         const game::PictureEntry& picture = file.pictures[number];
+        if (picture.empty)
+            continue; // nothing to draw, nothing to write
         const std::optional<game::PictureColours> colours = source.ColoursOf(file, number);
         if (!colours)
             return Failure;
@@ -317,6 +324,9 @@ int RunPictureImport(const CommandOptions& options)
             return refuse(input.Label(), "it stands for picture " + std::to_string(source.number) + ", as " +
                                              at->second + " does");
         const game::PictureEntry& picture = file.pictures[source.number];
+        if (picture.empty)
+            return refuse(input.Label(), "it stands for picture " + std::to_string(source.number) + ", an empty "
+                                             "record of " + Quoted(name) + ": the game draws nothing there");
         if (source.chunks.width != picture.width || source.chunks.height != picture.height)
             return refuse(input.Label(), "picture " + std::to_string(source.number) + " of " + Quoted(name) +
                                              " is " + std::to_string(picture.width) + " x " +

@@ -115,7 +115,7 @@ TEST(KrlcCliPicture, InfoListsEachPicture)
         {"WIN1.BYT", "WIN1.BYT: 1 picture, a whole screen without a header, palette 7\n"
                      "picture  type                width x height  aux  bytes\n"
                      "      0  4  8-bit              320 x 200       -  64000\n"},
-        {"panels.gr", "panels.gr: 1 picture, 83 x 114 and 8-bit each, without headers, palette 0\n"
+        {"panels.gr", "panels.gr: 1 picture, 8-bit, without headers, palette 0\n"
                       "picture  type                width x height  aux  bytes\n"
                       "      0  4  8-bit               83 x 114       -   9462\n"},
     };
@@ -124,6 +124,30 @@ TEST(KrlcCliPicture, InfoListsEachPicture)
         EXPECT_EQ(info.status, 0) << info.Describe() << info.errors;
         EXPECT_EQ(info.output, expected);
     }
+}
+
+// An empty record (an offset past the end, as OBJECTS.GR has them) is listed,
+// not exported, and not a picture to import into.
+TEST(KrlcCliPicture, EmptyRecordsAreListedAndPassedOver)
+{
+    Folder folder;
+    WriteGameFiles(folder);
+    std::string objects = pictures::GrFile({pictures::Bits8Picture(1, 1, {9}), pictures::Bits8Picture(2, 1, {4, 5})});
+    objects.replace(3, 4, pictures::U32(0xFFFFFFFF));
+    folder.Write("OBJECTS.GR", objects);
+    Result run = folder.Run({"picture", "info", "OBJECTS.GR"});
+    EXPECT_EQ(run.status, 0) << run.Describe() << run.errors;
+    EXPECT_NE(run.output.find("      0  empty record\n      1  4  8-bit"), std::string::npos) << run.output;
+    run = folder.Run({"picture", "export", "OBJECTS.GR"});
+    EXPECT_EQ(run.status, 0) << run.Describe() << run.errors;
+    EXPECT_FALSE(folder.Exists("OBJECTS.GR.0.png"));
+    ASSERT_TRUE(folder.Exists("OBJECTS.GR.1.png"));
+    Convert(folder, "OBJECTS.GR.1.png -strip PNG32:OBJECTS.GR.0.png"); // named for picture 0
+    run = folder.Run({"picture", "import", "-o", "NEW.GR", "OBJECTS.GR", "OBJECTS.GR.0.png"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("an empty record of 'OBJECTS.GR': the game draws nothing there"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(folder.Exists("NEW.GR"));
 }
 
 // Export writes indexed PNGs beside FILE: the palette's 256 colours for an

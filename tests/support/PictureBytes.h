@@ -86,7 +86,7 @@ inline std::string GrFile(const std::vector<GrPicture>& pictures)
     return GrFileOfRecords(records);
 }
 
-// PANELS.GR: 83 x 114 pixels each, no picture header.
+// PANELS.GR: 83 x 114 pixels, the fourth 3 x 120, no picture header.
 inline std::string PanelsFile(const std::vector<std::vector<std::uint8_t>>& pictures)
 {
     std::vector<std::string> records;

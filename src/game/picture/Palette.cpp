@@ -66,7 +66,7 @@ std::optional<int> PaletteOfFile(std::string_view fileName)
 bool IsCycledIndex(int palette, int index)
 {
     if (palette == 0)
-        return (index >= 16 && index <= 23) || (index >= 48 && index <= 51);
+        return (index >= 16 && index <= 23) || (index >= 48 && index <= 63); // lava, water
     if (palette == 2)
         return index >= 64 && index <= 127;
     return false;

@@ -7,7 +7,11 @@
 namespace krlc::game {
 namespace {
 
-constexpr int PanelsWidth = 83, PanelsHeight = 114;
+// PANELS.GR's pictures have no header: three 83 x 114, then one 3 x 120.
+struct PanelSize {
+    int width, height;
+};
+constexpr PanelSize PanelSizes[] = {{83, 114}, {83, 114}, {83, 114}, {3, 120}};
 constexpr int BytWidth = 320, BytHeight = 200;
 constexpr std::size_t GrHeaderBytes = 3; // u8 1, u16 count
 
@@ -45,8 +49,6 @@ std::string ReadEntry(std::string_view bytes, std::size_t offset, PictureEntry& 
 {
     const std::size_t size = bytes.size();
     const std::string end = "the end of the file (" + std::to_string(size) + " bytes)";
-    if (offset >= size)
-        return "its offset " + std::to_string(offset) + " is past " + end;
     entry.start = offset;
     const auto type = std::uint8_t(bytes[offset]);
     if (type != 0x04 && type != 0x08 && type != 0x0A)
@@ -138,16 +140,29 @@ PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind)
                      std::to_string(size) + " bytes)";
         return file;
     }
+    if (kind == PictureFileKind::Panels && count > std::size(PanelSizes)) {
+        file.error = "it claims " + std::to_string(count) + " pictures; the game's PANELS.GR holds " +
+                     std::to_string(std::size(PanelSizes));
+        return file;
+    }
     file.pictures.reserve(count);
     for (std::size_t number = 0; number < count; ++number) {
         const std::size_t offset = U32(bytes, GrHeaderBytes + number * 4);
         PictureEntry entry;
+        if (offset >= size || (number + 1 < count && offset == U32(bytes, GrHeaderBytes + (number + 1) * 4))) {
+            entry.empty = true;
+            entry.start = entry.dataStart = offset;
+            file.pictures.push_back(entry);
+            continue;
+        }
         std::string error;
         if (kind == PictureFileKind::Panels) {
-            const std::size_t pixels = std::size_t(PanelsWidth) * PanelsHeight;
-            entry = {PictureType::Bits8, PanelsWidth, PanelsHeight, std::nullopt, offset, offset, pixels, pixels};
-            if (offset > size || size - offset < pixels)
-                error = "its " + std::to_string(pixels) + " bytes (83 x 114) from its offset " + std::to_string(offset) +
+            const auto [width, height] = PanelSizes[number];
+            const std::size_t pixels = std::size_t(width) * std::size_t(height);
+            entry = {PictureType::Bits8, width, height, std::nullopt, offset, offset, pixels, pixels};
+            if (size - offset < pixels)
+                error = "its " + std::to_string(pixels) + " bytes (" + std::to_string(width) + " x " +
+                        std::to_string(height) + ") from its offset " + std::to_string(offset) +
                         " go past the end of the file (" + std::to_string(size) + " bytes)";
         } else {
             error = ReadEntry(bytes, offset, entry);
@@ -189,9 +204,13 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
             result.error = PictureName(number) + " lies in the file's table of offsets";
             return result;
         }
+        if (picture.empty) {
+            result.error = PictureName(number) + " is an empty record: the game draws nothing there";
+            return result;
+        }
         for (std::size_t other = 0; other < file.pictures.size(); ++other) {
             const PictureEntry& o = file.pictures[other];
-            if (other != number && o.start < picture.End() && picture.start < o.End()) {
+            if (other != number && !o.empty && o.start < picture.End() && picture.start < o.End()) {
                 result.error = PictureName(number) + " shares bytes with " + PictureName(other) +
                                ", so it cannot change alone";
                 return result;
@@ -233,9 +252,13 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
             record += PackNibbles(nibbles);
             out.replace(picture.start, picture.End() - picture.start, record);
             const std::int64_t moved = std::int64_t(record.size()) - std::int64_t(picture.End() - picture.start);
-            for (std::int64_t& offset : offsets)
-                if (offset > std::int64_t(picture.start))
-                    offset += moved;
+            for (std::size_t i = 0; i < offsets.size(); ++i) {
+                // An empty record past the end stays past the end.
+                const bool pastTheEnd = file.pictures[i].empty && file.pictures[i].start >= bytes.size();
+                if (offsets[i] > std::int64_t(picture.start) && (!pastTheEnd || moved > 0))
+                    offsets[i] = pastTheEnd ? std::min<std::int64_t>(offsets[i] + moved, 0xFFFFFFFF)
+                                            : offsets[i] + moved;
+            }
         }
     }
     for (std::size_t i = 0; i < offsets.size() && file.kind != PictureFileKind::Byt; ++i) {

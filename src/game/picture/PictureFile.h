@@ -18,7 +18,7 @@ namespace krlc::game {
 
 enum class PictureFileKind {
     Gr,     // pictures with a header each
-    Panels, // PANELS.GR: 83 x 114, 8-bit, no header
+    Panels, // PANELS.GR: 8-bit, no header; 83 x 114, the fourth 3 x 120
     Byt,    // one 320 x 200 picture, 8-bit
 };
 
@@ -43,6 +43,9 @@ struct PictureEntry {
     std::size_t dataStart = 0;     // its data's first byte
     std::size_t dataBytes = 0;     // its data's bytes (a 4-bit size field counts nibbles)
     std::size_t sizeField = 0;     // the header's size field (bytes or nibbles); the data's bytes without a header
+    // An empty record: its offset is past the end of the file or the same as
+    // the next one's, as the game's files have them. No picture, no bytes.
+    bool empty = false;
 
     std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
     bool FourBit() const { return type != PictureType::Bits8; }
@@ -55,7 +58,7 @@ struct PictureFile {
     std::string error; // why the file cannot be read ("picture 3: ..."); pictures then unset
 };
 
-// The pictures of a file of `kind`.
+// The pictures of a file of `kind`, empty records among them.
 PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind);
 
 // A picture's pixels, one a byte (palette indices, or nibbles for a 4-bit

@@ -111,8 +111,8 @@ TEST(PictureColours, ChangedPixelsInCycledColoursAreCounted)
     EXPECT_EQ(cycled.x, 1);
     EXPECT_EQ(cycled.y, 0);
     EXPECT_EQ(cycled.paletteIndex, 64);
-    EXPECT_TRUE(IsCycledIndex(0, 16) && IsCycledIndex(0, 23) && IsCycledIndex(0, 48) && IsCycledIndex(0, 51));
-    EXPECT_FALSE(IsCycledIndex(0, 15) || IsCycledIndex(0, 24) || IsCycledIndex(0, 52) || IsCycledIndex(2, 63) ||
+    EXPECT_TRUE(IsCycledIndex(0, 16) && IsCycledIndex(0, 23) && IsCycledIndex(0, 48) && IsCycledIndex(0, 63));
+    EXPECT_FALSE(IsCycledIndex(0, 15) || IsCycledIndex(0, 24) || IsCycledIndex(0, 64) || IsCycledIndex(2, 63) ||
                  IsCycledIndex(7, 20));
 }
 

@@ -73,8 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"CountPastTheEnd", std::string("\1\xFF\xFF", 3) + test::U32(7), PictureFileKind::Gr,
                     "it claims 65535 pictures, but their offsets would end at byte 262143, past the end of the file "
                     "(7 bytes)"},
-        HostileCase{"OffsetPastTheEnd", WithOffset(TwoPictures, 1, 0x7FFFFFFF), PictureFileKind::Gr,
-                    "picture 1: its offset 2147483647 is past the end of the file (24 bytes)"},
         HostileCase{"HeaderPastTheEnd", WithOffset(TwoPictures, 1, 22), PictureFileKind::Gr,
                     "picture 1: its header of 5 bytes at 22 goes past the end of the file (24 bytes)"},
         HostileCase{"DataPastTheEnd", GrFile({GrPicture{4, 2, 2, 0, "ab", 4}}), PictureFileKind::Gr,
@@ -93,9 +91,61 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"PanelPastTheEnd", test::PanelsFile({std::vector<std::uint8_t>(83 * 114 - 1)}),
                     PictureFileKind::Panels,
                     "picture 0: its 9462 bytes (83 x 114) from its offset 7 go past the end of the file (9468 bytes)"},
+        HostileCase{"MorePanelsThanTheGamesFour", test::PanelsFile({{}, {}, {}, {}, {}}), PictureFileKind::Panels,
+                    "it claims 5 pictures; the game's PANELS.GR holds 4"},
         HostileCase{"ScreenTooShort", std::string(63999, '\0'), PictureFileKind::Byt,
                     "it holds 63999 bytes, fewer than the 64000 of a 320 x 200 picture"}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// As the game's files have them (OBJECTS.GR): an offset past the end of the
+// file, or the same as the next one's, is an empty record, no picture.
+TEST(PictureFile, EmptyRecordsAreNoPicturesAndCannotBeReplaced)
+{
+    const std::string file = WithOffset(TwoPictures, 0, 0x7FFFFFFF);
+    const std::string sameAsNext = WithOffset(TwoPictures, 0, 17);
+    for (const std::string& bytes : {file, sameAsNext}) {
+        const PictureFile read = ReadPictureFile(bytes, PictureFileKind::Gr);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.pictures.size(), 2u);
+        EXPECT_TRUE(read.pictures[0].empty);
+        EXPECT_FALSE(read.pictures[1].empty);
+        EXPECT_EQ(ReplacePictures(bytes, read, {{0, {9}}}).error,
+                  "picture 0 is an empty record: the game draws nothing there");
+        EXPECT_TRUE(ReplacePictures(bytes, read, {}).bytes == bytes);
+    }
+}
+
+TEST(PictureFile, AnEmptyRecordPastTheEndStaysEmptyWhenAPictureGrowsOrShrinks)
+{
+    for (const std::uint32_t past : {24u, 0xFFFFFFFFu}) {
+        std::string file = GrFile({test::RunLengthPicture(4, 1, 2, {4, 7}), test::Bits8Picture(1, 1, {1})});
+        file = WithOffset(file, 1, std::uint32_t(file.size()) + past - 24);
+        const PictureFile read = ReadPictureFile(file, PictureFileKind::Gr);
+        ASSERT_EQ(read.error, "");
+        ASSERT_TRUE(read.pictures[1].empty);
+        for (const std::vector<std::uint8_t>& pixels : {std::vector<std::uint8_t>{1, 2, 3, 4}, {5, 5, 5, 5}}) {
+            const ReplacedFile written = ReplacePictures(file, read, {{0, pixels}});
+            ASSERT_EQ(written.error, "");
+            const PictureFile again = ReadPictureFile(written.bytes, PictureFileKind::Gr);
+            ASSERT_EQ(again.error, "");
+            EXPECT_TRUE(again.pictures[1].empty);
+            EXPECT_EQ(PicturePixels(written.bytes, again.pictures[0]), pixels);
+        }
+    }
+}
+
+TEST(PictureFile, PanelsFourthPictureIsThreeByOneHundredAndTwenty)
+{
+    const std::vector<std::uint8_t> panel(83 * 114, 1);
+    const PictureFile read =
+        ReadPictureFile(test::PanelsFile({panel, panel, panel, std::vector<std::uint8_t>(3 * 120, 2)}),
+                        PictureFileKind::Panels);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.pictures.size(), 4u);
+    EXPECT_EQ(read.pictures[2].width, 83);
+    EXPECT_EQ(read.pictures[3].width, 3);
+    EXPECT_EQ(read.pictures[3].height, 120);
+}
 
 TEST(PictureFile, NothingReplacedIsTheSameFile)
 {
@@ -149,12 +199,15 @@ TEST(PictureFile, ReplacedPixelsKeepTheirPlace)
 
 TEST(PictureFile, PicturesSharingBytesCannotChangeAlone)
 {
-    std::string file = GrFile({test::Bits8Picture(1, 1, {1}), test::Bits8Picture(1, 1, {2})});
-    file = WithOffset(file, 1, 11);
+    // The last picture's offset is the first's (the same as the next one's
+    // would make an empty record).
+    std::string file =
+        GrFile({test::Bits8Picture(1, 1, {1}), test::Bits8Picture(1, 1, {2}), test::Bits8Picture(1, 1, {3})});
+    file = WithOffset(file, 2, 15);
     const PictureFile read = ReadPictureFile(file, PictureFileKind::Gr);
     ASSERT_EQ(read.error, "");
-    EXPECT_EQ(ReplacePictures(file, read, {{1, {7}}}).error,
-              "picture 1 shares bytes with picture 0, so it cannot change alone");
+    EXPECT_EQ(ReplacePictures(file, read, {{2, {7}}}).error,
+              "picture 2 shares bytes with picture 0, so it cannot change alone");
 }
 
 } // namespace
