@@ -7,7 +7,7 @@ namespace krlc::game {
 namespace {
 
 // The figures come from the public reconstruction of the game's program in C
-// (file names below) and from the formats specification (uw-formats.txt).
+// (file names below) and from the published format notes (uw-formats.txt).
 constexpr std::array<GameArea, 6> Areas{{
     // SCROLLIO.C, main_scroll: text from x 15 to the right edge 305; 5 rows of 6 pixels.
     {"the message scroll", "FONT5X6P.SYS", 290, 5, "[MORE], then the next lines", AreaFit::Wrapped,
