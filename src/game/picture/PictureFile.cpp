@@ -179,6 +179,8 @@ PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind)
 
 std::vector<std::uint8_t> PicturePixels(std::string_view bytes, const PictureEntry& picture)
 {
+    if (picture.empty)
+        return {};
     const std::string_view data = bytes.substr(picture.dataStart, picture.dataBytes);
     if (picture.type == PictureType::RunLength4)
         return DecodeRunLength(data, picture.sizeField, picture.Pixels()).pixels;

@@ -62,8 +62,8 @@ struct PictureFile {
 PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind);
 
 // A picture's pixels, one a byte (palette indices, or nibbles for a 4-bit
-// picture), rows top down; for a file ReadPictureFile accepted. Throws
-// std::bad_alloc when memory runs out.
+// picture), rows top down, none for an empty record; for a file
+// ReadPictureFile accepted. Throws std::bad_alloc when memory runs out.
 std::vector<std::uint8_t> PicturePixels(std::string_view bytes, const PictureEntry& picture);
 
 // The file with pictures replaced: each pair is a picture's number and its

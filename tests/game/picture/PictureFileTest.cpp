@@ -109,6 +109,7 @@ TEST(PictureFile, EmptyRecordsAreNoPicturesAndCannotBeReplaced)
         ASSERT_EQ(read.pictures.size(), 2u);
         EXPECT_TRUE(read.pictures[0].empty);
         EXPECT_FALSE(read.pictures[1].empty);
+        EXPECT_TRUE(PicturePixels(bytes, read.pictures[0]).empty());
         EXPECT_EQ(ReplacePictures(bytes, read, {{0, {9}}}).error,
                   "picture 0 is an empty record: the game draws nothing there");
         EXPECT_TRUE(ReplacePictures(bytes, read, {}).bytes == bytes);
