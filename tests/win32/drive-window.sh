@@ -27,16 +27,17 @@ open_file() {
     click open
     answer_open_dialog "$1"
 }
+# The dialog's title: $2, else the system's own "Open".
 answer_open_dialog() {
-    local dialog
-    dialog=$(wait_window '^Open$')
+    local dialog title=${2:-^Open\$}
+    dialog=$(wait_window "$title")
     sleep 0.5
     printf '%s' "$1" | xclip -selection clipboard
     xdotool windowfocus --sync "$dialog"
     xdotool key ctrl+a ctrl+v
     sleep 0.2
     xdotool key Return
-    wait_gone '^Open$'
+    wait_gone "$title"
     sleep 0.5
 }
 windows_name() { echo "Z:${1//\//\\}"; }

@@ -46,7 +46,7 @@ wait_gone '^krlc$'
 python3 "$(dirname "$0")/../../tools/make-demo-font.py" "$work/шрифт.sys"
 xdotool mousemove --window "$form" 150 150 click 1
 xdotool key F3
-answer_open_dialog "$(windows_name "$work/шрифт.sys")"
+answer_open_dialog "$(windows_name "$work/шрифт.sys")" '^Шрифт игры$'
 wait_window '^krlc$' >/dev/null
 wine reg query 'HKCU\Software\krlc\krlc\GameView' /v font >/dev/null 2>&1 || fail "the font was not remembered"
 
