@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 
 namespace krlc::cli {
 namespace {
@@ -109,6 +110,39 @@ std::optional<std::vector<game::PreviewSection>> DumpSections(std::string_view t
     return sections;
 }
 
+// Writes `picture` to `outputName` as a PNG, all of it or nothing;
+// `eachPiece` runs before each piece of it is written.
+int WritePreview(const game::PreviewPicture& picture, int scale, const std::string& inputLabel,
+                 const std::string& inputName, const std::string& outputName,
+                 const std::vector<std::string>& inputs, const std::function<void()>& eachPiece)
+{
+    if (!game::FitsPng(picture, scale)) {
+        Report("cannot draw " + inputLabel + ": the picture would be too large for a PNG (" +
+               std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels at scale 1)");
+        return Failure;
+    }
+    files::OutputFile output;
+    if (!OpenOutput(output, outputName, CommandInputs(inputs), inputName))
+        return Failure;
+    files::SystemError failure;
+    const std::optional<std::string> drawn = game::WritePreviewPng(picture, scale, [&](std::string_view png) {
+        eachPiece();
+        failure = output.Write(png);
+        return !failure;
+    });
+    if (!failure && !drawn)
+        failure = output.Commit();
+    if (failure) {
+        Report("cannot write " + OutputLabel(outputName) + ": " + SystemErrorText(failure));
+        return Failure;
+    }
+    if (drawn) {
+        Report("cannot draw " + inputLabel + ": " + *drawn);
+        return Failure;
+    }
+    return Success;
+}
+
 int RunPreviewOfDump(const CommandOptions& options)
 {
     const std::optional<check::GameFonts> fonts = LoadGameFonts(*options.game);
@@ -127,32 +161,8 @@ int RunPreviewOfDump(const CommandOptions& options)
     const std::string outputName = options.output ? *options.output
                                    : inputName == StandardStreamName ? std::string(StandardStreamName)
                                                                      : inputName + ".png";
-    const std::string outputLabel = OutputLabel(outputName);
-    const game::PreviewPicture picture(std::move(*sections));
-    if (!game::FitsPng(picture, options.scale)) {
-        Report("cannot draw " + input.Label() + ": the picture would be too large for a PNG (" +
-               std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels at scale 1)");
-        return Failure;
-    }
-    files::OutputFile output;
-    if (!OpenOutput(output, outputName, CommandInputs({inputName}), inputName))
-        return Failure;
-    files::SystemError failure;
-    const std::optional<std::string> drawn = game::WritePreviewPng(picture, options.scale, [&](std::string_view png) {
-        failure = output.Write(png);
-        return !failure;
-    });
-    if (!failure && !drawn)
-        failure = output.Commit();
-    if (failure) {
-        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
-        return Failure;
-    }
-    if (drawn) {
-        Report("cannot draw " + input.Label() + ": " + *drawn);
-        return Failure;
-    }
-    return Success;
+    return WritePreview(game::PreviewPicture(std::move(*sections)), options.scale, input.Label(), inputName,
+                        outputName, {inputName}, [] {});
 }
 
 int RunPreview(const CommandOptions& options)
@@ -194,35 +204,9 @@ int RunPreview(const CommandOptions& options)
         if (start == all.size())
             break; // a final line break ends the last line; it starts none
     }
-    const game::PreviewPicture picture(*font, std::move(rows), area);
-    if (!game::FitsPng(picture, options.scale)) {
-        Report("cannot draw " + input.Label() + ": the picture would be too large for a PNG (" +
-               std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels at scale 1)");
-        return Failure;
-    }
     note.Check();
-
-    const CommandInputs inputs({inputName, *options.font});
-    files::OutputFile output;
-    if (!OpenOutput(output, outputName, CommandInputs({inputName, *options.font}), inputName))
-        return Failure;
-    files::SystemError failure;
-    const std::optional<std::string> drawn = game::WritePreviewPng(picture, options.scale, [&](std::string_view png) {
-        note.Check();
-        failure = output.Write(png);
-        return !failure;
-    });
-    if (!failure && !drawn)
-        failure = output.Commit();
-    if (failure) {
-        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
-        return Failure;
-    }
-    if (drawn) {
-        Report("cannot draw " + input.Label() + ": " + *drawn);
-        return Failure;
-    }
-    return Success;
+    return WritePreview(game::PreviewPicture(*font, std::move(rows), area), options.scale, input.Label(), inputName,
+                        outputName, {inputName, *options.font}, [&] { note.Check(); });
 }
 
 // Once the options that others take too are read.
