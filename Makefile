@@ -5,6 +5,7 @@
 #   make test-fuzz   every fuzz target for 20 s (clang, libFuzzer)
 #   make fuzz SECONDS=600 [JOBS=2]   every fuzz target that long, JOBS at a time
 #   make bench  build, then run the benchmarks and the whole-process comparison
+#   make update-po   krlc-cli's messages afresh into po/krlc-cli.pot, merged into po/ru.po
 #   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
 #   make test-windows  under Wine: krlc-cli.exe through the program tests, the window's tests, the window end to end
 #   make bench-windows krlc.exe beside a bare EDIT control, under Wine
@@ -19,7 +20,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-asan test-fuzz fuzz bench clean
+.PHONY: all deps configure build run test test-asan test-fuzz fuzz bench update-po clean
 
 all: build
 
@@ -78,6 +79,16 @@ bench: build
 	@$(BUILD)/bin/preview_bench $(BENCH_FLAGS)
 	@if [ -x $(BUILD)/bin/window_benchmark ]; then $(BUILD)/bin/window_benchmark; fi
 	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
+
+# krlc-cli's messages: every Tr and TrN in src/cli, the translators' notes
+# that start "TRANSLATORS:" with them. Placeholders are %1, %2, never printf's.
+update-po: deps
+	@xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrN:1,2 \
+	  --flag=Tr:1:no-c-format --flag=TrN:1:no-c-format --flag=TrN:2:no-c-format \
+	  --add-comments=TRANSLATORS: --add-location=file --sort-by-file --package-name=krlc-cli \
+	  --package-version=$$(sed -n 's/^ *VERSION \([0-9.]*\)$$/\1/p' CMakeLists.txt) \
+	  --output=po/krlc-cli.pot $$(find src/cli -name '*.cpp' | LC_ALL=C sort)
+	@msgmerge --quiet --update --backup=none --no-wrap po/ru.po po/krlc-cli.pot
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-windows

@@ -1,6 +1,7 @@
 // po-template, po-import, pack --po and check --po: the game's string file
 // through gettext translation catalogues.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "GameInputs.h"
@@ -125,7 +126,7 @@ int RunCheckPo(const CommandOptions& options)
         lines += check::FormatFinding(source, {finding.where, finding.kind, finding.message});
     if (!WriteStandardOutput(lines, CommandInputs({*options.po})))
         return Failure;
-    Note(Counted(findings.size(), "finding", "findings") + " in 1 file\n");
+    Note(CheckSummary(findings.size(), 1));
     return findings.empty() ? Success : FindingsReported;
 }
 

@@ -32,6 +32,8 @@ int RunPackPo(const CommandOptions& options);
 
 // check --po: what the game will get wrong in each translation of a catalogue.
 int RunCheckPo(const CommandOptions& options);
+// check's last line on standard error, "N findings in M files", in the user's language.
+std::string CheckSummary(std::uint64_t findings, std::uint64_t files);
 
 // font info, font export and font import: the game's fonts as pictures to
 // edit and back.

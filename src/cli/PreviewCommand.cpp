@@ -1,5 +1,6 @@
 // preview: a text drawn as the game shows it, as a PNG picture.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "GameInputs.h"
@@ -145,7 +146,7 @@ int RunPreviewOfDump(const CommandOptions& options)
     if (!failure && !drawn)
         failure = output.Commit();
     if (failure) {
-        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
+        Report(Fill(Tr("cannot write %1: %2"), {outputLabel, SystemErrorText(failure)}));
         return Failure;
     }
     if (drawn) {
@@ -215,7 +216,7 @@ int RunPreview(const CommandOptions& options)
     if (!failure && !drawn)
         failure = output.Commit();
     if (failure) {
-        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
+        Report(Fill(Tr("cannot write %1: %2"), {outputLabel, SystemErrorText(failure)}));
         return Failure;
     }
     if (drawn) {

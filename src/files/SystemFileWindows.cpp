@@ -823,4 +823,24 @@ std::vector<Path> ExpandWildcards(const Path& argument)
     return expanded;
 }
 
+Path ProgramFile()
+{
+    std::wstring name(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+    if (length == 0 || length >= name.size())
+        return {};
+    name.resize(length);
+    return Narrow(name);
+}
+
+std::string UserInterfaceLanguage()
+{
+    wchar_t name[LOCALE_NAME_MAX_LENGTH];
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0)
+        return {};
+    // "ru-RU" -> "ru"
+    std::string language = Narrow(name);
+    return language.substr(0, language.find('-'));
+}
+
 } // namespace krlc::files
