@@ -80,15 +80,9 @@ bench: build
 	@if [ -x $(BUILD)/bin/window_benchmark ]; then $(BUILD)/bin/window_benchmark; fi
 	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
 
-# krlc-cli's messages: every Tr and TrN in src/cli, the translators' notes
-# that start "TRANSLATORS:" with them. Placeholders are %1, %2, never printf's.
+# krlc-cli's messages afresh from the sources into po/krlc-cli.pot and po/ru.po.
 update-po: deps
-	@xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrN:1,2 \
-	  --flag=Tr:1:no-c-format --flag=TrN:1:no-c-format --flag=TrN:2:no-c-format \
-	  --add-comments=TRANSLATORS: --add-location=file --sort-by-file --package-name=krlc-cli \
-	  --package-version=$$(sed -n 's/^ *VERSION \([0-9.]*\)$$/\1/p' CMakeLists.txt) \
-	  --output=po/krlc-cli.pot $$(find src/cli -name '*.cpp' | LC_ALL=C sort)
-	@msgmerge --quiet --update --backup=none --no-wrap po/ru.po po/krlc-cli.pot
+	@tools/update-po.sh
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-windows
