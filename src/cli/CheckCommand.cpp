@@ -253,12 +253,12 @@ std::string FinishCheckOptions(const CLI::App& app, CommandOptions& options)
     if (app.get_option("--dump")->count() > 0) {
         options.dump = dump;
         if (options.po)
-            return "--dump and --po do not go together: a PO file is no dump";
+            return Tr("--dump and --po do not go together: a PO file is no dump");
     }
     if (std::string refused = RefusedWithPo(app, options); !refused.empty())
         return refused;
     if (((options.raw && !options.game) || app.get_option("--area")->count() > 0) && !options.font)
-        return "--raw and --area go with --font";
+        return Tr("--raw and --area go with --font");
     return {};
 }
 

@@ -95,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "21 findings in 21 files\n", "21 находка в 21 файле\n"},
         LanguageCase{"NothingFound", {"check", "a.txt"}, {{"a.txt", "\xCC\xE8\xF0\n"}}, false, 0,
                      "0 findings in 1 file\n", "0 находок в 1 файле\n"},
+        LanguageCase{"UnknownCommandOfAGroup", {"font", "bogus"}, {}, false, 2,
+                     "krlc-cli: unknown command 'font bogus'; font has info, export or import "
+                     "(see 'krlc-cli font --help')\n",
+                     "krlc-cli: неизвестная команда 'font bogus'; у font есть info, export или import "
+                     "(см. 'krlc-cli font --help')\n"},
+        LanguageCase{"UnknownEncoding", {"check", "-e", "koi8", "a.txt"}, {{"a.txt", "\n"}}, false, 2,
+                     "krlc-cli: unknown encoding 'koi8'; use cp1251 or utf-8 (see 'krlc-cli check --help')\n",
+                     "krlc-cli: неизвестная кодировка 'koi8'; используйте cp1251 или utf-8 "
+                     "(см. 'krlc-cli check --help')\n"},
         LanguageCase{"ClosedStandardInput", {"check", "-"}, {}, true, 2,
                      "krlc-cli: cannot read standard input: it is closed\n0 findings in 0 files\n",
                      "krlc-cli: не удаётся прочитать стандартный ввод: он закрыт\n0 находок в 0 файлах\n"},
