@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "21 findings in 21 files\n", "21 находка в 21 файле\n"},
         LanguageCase{"NothingFound", {"check", "a.txt"}, {{"a.txt", "\xCC\xE8\xF0\n"}}, false, 0,
                      "0 findings in 1 file\n", "0 находок в 1 файле\n"},
+        LanguageCase{"PackSummary", {"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"},
+                     {{"ru.po", Fixture("po-ru.po")}, {"EN.PAK", Fixture("po-en.pak")}}, false, 0,
+                     "ru.po: 5 translated, 0 fuzzy, 2 untranslated strings\n",
+                     "ru.po: переведено 5, неточных 0, 2 непереведённые строки\n"},
         LanguageCase{"UnknownCommandOfAGroup", {"font", "bogus"}, {}, false, 2,
                      "krlc-cli: unknown command 'font bogus'; font has info, export or import "
                      "(see 'krlc-cli font --help')\n",
