@@ -92,7 +92,7 @@ clean:
 # Linux program tests, starting the .exe through Wine; the Wine prefix lives
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest gettext
 WINE_PACKAGES    := wine wine64 xclip locales
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \

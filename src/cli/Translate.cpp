@@ -17,8 +17,6 @@
 namespace krlc::cli {
 namespace {
 
-constexpr const char* Domain = "krlc-cli";
-
 #ifdef _WIN32
 } // namespace
 } // namespace krlc::cli
@@ -117,6 +115,8 @@ std::string_view Form(std::string_view forms, std::size_t index)
     }
     return forms.substr(0, forms.find('\0'));
 }
+#else
+constexpr const char* Domain = "krlc-cli";
 #endif
 
 } // namespace

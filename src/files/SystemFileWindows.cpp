@@ -835,12 +835,11 @@ Path ProgramFile()
 
 std::string UserInterfaceLanguage()
 {
-    wchar_t name[LOCALE_NAME_MAX_LENGTH];
-    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0)
+    wchar_t name[16];
+    const LCID language = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (GetLocaleInfoW(language, LOCALE_SISO639LANGNAME, name, int(std::size(name))) == 0)
         return {};
-    // "ru-RU" -> "ru"
-    std::string language = Narrow(name);
-    return language.substr(0, language.find('-'));
+    return Narrow(name);
 }
 
 } // namespace krlc::files
