@@ -234,6 +234,7 @@ std::string Quoted(std::string_view name)
 
 std::string SystemErrorText(files::SystemError error)
 {
+    SetUpTranslation(); // the system's words in the messages' language
     // Without the full stop and line break that Windows' texts end in.
     return files::ReasonText(error);
 }

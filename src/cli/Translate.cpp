@@ -29,9 +29,7 @@ const CompiledCatalogue* russian = nullptr;
 constexpr const char* Domain = "krlc-cli";
 #endif
 
-} // namespace
-
-void SetUpTranslation()
+void SetUp()
 {
 #ifdef _WIN32
     if (files::UserInterfaceLanguage() == "ru") {
@@ -61,8 +59,18 @@ void SetUpTranslation()
 #endif
 }
 
+} // namespace
+
+void SetUpTranslation()
+{
+    // On the first message, not at the start: a run that says nothing
+    // skips the locale's files (about 20 system calls).
+    [[maybe_unused]] static const bool done = (SetUp(), true);
+}
+
 std::string Tr(const char* message)
 {
+    SetUpTranslation();
 #ifdef _WIN32
     if (russian)
         if (const std::optional<std::string_view> translation = russian->Find(message))
@@ -75,6 +83,7 @@ std::string Tr(const char* message)
 
 std::string TrN(const char* singular, const char* plural, std::uint64_t count)
 {
+    SetUpTranslation();
 #ifdef _WIN32
     if (russian)
         if (const std::optional<std::string_view> translation = russian->Find(singular, RussianPluralForm(count)))

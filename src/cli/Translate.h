@@ -10,7 +10,9 @@
 
 namespace krlc::cli {
 
-// Once, before the first message: picks the language and finds the catalogue.
+// Picks the language and finds the catalogue, once; Tr and TrN do it first,
+// and so must whatever asks the system for an error's text (which follows
+// the language too) before a message is translated.
 void SetUpTranslation();
 
 // The message in the user's language; the English as it is when there is no

@@ -13,7 +13,6 @@ int main(int argc, char* argv[])
     // A write beyond `ulimit -f` is reported as a full disk is, never a silent end.
     krlc::files::FailWritesBeyondSizeLimit();
     try {
-        krlc::cli::SetUpTranslation();
         return krlc::cli::RunCli(krlc::files::ProgramArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         // An error like any other, not an abort: a file half written has been
