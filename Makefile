@@ -5,6 +5,7 @@
 #   make test-fuzz   every fuzz target for 20 s (clang, libFuzzer)
 #   make fuzz SECONDS=600 [JOBS=2]   every fuzz target that long, JOBS at a time
 #   make bench  build, then run the benchmarks and the whole-process comparison
+#   make update-po   krlc-cli's messages afresh into po/krlc-cli.pot, merged into po/ru.po
 #   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
 #   make test-windows  under Wine: krlc-cli.exe through the program tests, the window's tests, the window end to end
 #   make bench-windows krlc.exe beside a bare EDIT control, under Wine
@@ -19,7 +20,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test test-asan test-fuzz fuzz bench clean
+.PHONY: all deps configure build run test test-asan test-fuzz fuzz bench update-po clean
 
 all: build
 
@@ -79,6 +80,10 @@ bench: build
 	@if [ -x $(BUILD)/bin/window_benchmark ]; then $(BUILD)/bin/window_benchmark; fi
 	@bench/whole-process.sh --build $(BUILD) $(WHOLE_PROCESS_FLAGS)
 
+# krlc-cli's messages afresh from the sources into po/krlc-cli.pot and po/ru.po.
+update-po: deps
+	@tools/update-po.sh
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-windows
 
@@ -87,7 +92,7 @@ clean:
 # Linux program tests, starting the .exe through Wine; the Wine prefix lives
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest gettext
 WINE_PACKAGES    := wine wine64 xclip locales
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \

@@ -1,6 +1,7 @@
 // po-template, po-import, pack --po and check --po: the game's string file
 // through gettext translation catalogues.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "GameInputs.h"
@@ -94,14 +95,12 @@ int RunPackPo(const CommandOptions& options)
     for (const translation::CatalogueFinding& fault : packed.faults)
         Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!packed.faults.empty()) {
-        Report("nothing was written to " + Quoted(*options.output) + " (" +
-               Counted(packed.faults.size(), "fault)", "faults)"));
+        Report(NothingWritten(Quoted(*options.output), packed.faults.size()));
         return Failure;
     }
     if (!WriteWholeOutput(options.output, {*options.po, *options.source}, *options.po, packed.pak))
         return Failure;
-    Note(source + ": " + std::to_string(packed.translated) + " translated, " + std::to_string(packed.fuzzy) +
-         " fuzzy, " + Counted(packed.untranslated, "untranslated string", "untranslated strings") + '\n');
+    Note(TranslationSummary(source, packed.translated, packed.fuzzy, packed.untranslated));
     // As pack: written with what the game shows as '?' is a finding.
     return english.Cut() || packed.shownWrong ? FindingsReported : Success;
 }
@@ -125,8 +124,27 @@ int RunCheckPo(const CommandOptions& options)
         lines += check::FormatFinding(source, {finding.where, finding.kind, finding.message});
     if (!WriteStandardOutput(lines, CommandInputs({*options.po})))
         return Failure;
-    Note(Counted(findings.size(), "finding", "findings") + " in 1 file\n");
+    Note(CheckSummary(findings.size(), 1));
     return findings.empty() ? Success : FindingsReported;
+}
+
+std::string TranslationSummary(const std::string& source, std::uint64_t translated, std::uint64_t fuzzy,
+                               std::uint64_t untranslated)
+{
+    // TRANSLATORS: the end of "ru.po: N translated, N fuzzy, M untranslated strings".
+    const std::string rest = Fill(TrN("%1 untranslated string", "%1 untranslated strings", untranslated),
+                                  {std::to_string(untranslated)});
+    // TRANSLATORS: %1 the catalogue, %2 and %3 numbers, %4 "M untranslated strings" as translated above.
+    return Fill(Tr("%1: %2 translated, %3 fuzzy, %4"),
+                {source, std::to_string(translated), std::to_string(fuzzy), rest}) +
+           '\n';
+}
+
+std::string NothingWritten(const std::string& label, std::uint64_t faults)
+{
+    // TRANSLATORS: %1 the output's name, %2 "N faults" as translated below.
+    return Fill(Tr("nothing was written to %1 (%2)"),
+                {label, Fill(TrN("%1 fault", "%1 faults", faults), {std::to_string(faults)})});
 }
 
 std::vector<CommandInfo> CatalogueCommands()

@@ -1,6 +1,7 @@
 // check: what will not come out right in the game, in texts and dumps of the
 // string file; check --po hands over to the catalogue's check.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "GameInputs.h"
@@ -34,7 +35,7 @@ bool WriteFindings(files::OutputFile& output, const std::string& source, const s
         lines += check::FormatFinding(source, finding);
     tally.findings += findings.size();
     if (const files::SystemError failure = output.Write(lines)) {
-        Report("cannot write standard output: " + SystemErrorText(failure));
+        Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), SystemErrorText(failure)}));
         tally.failed = tally.outputBroken = true;
         return false;
     }
@@ -82,7 +83,7 @@ void CheckDumpInput(const std::string& inputName, InputStream& input, std::strin
         return true;
     };
     const auto notChecked = [&](const text::TextError& fault) {
-        Report(input.Where(fault.where) + ": " + fault.message + "; " + input.Label() + " is not checked");
+        Report(input.Where(fault.where) + ": " + fault.message + "; " + Fill(Tr("%1 is not checked"), {input.Label()}));
         tally.failed = true;
     };
 
@@ -137,7 +138,7 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
     // The findings go to standard output, which may not be the file being read.
     files::OutputFile output;
     if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {
-        Report("cannot write standard output: " + inputs.Refusal(problem, ""));
+        Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), inputs.Refusal(problem, "")}));
         tally.failed = true;
         tally.outputBroken = problem.kind == files::OutputProblem::Kind::ClosedStream;
         return;
@@ -185,8 +186,9 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         return;
     }
     if (game) // a text says nothing of where the game shows it
-        Report("warning: " + input.Label() + " is no dump of the game's string file: with --game only its "
-                                             "characters are checked");
+        Report(Tr("warning: ") + Fill(Tr("%1 is no dump of the game's string file: with --game only its "
+                                         "characters are checked"),
+                                      {input.Label()}));
 
     const std::string source = input.SourceName();
     check::TextChecker checker(options.encoding);
@@ -199,8 +201,8 @@ void CheckOne(const std::string& inputName, const CommandOptions& options, const
         if (!WriteFindings(output, source, findings, tally))
             return false;
         if (!valid) {
-            Report(input.Where(checker.Error().where) + ": " + checker.Error().message + "; the check of " +
-                   input.Label() + " stops here");
+            Report(input.Where(checker.Error().where) + ": " + checker.Error().message + "; " +
+                   Fill(Tr("the check of %1 stops here"), {input.Label()}));
             tally.failed = true;
         }
         return valid;
@@ -236,7 +238,7 @@ int RunCheck(const CommandOptions& options)
         if (tally.outputBroken)
             break;
     }
-    Note(Counted(tally.findings, "finding", "findings") + " in " + Counted(tally.files, "file", "files") + '\n');
+    Note(CheckSummary(tally.findings, tally.files));
     if (tally.failed)
         return Failure;
     return tally.findings > 0 ? FindingsReported : Success;
@@ -251,16 +253,26 @@ std::string FinishCheckOptions(const CLI::App& app, CommandOptions& options)
     if (app.get_option("--dump")->count() > 0) {
         options.dump = dump;
         if (options.po)
-            return "--dump and --po do not go together: a PO file is no dump";
+            return Tr("--dump and --po do not go together: a PO file is no dump");
     }
     if (std::string refused = RefusedWithPo(app, options); !refused.empty())
         return refused;
     if (((options.raw && !options.game) || app.get_option("--area")->count() > 0) && !options.font)
-        return "--raw and --area go with --font";
+        return Tr("--raw and --area go with --font");
     return {};
 }
 
 } // namespace
+
+std::string CheckSummary(std::uint64_t findings, std::uint64_t files)
+{
+    const std::string count = std::to_string(findings);
+    const std::string inFiles = Fill(
+        // TRANSLATORS: %1 is a number: "M files" of "N findings in M files", in the form "in" asks for.
+        TrN("%1 file", "%1 files", files), {std::to_string(files)});
+    // TRANSLATORS: %1 is a number, %2 "M files" as translated above.
+    return Fill(TrN("%1 finding in %2", "%1 findings in %2", findings), {count, inFiles}) + '\n';
+}
 
 CommandInfo CheckCommand()
 {

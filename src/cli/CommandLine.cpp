@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "HelpFormatter.h"
@@ -18,7 +19,7 @@ namespace {
 
 ParsedCommandLine Usage(const std::string& message, const std::string& helpCommand)
 {
-    return {ParsedCommandLine::Action::UsageError, nullptr, {}, message + " (see '" + helpCommand + " --help')"};
+    return {ParsedCommandLine::Action::UsageError, nullptr, {}, Fill(Tr("%1 (see '%2 --help')"), {message, helpCommand})};
 }
 
 ParsedCommandLine Text(std::string text)
@@ -87,39 +88,39 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
     if (const CLI::Option* po = app.get_option_no_throw("--po"); po && po->count() > 0) {
         options.po = po->as<std::string>();
         if (options.po->empty())
-            return "--po needs a file name";
+            return Fill(Tr("%1 needs a file name"), {"--po"});
         if (!info.poBesideFiles) {
             if (!options.inputs.empty())
-                return "with --po, " + info.name + " takes no " + (info.fileName.empty() ? "FILE" : info.fileName);
+                return Fill(Tr("with --po, %1 takes no %2"), {info.name, info.fileName.empty() ? "FILE" : info.fileName});
             options.inputs.push_back(*options.po);
         }
     }
     if (const CLI::Option* source = app.get_option_no_throw("--source")) {
         if (source->count() > 0) {
             if (!options.po)
-                return "--source goes with --po";
+                return Fill(Tr("%1 goes with %2"), {"--source", "--po"});
             options.source = source->as<std::string>();
             if (options.source->empty())
-                return "--source needs a file name";
+                return Fill(Tr("%1 needs a file name"), {"--source"});
             if (*options.source == "-" && *options.po == "-")
-                return "standard input (-) can be read only once";
+                return Tr("standard input (-) can be read only once");
         } else if (options.po) {
-            return info.name + " --po needs --source PAK, the English string file";
+            return Fill(Tr("%1 --po needs --source PAK, the English string file"), {info.name});
         }
     }
     if (info.count == 2 && options.inputs.size() != 2)
-        return info.name + " takes two files, " + info.firstFile + " and " + info.secondFile + ", not " +
-               std::to_string(options.inputs.size());
+        return Fill(Tr("%1 takes two files, %2 and %3, not %4"),
+                    {info.name, info.firstFile, info.secondFile, std::to_string(options.inputs.size())});
     if (!info.laterFileName.empty() && options.inputs.size() < 2)
-        return info.name + " takes " + info.fileName + " and at least one " + info.laterFileName;
+        return Fill(Tr("%1 takes %2 and at least one %3"), {info.name, info.fileName, info.laterFileName});
     if (!info.fileName.empty() && info.count == 1 && info.laterFileName.empty() && options.inputs.size() > 1)
-        return info.name + " takes exactly one " + info.fileName + ", not " + std::to_string(options.inputs.size());
+        return Fill(Tr("%1 takes exactly one %2, not %3"), {info.name, info.fileName, std::to_string(options.inputs.size())});
     if (options.inputs.empty())
         options.inputs.emplace_back("-");
     if (std::count(options.inputs.begin(), options.inputs.end(), "-") +
             (info.poBesideFiles && options.po && *options.po == "-") >
         1)
-        return "standard input (-) can be read only once";
+        return Tr("standard input (-) can be read only once");
     if (std::string refused = ReadFlag(app, "--fold", options.fold); !refused.empty())
         return refused;
     if (const CLI::Option* encoding = app.get_option_no_throw("--encoding"); encoding && encoding->count() > 0) {
@@ -128,27 +129,27 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
         // own words, and before --help.
         const std::optional<text::TextEncoding> named = EncodingNamed(name);
         if (!named)
-            return "unknown encoding '" + files::ShownName(name) + "'; use cp1251 or utf-8";
+            return Fill(Tr("unknown encoding %1; use cp1251 or utf-8"), {"'" + files::ShownName(name) + "'"});
         options.encoding = *named;
     }
     if (std::string refused = ReadFlag(app, "--raw", options.raw); !refused.empty())
         return refused;
     if (const CLI::Option* output = app.get_option_no_throw("--output"); output && output->count() > 0) {
         if (options.inputs.size() != 1 && info.count != 2 && info.laterFileName.empty())
-            return "--output takes exactly one FILE, not " + std::to_string(options.inputs.size());
+            return Fill(Tr("%1 takes exactly one %2, not %3"), {"--output", "FILE", std::to_string(options.inputs.size())});
         options.output = output->as<std::string>();
         if (options.output->empty())
-            return "--output needs a file name";
+            return Fill(Tr("%1 needs a file name"), {"--output"});
     }
     if (const CLI::Option* font = app.get_option_no_throw("--font"); font && font->count() > 0) {
         options.font = font->as<std::string>();
         if (options.font->empty())
-            return "--font needs a file name";
+            return Fill(Tr("%1 needs a file name"), {"--font"});
     }
     if (const CLI::Option* game = app.get_option_no_throw("--game"); game && game->count() > 0) {
         options.game = game->as<std::string>();
         if (options.game->empty())
-            return "--game needs a folder";
+            return Fill(Tr("%1 needs a folder"), {"--game"});
     }
     if (const CLI::Option* area = app.get_option_no_throw("--area"); area && area->count() > 0) {
         const std::string name = area->as<std::string>();
@@ -159,7 +160,7 @@ std::string ReadCommonOptions(const CLI::App& app, const CommandInfo& info, Comm
         else if (name == "none")
             options.area = game::TextArea::None;
         else
-            return "unknown area '" + files::ShownName(name) + "'; use scroll, conversation or none";
+            return Fill(Tr("unknown area %1; use scroll, conversation or none"), {"'" + files::ShownName(name) + "'"});
     }
     return {};
 }
@@ -204,15 +205,16 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
         // A value is missing only after the last argument; CLI11 names the
         // option, but not as it was typed.
         const std::string& last = arguments.back();
-        return Usage("missing value after '" +
-                         files::ShownName(last.starts_with("--") ? last : "-" + last.substr(last.size() - 1)) + "'",
+        return Usage(Fill(Tr("missing value after %1"),
+                          {"'" + files::ShownName(last.starts_with("--") ? last : "-" + last.substr(last.size() - 1)) +
+                           "'"}),
                      helpCommand);
     } catch (const CLI::ParseError& error) {
         return Usage(InCliWords(error), helpCommand); // such as "--fold=maybe"
     }
     for (const std::string& unknown : app.remaining())
         if (unknown != "--") // left there by CLI11 when it ends the options
-            return Usage("unknown option '" + OptionTyped(unknown) + "'", helpCommand);
+            return Usage(Fill(Tr("unknown option %1"), {"'" + OptionTyped(unknown) + "'"}), helpCommand);
 
     ParsedCommandLine result{ParsedCommandLine::Action::Run, &info, {}, {}};
     // Windows leaves wildcards to the program; on POSIX the shell has expanded them.
@@ -220,7 +222,7 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
         std::vector<files::Path> expanded = files::ExpandWildcards(argument);
         if (expanded.empty())
             return {ParsedCommandLine::Action::UsageError, nullptr, {},
-                    "no file matches '" + files::ShownName(argument) + "'"};
+                    Fill(Tr("no file matches %1"), {"'" + files::ShownName(argument) + "'"})};
         std::move(expanded.begin(), expanded.end(), std::back_inserter(result.options.inputs));
     }
     std::string refused = ReadCommonOptions(app, info, result.options);
@@ -244,10 +246,10 @@ std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest
     const std::string helpCommand = std::string(ProgramName) + ' ' + rest.front();
     std::string names;
     for (std::size_t i = 0; i < members.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == members.size() ? " or " : ", ") + members[i].first.substr(prefix.size());
+        names += (i == 0 ? "" : i + 1 == members.size() ? Tr(" or ") : ", ") + members[i].first.substr(prefix.size());
     if (rest.size() < 2 || rest[1] == "-h" || rest[1] == "--help") {
         if (rest.size() < 2)
-            return Usage(rest.front() + " needs a command: " + names, helpCommand);
+            return Usage(Fill(Tr("%1 needs a command: %2"), {rest.front(), names}), helpCommand);
         CLI::App app("", helpCommand);
         SetUpHelp(app, helpCommand + " COMMAND [options] FILE", std::move(members));
         AddHelpFlag(app);
@@ -256,8 +258,8 @@ std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandInfo& info) { return info.name == prefix + rest[1]; });
     if (command == commands.end())
-        return Usage("unknown command '" + files::ShownName(prefix + rest[1]) + "'; " + rest.front() +
-                         " has " + names,
+        return Usage(Fill(Tr("unknown command %1; %2 has %3"),
+                          {"'" + files::ShownName(prefix + rest[1]) + "'", rest.front(), names}),
                      helpCommand);
     return ParseCommand(*command, std::vector<std::string>(rest.begin() + 2, rest.end()));
 }
@@ -284,7 +286,7 @@ font, and checks what the game cannot show.)",
 
     const std::vector<std::string> rest = app.remaining();
     if (rest.empty())
-        return Usage("no command given", helpCommand);
+        return Usage(Tr("no command given"), helpCommand);
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const CommandInfo& info) { return info.name == rest.front(); });
     if (command != commands.end())
@@ -292,8 +294,8 @@ font, and checks what the game cannot show.)",
     if (std::optional<ParsedCommandLine> group = ParseGroup(rest, commands))
         return std::move(*group);
     if (rest.front().starts_with('-') && rest.front() != "-")
-        return Usage("unknown option '" + OptionTyped(rest.front()) + "' before the command", helpCommand);
-    return Usage("unknown command '" + files::ShownName(rest.front()) + "'", helpCommand);
+        return Usage(Fill(Tr("unknown option %1 before the command"), {"'" + OptionTyped(rest.front()) + "'"}), helpCommand);
+    return Usage(Fill(Tr("unknown command %1"), {"'" + files::ShownName(rest.front()) + "'"}), helpCommand);
 }
 
 } // namespace krlc::cli

@@ -32,6 +32,13 @@ int RunPackPo(const CommandOptions& options);
 
 // check --po: what the game will get wrong in each translation of a catalogue.
 int RunCheckPo(const CommandOptions& options);
+// check's last line on standard error, "N findings in M files", in the user's language.
+std::string CheckSummary(std::uint64_t findings, std::uint64_t files);
+// pack --po's and exe patch's last line, "ru.po: N translated, N fuzzy, N untranslated strings".
+std::string TranslationSummary(const std::string& source, std::uint64_t translated, std::uint64_t fuzzy,
+                               std::uint64_t untranslated);
+// Why a catalogue's faults left `label` unwritten.
+std::string NothingWritten(const std::string& label, std::uint64_t faults);
 
 // font info, font export and font import: the game's fonts as pictures to
 // edit and back.

@@ -1,4 +1,5 @@
 #include "CommonOptions.h"
+#include "Translate.h"
 
 #include "files/ShownName.h"
 
@@ -53,7 +54,7 @@ std::string ReadFlag(const CLI::App& app, const std::string& name, bool& value)
     try {
         value = flag->as<bool>();
     } catch (const CLI::ConversionError&) {
-        return "unknown value '" + files::ShownName(flag->results().back()) + "' for " + name + "; use yes or no";
+        return Fill(Tr("unknown value %1 for %2; use yes or no"), {"'" + files::ShownName(flag->results().back()) + "'", name});
     }
     return {};
 }
@@ -61,7 +62,7 @@ std::string ReadFlag(const CLI::App& app, const std::string& name, bool& value)
 std::string RefusedWithPo(const CLI::App& app, const CommandOptions& options)
 {
     if (options.po && (options.raw || app.get_option("--encoding")->count() > 0))
-        return "a PO file is UTF-8 and in Cyrillic: --encoding and --raw do not go with --po";
+        return Tr("a PO file is UTF-8 and in Cyrillic: --encoding and --raw do not go with --po");
     return {};
 }
 

@@ -128,14 +128,12 @@ int RunExePatch(const CommandOptions& options)
     for (const translation::CatalogueFinding& fault : patched.faults)
         Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!patched.faults.empty()) {
-        Report("nothing was written to " + OutputLabel(*options.output) + " (" +
-               Counted(patched.faults.size(), "fault)", "faults)"));
+        Report(NothingWritten(OutputLabel(*options.output), patched.faults.size()));
         return Failure;
     }
     if (!WriteWholeOutput(options.output, {*options.po, programName}, programName, patched.bytes))
         return Failure;
-    Note(source + ": " + std::to_string(patched.translated) + " translated, " + std::to_string(patched.fuzzy) +
-         " fuzzy, " + Counted(patched.untranslated, "untranslated string", "untranslated strings") + '\n');
+    Note(TranslationSummary(source, patched.translated, patched.fuzzy, patched.untranslated));
     return patched.shownWrong ? FindingsReported : Success;
 }
 

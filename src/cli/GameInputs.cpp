@@ -1,4 +1,5 @@
 #include "GameInputs.h"
+#include "Translate.h"
 
 #include "InputOutput.h"
 #include "StandardStreams.h"
@@ -73,7 +74,7 @@ std::optional<check::GameFonts> LoadGameFonts(const std::string& folder)
     std::string error;
     const std::optional<std::vector<std::string>> listing = files::ListFolder(folder, error);
     if (!listing) {
-        Report("cannot read the game's folder '" + files::ShownName(folder) + "': " + error);
+        Report(Fill(Tr("cannot read the game's folder %1: %2"), {"'" + files::ShownName(folder) + "'", error}));
         return std::nullopt;
     }
     check::GameFonts fonts;
@@ -89,6 +90,7 @@ std::optional<check::GameFonts> LoadGameFonts(const std::string& folder)
             for (const game::GameArea& user : game::GameAreas())
                 if (user.fontFile == area.fontFile)
                     areas += std::string(areas.empty() ? "" : " and ") + std::string(user.name);
+            // In English while the places' names are.
             Report("warning: '" + files::ShownName(folder) + "' has no " + std::string(area.fontFile) +
                    ": the strings of " + areas + " are not judged for width");
             continue;

@@ -1,4 +1,5 @@
 #include "InputOutput.h"
+#include "Translate.h"
 
 #include "files/Failures.h"
 #include "files/ShownName.h"
@@ -14,7 +15,7 @@ bool InputStream::Open(std::string& error)
 {
     if (IsStandardInput()) {
         if (files::StandardStreamWasClosed(0)) {
-            error = "cannot read standard input: it is closed";
+            error = Fill(Tr("cannot read %1: %2"), {Label(), Tr("it is closed")});
             return false;
         }
         file_ = files::StandardInput();
@@ -30,7 +31,7 @@ bool InputStream::Open(std::string& error)
     }
     if (failure) {
         file_.Close();
-        error = "cannot open " + Label() + ": " + SystemErrorText(failure);
+        error = Fill(Tr("cannot open %1: %2"), {Label(), SystemErrorText(failure)});
         return false;
     }
     return true;
@@ -40,7 +41,7 @@ std::optional<std::size_t> InputStream::ReadPiece(std::span<char> buffer, std::s
 {
     const files::IoResult result = file_.Read(buffer);
     if (result.error) {
-        error = "cannot read " + Label() + ": " + SystemErrorText(result.error);
+        error = Fill(Tr("cannot read %1: %2"), {Label(), SystemErrorText(result.error)});
         return std::nullopt;
     }
     return result.bytes;
@@ -56,11 +57,11 @@ std::optional<std::string> InputStream::ReadAll(std::size_t limit, std::string& 
 {
     files::StreamRead read = files::ReadToEnd(file_, limit, ChunkSize);
     if (read.error) {
-        error = "cannot read " + Label() + ": " + SystemErrorText(read.error);
+        error = Fill(Tr("cannot read %1: %2"), {Label(), SystemErrorText(read.error)});
         return std::nullopt;
     }
     if (read.tooLarge) {
-        error = "cannot read " + Label() + ": larger than " + std::to_string(limit >> 20) + " MiB";
+        error = Fill(Tr("cannot read %1: %2"), {Label(), Fill(Tr("larger than %1 MiB"), {std::to_string(limit >> 20)})});
         return std::nullopt;
     }
     return std::move(read.bytes);
@@ -68,7 +69,7 @@ std::optional<std::string> InputStream::ReadAll(std::size_t limit, std::string& 
 
 std::string InputStream::Label() const
 {
-    return IsStandardInput() ? "standard input" : Quoted(name_);
+    return IsStandardInput() ? Tr("standard input") : Quoted(name_);
 }
 
 std::string InputStream::SourceName() const
@@ -105,14 +106,14 @@ std::string CommandInputs::Refusal(const files::OutputProblem& problem, std::str
     case Kind::None:
         return {};
     case Kind::ClosedStream:
-        return "it is closed";
+        return Tr("it is closed");
     case Kind::IsAnInput: {
         const std::string& input = names_.at(problem.input);
         if (input == StandardStreamName)
-            return "it is standard input";
+            return Tr("it is standard input");
         if (input == own)
-            return "it is the input file itself";
-        return "it is the input file " + Quoted(input);
+            return Tr("it is the input file itself");
+        return Fill(Tr("it is the input file %1"), {Quoted(input)});
     }
     case Kind::System:
         break;
@@ -133,7 +134,7 @@ std::optional<std::string> ReadWholeInput(InputStream& input, std::size_t limit)
 
 std::string OutputLabel(const std::string& name)
 {
-    return name == StandardStreamName ? "standard output" : Quoted(name);
+    return name == StandardStreamName ? Tr("standard output") : Quoted(name);
 }
 
 bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
@@ -146,9 +147,9 @@ bool OpenOutput(files::OutputFile& output, const std::string& name, const Comman
         return true;
     std::string where = OutputLabel(name);
     if (problem.linkTarget && problem.kind == files::OutputProblem::Kind::System)
-        where += " (a link to " + Quoted(*problem.linkTarget) + ")";
+        where += Fill(Tr(" (a link to %1)"), {Quoted(*problem.linkTarget)});
     // Standard output belongs to no input: a clash names the input.
-    Report("cannot write " + where + ": " + inputs.Refusal(problem, toStandardOutput ? "" : own));
+    Report(Fill(Tr("cannot write %1: %2"), {where, inputs.Refusal(problem, toStandardOutput ? "" : own)}));
     return false;
 }
 
@@ -163,11 +164,11 @@ bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs)
 {
     files::OutputFile output;
     if (const files::OutputProblem problem = output.OpenStandardOutput(inputs.Identities())) {
-        Report("cannot write standard output: " + inputs.Refusal(problem, ""));
+        Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), inputs.Refusal(problem, "")}));
         return false;
     }
     if (const files::SystemError failure = output.Write(text)) {
-        Report("cannot write standard output: " + SystemErrorText(failure));
+        Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), SystemErrorText(failure)}));
         return false;
     }
     return true;
@@ -194,7 +195,7 @@ bool PieceOutput::Succeeded(files::SystemError failure)
 {
     if (!failure)
         return true;
-    Report("cannot write " + OutputLabel(name_) + ": " + SystemErrorText(failure));
+    Report(Fill(Tr("cannot write %1: %2"), {OutputLabel(name_), SystemErrorText(failure)}));
     return false;
 }
 
@@ -233,6 +234,7 @@ std::string Quoted(std::string_view name)
 
 std::string SystemErrorText(files::SystemError error)
 {
+    SetUpTranslation(); // the system's words in the messages' language
     // Without the full stop and line break that Windows' texts end in.
     return files::ReasonText(error);
 }

@@ -1,5 +1,6 @@
 // preview: a text drawn as the game shows it, as a PNG picture.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "GameInputs.h"
@@ -133,7 +134,7 @@ int WritePreview(const game::PreviewPicture& picture, int scale, const std::stri
     if (!failure && !drawn)
         failure = output.Commit();
     if (failure) {
-        Report("cannot write " + OutputLabel(outputName) + ": " + SystemErrorText(failure));
+        Report(Fill(Tr("cannot write %1: %2"), {OutputLabel(outputName), SystemErrorText(failure)}));
         return Failure;
     }
     if (drawn) {

@@ -1,6 +1,7 @@
 // to-latin and to-cyrillic: text recoded between Cyrillic and the game's Latin
 // coding, a piece at a time.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "InputOutput.h"
@@ -68,7 +69,7 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
         // What precedes a fault is written too: on standard output that is
         // all a filter can do; a replaced file is discarded below anyway.
         if (const files::SystemError failure = output.Write(result)) {
-            Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
+            Report(Fill(Tr("cannot write %1: %2"), {outputLabel, SystemErrorText(failure)}));
             return false;
         }
         if (!recodable) {
@@ -80,7 +81,7 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
             break;
     }
     if (const files::SystemError failure = output.Commit()) {
-        Report("cannot write " + outputLabel + ": " + SystemErrorText(failure));
+        Report(Fill(Tr("cannot write %1: %2"), {outputLabel, SystemErrorText(failure)}));
         return false;
     }
     return true;

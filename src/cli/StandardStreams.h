@@ -20,7 +20,4 @@ void Report(std::string_view message);
 // Plain text on standard error, such as a summary.
 void Note(std::string_view text);
 
-// "1 finding", "3 findings".
-std::string Counted(std::uint64_t count, std::string_view singular, std::string_view plural);
-
 } // namespace krlc::cli

@@ -1,5 +1,6 @@
 // krlc-cli: the Latin coding of the game font for scripts and build steps.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "files/SystemFile.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     } catch (const std::bad_alloc&) {
         // An error like any other, not an abort: a file half written has been
         // dropped on the way here, and the one it was to replace is as it was.
-        krlc::cli::Report("out of memory");
+        krlc::cli::Report(krlc::cli::Tr("out of memory"));
         return krlc::cli::Failure;
     }
 }

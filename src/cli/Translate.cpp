@@ -1,0 +1,114 @@
+#include "Translate.h"
+
+#include "files/SystemFile.h"
+
+#ifdef _WIN32
+#include "CompiledCatalogue.h"
+
+#include <optional>
+#include <string_view>
+#else
+#include <clocale>
+#include <filesystem>
+#include <libintl.h>
+#endif
+
+#ifdef _WIN32
+// The Russian catalogue, compiled in (RussianCatalogue.cpp, made from ru.po).
+extern const unsigned char krlcRussianCatalogue[];
+extern const std::size_t krlcRussianCatalogueSize;
+#endif
+
+namespace krlc::cli {
+namespace {
+
+#ifdef _WIN32
+// No gettext runtime in the static build: the catalogue inside the program.
+const CompiledCatalogue* russian = nullptr;
+#else
+constexpr const char* Domain = "krlc-cli";
+#endif
+
+void SetUp()
+{
+#ifdef _WIN32
+    if (files::UserInterfaceLanguage() == "ru") {
+        static const CompiledCatalogue catalogue({krlcRussianCatalogue, krlcRussianCatalogueSize});
+        russian = &catalogue;
+    }
+#else
+    // The messages' language only: the rest of the program keeps the C locale.
+    std::setlocale(LC_MESSAGES, "");
+    // The catalogues lie where the program's folder has them: share/locale
+    // beside bin, installed or in the build folder alike.
+    const files::Path program = files::ProgramFile();
+    std::string folder = KRLC_CLI_LOCALE_DIR;
+    if (!program.empty()) {
+        std::error_code error;
+        const std::filesystem::path beside =
+            std::filesystem::path(program).parent_path() / KRLC_CLI_LOCALE_FROM_PROGRAM;
+        if (std::filesystem::is_directory(beside, error))
+            folder = beside.string();
+    }
+    bindtextdomain(Domain, folder.c_str());
+    // Messages are UTF-8 whatever the locale's own character set; the
+    // system's error texts (strerror's, in glibc's domain) too, so that the
+    // C character set kept for the rest does not make them ASCII.
+    bind_textdomain_codeset(Domain, "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
+#endif
+}
+
+} // namespace
+
+void SetUpTranslation()
+{
+    // On the first message, not at the start: a run that says nothing
+    // skips the locale's files (about 20 system calls).
+    [[maybe_unused]] static const bool done = (SetUp(), true);
+}
+
+std::string Tr(const char* message)
+{
+    SetUpTranslation();
+#ifdef _WIN32
+    if (russian)
+        if (const std::optional<std::string_view> translation = russian->Find(message))
+            return std::string(*translation);
+    return message;
+#else
+    return dgettext(Domain, message);
+#endif
+}
+
+std::string TrN(const char* singular, const char* plural, std::uint64_t count)
+{
+    SetUpTranslation();
+#ifdef _WIN32
+    if (russian)
+        if (const std::optional<std::string_view> translation = russian->Find(singular, RussianPluralForm(count)))
+            return std::string(*translation);
+    return count == 1 ? singular : plural;
+#else
+    return dngettext(Domain, singular, plural, static_cast<unsigned long>(count));
+#endif
+}
+
+std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> arguments)
+{
+    std::string filled;
+    filled.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const std::size_t index = std::size_t(next - '1');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && index < arguments.size()) {
+            filled += arguments.begin()[index];
+            ++i;
+        } else {
+            filled += pattern[i];
+        }
+    }
+    return filled;
+}
+
+} // namespace krlc::cli

@@ -1,0 +1,123 @@
+// krlc-cli in the user's language: the same runs in English and in Russian.
+// What scripts parse (standard output, FILE:LINE:COLUMN: and the finding
+// kinds, the exit status) is the same in both; only the words differ.
+#include "ProgramSupport.h"
+
+namespace krlc::program_test {
+namespace {
+
+struct LanguageCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> files; // written in the folder first
+    bool closedInput = false;
+    int status = 0;
+    std::string english; // standard error
+    std::string russian;
+};
+
+std::ostream& operator<<(std::ostream& out, const LanguageCase& c)
+{
+    return out << c.name;
+}
+
+struct Language {
+    const char* name;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    std::string LanguageCase::*errors;
+};
+
+// gettext's ways to ask for Russian without a Russian locale on the machine:
+// LANGUAGE counts whenever the locale is not C. LC_ALL=C is English for
+// scripts even then.
+const std::vector<Language>& Languages()
+{
+    static const std::vector<Language> languages = {
+        {"C", {{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, &LanguageCase::english},
+        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}}, &LanguageCase::english},
+        {"LANGUAGE=ru", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru"}}, &LanguageCase::russian},
+        {"LANGUAGE=ru_RU:en", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru_RU:en"}}, &LanguageCase::russian},
+    };
+    return languages;
+}
+
+class InTheUsersLanguage : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
+{
+    SKIP_ON_WINDOWS("Windows takes the language from its own settings, not the environment");
+    const LanguageCase& c = GetParam();
+    std::optional<Result> first;
+    for (const Language& language : Languages()) {
+        SCOPED_TRACE(language.name);
+        Folder folder;
+        for (const auto& [name, bytes] : c.files)
+            folder.Write(name, bytes);
+        test::SubprocessOptions options = folder.Options(c.arguments);
+        for (const auto& setting : language.environment)
+            options.environment.push_back(setting);
+        if (c.closedInput)
+            options.standardInput = ChildStream::Closed();
+        const Result result = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(result.status, c.status) << result.Describe();
+        EXPECT_EQ(result.errors, c.*language.errors);
+        if (first)
+            EXPECT_EQ(result.output, first->output) << "standard output differs from " << Languages().front().name;
+        else
+            first = result;
+    }
+}
+
+// One finding per 'Ё'; the plural forms as each language has them.
+std::string Findings(int count)
+{
+    return std::string(std::size_t(count), '\xA8') + '\n';
+}
+
+std::vector<std::string> CheckTimes(int count, const std::string& name)
+{
+    std::vector<std::string> arguments{"check"};
+    arguments.insert(arguments.end(), std::size_t(count), name);
+    return arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, InTheUsersLanguage,
+    testing::Values(
+        LanguageCase{"OneFindingInOneFile", {"check", "a.txt"}, {{"a.txt", Findings(1)}}, false, 1,
+                     "1 finding in 1 file\n", "1 находка в 1 файле\n"},
+        LanguageCase{"TwoFindingsInTwoFiles", {"check", "a.txt", "b.txt"},
+                     {{"a.txt", Findings(1)}, {"b.txt", Findings(1)}}, false, 1,
+                     "2 findings in 2 files\n", "2 находки в 2 файлах\n"},
+        LanguageCase{"FiveFindings", {"check", "a.txt"}, {{"a.txt", Findings(5)}}, false, 1,
+                     "5 findings in 1 file\n", "5 находок в 1 файле\n"},
+        LanguageCase{"TwentyOneFindingsInTwentyOneFiles", CheckTimes(21, "a.txt"), {{"a.txt", Findings(1)}}, false, 1,
+                     "21 findings in 21 files\n", "21 находка в 21 файле\n"},
+        LanguageCase{"NothingFound", {"check", "a.txt"}, {{"a.txt", "\xCC\xE8\xF0\n"}}, false, 0,
+                     "0 findings in 1 file\n", "0 находок в 1 файле\n"},
+        LanguageCase{"PackSummary", {"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"},
+                     {{"ru.po", Fixture("po-ru.po")}, {"EN.PAK", Fixture("po-en.pak")}}, false, 0,
+                     "ru.po: 5 translated, 0 fuzzy, 2 untranslated strings\n",
+                     "ru.po: переведено 5, неточных 0, 2 непереведённые строки\n"},
+        LanguageCase{"UnknownCommandOfAGroup", {"font", "bogus"}, {}, false, 2,
+                     "krlc-cli: unknown command 'font bogus'; font has info, export or import "
+                     "(see 'krlc-cli font --help')\n",
+                     "krlc-cli: неизвестная команда 'font bogus'; у font есть info, export или import "
+                     "(см. 'krlc-cli font --help')\n"},
+        LanguageCase{"UnknownEncoding", {"check", "-e", "koi8", "a.txt"}, {{"a.txt", "\n"}}, false, 2,
+                     "krlc-cli: unknown encoding 'koi8'; use cp1251 or utf-8 (see 'krlc-cli check --help')\n",
+                     "krlc-cli: неизвестная кодировка 'koi8'; используйте cp1251 или utf-8 "
+                     "(см. 'krlc-cli check --help')\n"},
+        LanguageCase{"ClosedStandardInput", {"check", "-"}, {}, true, 2,
+                     "krlc-cli: cannot read standard input: it is closed\n0 findings in 0 files\n",
+                     "krlc-cli: не удаётся прочитать стандартный ввод: он закрыт\n0 находок в 0 файлах\n"},
+        LanguageCase{"OutputIsTheInput", {"to-latin", "a.txt", "-o", "a.txt"}, {{"a.txt", "\xCC\xE8\xF0\n"}}, false, 2,
+                     "krlc-cli: cannot write 'a.txt': it is the input file itself\n",
+                     "krlc-cli: не удаётся записать в 'a.txt': это сам входной файл\n"},
+        LanguageCase{"OutputIsAnotherInput", {"to-latin", "a", "a2"}, {{"a", "\xCC\n"}, {"a2", "\xCC\n"}}, false, 2,
+                     "krlc-cli: cannot write 'a2': it is the input file 'a2'\n",
+                     "krlc-cli: не удаётся записать в 'a2': это входной файл 'a2'\n"}),
+    [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace krlc::program_test
