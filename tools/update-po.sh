@@ -1,5 +1,5 @@
 #!/bin/sh
-# krlc-cli's messages: every Tr and TrN in src/cli, with the translators' notes
+# krlc's own messages: every Tr and TrN in src, with the translators' notes
 # that start "TRANSLATORS:", into po/krlc-cli.pot, merged into po/ru.po.
 # Placeholders are %1, %2, never printf's.
 #   tools/update-po.sh           redo both (make update-po)
@@ -19,7 +19,7 @@ xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrN:1,2 \
   --flag=Tr:1:no-c-format --flag=TrN:1:no-c-format --flag=TrN:2:no-c-format \
   --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
   --package-name=krlc-cli --package-version="$version" \
-  --output="$pot" $(find src/cli -name '*.cpp' | LC_ALL=C sort)
+  --output="$pot" $(find src -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 if [ "${1:-}" != --check ]; then
   msgmerge --quiet --update --backup=none po/ru.po "$pot"
   exit 0

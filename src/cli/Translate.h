@@ -1,30 +1,12 @@
-// krlc-cli's messages in the user's language: Russian where the user's
-// language is Russian, English otherwise. What scripts parse (FILE:LINE:COLUMN:,
-// the finding kinds, exit statuses) never goes through here.
+// krlc-cli speaks through the translation layer; its commands name its
+// functions without the namespace.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <string_view>
+#include "i18n/Translate.h"
 
 namespace krlc::cli {
-
-// Picks the language and finds the catalogue, once; Tr and TrN do it first,
-// and so must whatever asks the system for an error's text (which follows
-// the language too) before a message is translated.
-void SetUpTranslation();
-
-// The message in the user's language; the English as it is when there is no
-// translation.
-std::string Tr(const char* message);
-
-// The form of a message that goes with `count`, as the user's language
-// forms it (Russian has three: 1 находка, 2 находки, 5 находок).
-std::string TrN(const char* singular, const char* plural, std::uint64_t count);
-
-// `pattern` with %1, %2, ... replaced by `arguments` in order: a translation
-// may put them where its language needs them.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> arguments);
-
+using i18n::Fill;
+using i18n::SetUpTranslation;
+using i18n::Tr;
+using i18n::TrN;
 } // namespace krlc::cli

@@ -1,6 +1,6 @@
 #include "CompiledCatalogue.h"
 
-namespace krlc::cli {
+namespace krlc::i18n {
 
 CompiledCatalogue::CompiledCatalogue(std::span<const unsigned char> mo) : mo_(mo)
 {
@@ -72,4 +72,4 @@ std::size_t RussianPluralForm(std::uint64_t n)
     return 2;
 }
 
-} // namespace krlc::cli
+} // namespace krlc::i18n

@@ -1,6 +1,6 @@
 // The catalogue the Windows build carries, looked up as it looks it up: the
 // same .mo that gettext reads on Linux.
-#include "cli/CompiledCatalogue.h"
+#include "i18n/CompiledCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace krlc::cli {
+namespace krlc::i18n {
 namespace {
 
 std::vector<unsigned char> RussianMo()
 {
-    std::ifstream file(KRLC_CLI_RUSSIAN_MO, std::ios::binary);
+    std::ifstream file(KRLC_RUSSIAN_MO, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
@@ -28,7 +28,7 @@ class RussianPlural : public testing::TestWithParam<PluralRow> {};
 TEST_P(RussianPlural, TakesTheFormRussianNeeds)
 {
     const std::vector<unsigned char> mo = RussianMo();
-    ASSERT_FALSE(mo.empty()) << KRLC_CLI_RUSSIAN_MO;
+    ASSERT_FALSE(mo.empty()) << KRLC_RUSSIAN_MO;
     const CompiledCatalogue catalogue(mo);
     EXPECT_EQ(catalogue.Find("%1 finding in %2", RussianPluralForm(GetParam().count)), GetParam().russian);
 }
@@ -75,4 +75,4 @@ TEST(CompiledCatalogue, TakesACutOrLyingFileForNoMessages)
 }
 
 } // namespace
-} // namespace krlc::cli
+} // namespace krlc::i18n

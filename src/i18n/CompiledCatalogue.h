@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace krlc::cli {
+namespace krlc::i18n {
 
 class CompiledCatalogue {
 public:
@@ -36,4 +36,4 @@ private:
 // the one rule a catalogue carried in the program needs.
 std::size_t RussianPluralForm(std::uint64_t n);
 
-} // namespace krlc::cli
+} // namespace krlc::i18n

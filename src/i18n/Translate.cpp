@@ -19,7 +19,7 @@ extern const unsigned char krlcRussianCatalogue[];
 extern const std::size_t krlcRussianCatalogueSize;
 #endif
 
-namespace krlc::cli {
+namespace krlc::i18n {
 namespace {
 
 #ifdef _WIN32
@@ -42,11 +42,11 @@ void SetUp()
     // The catalogues lie where the program's folder has them: share/locale
     // beside bin, installed or in the build folder alike.
     const files::Path program = files::ProgramFile();
-    std::string folder = KRLC_CLI_LOCALE_DIR;
+    std::string folder = KRLC_LOCALE_DIR;
     if (!program.empty()) {
         std::error_code error;
         const std::filesystem::path beside =
-            std::filesystem::path(program).parent_path() / KRLC_CLI_LOCALE_FROM_PROGRAM;
+            std::filesystem::path(program).parent_path() / KRLC_LOCALE_FROM_PROGRAM;
         if (std::filesystem::is_directory(beside, error))
             folder = beside.string();
     }
@@ -111,4 +111,4 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string_vie
     return filled;
 }
 
-} // namespace krlc::cli
+} // namespace krlc::i18n
