@@ -1,5 +1,5 @@
 #!/bin/sh
-# krlc's own messages: every Tr and TrN in src, with the translators' notes
+# krlc's own messages: every Tr, TrN and N_ in src, with the translators' notes
 # that start "TRANSLATORS:", into po/krlc-cli.pot, merged into po/ru.po.
 # Placeholders are %1, %2, never printf's.
 #   tools/update-po.sh           redo both (make update-po)
@@ -15,7 +15,7 @@ if [ "${1:-}" = --check ]; then
   pot=$work/krlc-cli.pot
 fi
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
-xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrN:1,2 \
+xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrN:1,2 --keyword=N_ \
   --flag=Tr:1:no-c-format --flag=TrN:1:no-c-format --flag=TrN:2:no-c-format \
   --add-comments=TRANSLATORS: --add-location=file --sort-by-file \
   --package-name=krlc-cli --package-version="$version" \

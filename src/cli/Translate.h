@@ -9,4 +9,5 @@ using i18n::Fill;
 using i18n::SetUpTranslation;
 using i18n::Tr;
 using i18n::TrN;
+using i18n::N_;
 } // namespace krlc::cli

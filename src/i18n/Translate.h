@@ -27,4 +27,8 @@ std::string TrN(const char* singular, const char* plural, std::uint64_t count);
 // may put them where its language needs them.
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> arguments);
 
+// Marks a message for the catalogue where it is written down, in a table,
+// so that Tr can translate it where it is shown.
+constexpr const char* N_(const char* message) { return message; }
+
 } // namespace krlc::i18n
