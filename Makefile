@@ -141,7 +141,8 @@ test-windows:
 	@$(MAKE) --no-print-directory wine-prefix
 	@$(WINE_ENV) wineserver --persistent; \
 	$(WINE_ENV) KRLC_CLI=$(CURDIR)/$(WINDOWS_BUILD)/bin/krlc-cli.exe KRLC_CLI_LAUNCHER=wine \
-	  KRLC_CLI_TARGET=windows $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
+	  KRLC_CLI_TARGET=windows KRLC_CLI_LOCPATH=$(CURDIR)/$(WINDOWS_BUILD)/locale \
+	  $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
 	xvfb-run -a env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \

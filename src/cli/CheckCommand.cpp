@@ -34,7 +34,7 @@ bool WriteFindings(files::OutputFile& output, const std::string& source, const s
     for (const check::Finding& finding : findings)
         lines += check::FormatFinding(source, finding);
     tally.findings += findings.size();
-    if (const files::SystemError failure = output.Write(lines)) {
+    if (const files::SystemError failure = output.WriteText(lines)) {
         Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), SystemErrorText(failure)}));
         tally.failed = tally.outputBroken = true;
         return false;

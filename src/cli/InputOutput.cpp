@@ -167,7 +167,7 @@ bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs)
         Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), inputs.Refusal(problem, "")}));
         return false;
     }
-    if (const files::SystemError failure = output.Write(text)) {
+    if (const files::SystemError failure = output.WriteText(text)) {
         Report(Fill(Tr("cannot write %1: %2"), {Tr("standard output"), SystemErrorText(failure)}));
         return false;
     }

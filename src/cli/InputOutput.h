@@ -91,8 +91,9 @@ std::string OutputLabel(const std::string& name);
 bool OpenOutput(files::OutputFile& output, const std::string& name, const CommandInputs& inputs,
                 const std::string& own);
 
-// Writes `text` to standard output, which may not be one of `inputs`; reports
-// a failure.
+// Writes human text (help, findings, listings; never data) to standard
+// output, which may not be one of `inputs`, in the encoding its destination
+// reads; reports a failure.
 bool WriteStandardOutput(std::string_view text, const CommandInputs& inputs);
 
 // Writes `bytes` whole to the output named on the command line (nothing or

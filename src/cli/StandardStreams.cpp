@@ -18,7 +18,7 @@ void Report(std::string_view message)
 void Note(std::string_view text)
 {
     // Nothing is left to tell about a failure to write standard error.
-    files::StandardError().WriteAll(text);
+    files::StandardError().WriteText(text);
 }
 
 } // namespace krlc::cli

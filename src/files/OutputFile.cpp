@@ -151,6 +151,11 @@ SystemError OutputFile::Write(std::string_view bytes)
     return file_.WriteAll(bytes).error;
 }
 
+SystemError OutputFile::WriteText(std::string_view text)
+{
+    return file_.WriteText(text).error;
+}
+
 SystemError OutputFile::Commit()
 {
     replaceFailed_ = false;

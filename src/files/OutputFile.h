@@ -51,6 +51,9 @@ public:
     OutputProblem OpenStandardOutput(std::span<const FileIdentity> inputs = {});
 
     SystemError Write(std::string_view bytes);
+    // Human text (messages, findings, listings) in the encoding its
+    // destination reads (see TextEncodingFor); Write leaves bytes as they are.
+    SystemError WriteText(std::string_view text);
 
     // Finishes the output: a replacement is flushed, closed and renamed over
     // the name; anything else is closed (a descriptor is left open).

@@ -101,6 +101,10 @@ public:
     // Every byte, also when the system takes them in parts; `bytes` says how
     // many got through before an error.
     IoResult WriteAll(std::string_view bytes) noexcept;
+    // Human text, UTF-8 here, in the encoding TextEncodingFor chooses for
+    // this file; bytes that are no UTF-8 go as they are. Data (recoded
+    // text, dumps, fonts, pictures) goes through WriteAll, byte for byte.
+    IoResult WriteText(std::string_view text) noexcept;
 
     SystemError Status(FileStatus& status) const noexcept;
     // A shared lock that fails with WouldBlockError() while a writer holds the
@@ -127,6 +131,40 @@ private:
     NativeHandle handle_;
     bool owned_ = false;
 };
+
+// Where human text goes, as far as its encoding is concerned.
+enum class TextDestination {
+    Console,  // Windows' console itself
+    Pipe,
+    DiskFile,
+    Other,    // the null device, a serial port, a POSIX terminal, ...
+};
+
+// How human text reaches a destination. The program's text is UTF-8, and
+// so is what goes to a file or a pipe (Notepad reads UTF-8, and a program
+// reading a pipe gets the same bytes on every system). Only on Windows:
+// the console shows UTF-16 (WriteConsoleW), and `more`, `findstr` and
+// `for /f` reading a pipe in a console show its bytes in the console's
+// output code page (866 on a Russian Windows).
+struct StreamEncoding {
+    enum class Kind {
+        Utf8,
+        Console,  // UTF-16 through the console's own call
+        CodePage, // `codePage`, characters it lacks as '?'
+    };
+    Kind kind = Kind::Utf8;
+    unsigned codePage = 0;
+
+    friend bool operator==(const StreamEncoding&, const StreamEncoding&) = default;
+};
+
+// The encoding for a destination; `consoleOutputCodePage` is the output code
+// page of the process's console, 0 when it has none (a program started by
+// another program without a console, or any POSIX process).
+StreamEncoding ChooseTextEncoding(TextDestination destination, unsigned consoleOutputCodePage) noexcept;
+
+// The encoding for the human text written to `file`: always UTF-8 on POSIX.
+StreamEncoding TextEncodingFor(const SystemFile& file) noexcept;
 
 enum class OpenWait {
     Wait,   // a FIFO waits for its writer, as a command-line filter expects

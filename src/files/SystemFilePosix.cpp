@@ -153,6 +153,17 @@ IoResult SystemFile::Read(std::span<char> buffer) noexcept
     }
 }
 
+// A terminal here shows the UTF-8 of the locales the program speaks in.
+StreamEncoding TextEncodingFor(const SystemFile&) noexcept
+{
+    return {};
+}
+
+IoResult SystemFile::WriteText(std::string_view text) noexcept
+{
+    return WriteAll(text);
+}
+
 IoResult SystemFile::WriteAll(std::string_view bytes) noexcept
 {
     IoResult result;

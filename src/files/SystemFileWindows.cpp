@@ -234,6 +234,40 @@ IoResult WriteToConsole(HANDLE handle, std::string_view bytes) noexcept
     }
 }
 
+// Text for `more` and `findstr` in a console: they show bytes in the
+// console's code page (866 on a Russian Windows), where UTF-8 would be
+// garbled. A character the code page lacks becomes '?', never a look-alike
+// from the "best fit" table, which could change a name's meaning.
+IoResult WriteInCodePage(HANDLE handle, std::string_view text, unsigned codePage) noexcept
+{
+    try {
+        std::wstring wide;
+        if (text.empty() || Widen(text, wide))
+            return WriteBytes(handle, text);
+        const auto convert = [&](DWORD flags, const char* standIn, std::string* into) {
+            return WideCharToMultiByte(codePage, flags, wide.data(), int(wide.size()), into ? into->data() : nullptr,
+                                       into ? int(into->size()) : 0, standIn, nullptr);
+        };
+        DWORD flags = WC_NO_BEST_FIT_CHARS;
+        const char* standIn = "?";
+        int length = convert(flags, standIn, nullptr);
+        if (length == 0) {
+            // Code pages such as 50220 take neither the flag nor a stand-in.
+            flags = 0;
+            standIn = nullptr;
+            length = convert(flags, standIn, nullptr);
+        }
+        if (length == 0)
+            return WriteBytes(handle, text); // no such code page: UTF-8 rather than nothing
+        std::string bytes(std::size_t(length), '\0');
+        convert(flags, standIn, &bytes);
+        const IoResult result = WriteBytes(handle, bytes);
+        return {result.error ? 0 : text.size(), result.error};
+    } catch (...) {
+        return WriteBytes(handle, text); // no memory for the conversion
+    }
+}
+
 SystemError StatusOfHandle(HANDLE handle, FileStatus& status)
 {
     status = {};
@@ -361,8 +395,11 @@ std::string SystemText(SystemError error)
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     wchar_t* buffer = nullptr;
     DWORD length = 0;
-    // English where Windows has it, the user's language otherwise.
-    for (const DWORD language : {DWORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0)}) {
+    // In the language Windows shows its own reasons in: language 0 lets it
+    // choose (the thread's, the user's, the system's default, then English),
+    // as on a Russian Windows. US English if that fails, as it can where a
+    // language pack lacks the text.
+    for (const DWORD language : {DWORD(0), DWORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US))}) {
         length = FormatMessageW(Flags, nullptr, DWORD(error.code), language, reinterpret_cast<wchar_t*>(&buffer),
                                 0, nullptr);
         if (length != 0)
@@ -422,6 +459,41 @@ IoResult SystemFile::WriteAll(std::string_view bytes) noexcept
     if (IsConsole(handle_))
         return WriteToConsole(handle_, bytes);
     return WriteBytes(handle_, bytes);
+}
+
+IoResult SystemFile::WriteText(std::string_view text) noexcept
+{
+    const StreamEncoding encoding = TextEncodingFor(*this);
+    switch (encoding.kind) {
+    case StreamEncoding::Kind::Console:
+        return WriteToConsole(handle_, text);
+    case StreamEncoding::Kind::CodePage:
+        return WriteInCodePage(handle_, text, encoding.codePage);
+    case StreamEncoding::Kind::Utf8:
+        break;
+    }
+    return WriteBytes(handle_, text);
+}
+
+StreamEncoding TextEncodingFor(const SystemFile& file) noexcept
+{
+    const HANDLE handle = file.Handle();
+    TextDestination destination = TextDestination::Other;
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        destination = TextDestination::DiskFile;
+        break;
+    case FILE_TYPE_PIPE:
+        destination = TextDestination::Pipe;
+        break;
+    case FILE_TYPE_CHAR:
+        destination = IsConsole(handle) ? TextDestination::Console : TextDestination::Other;
+        break;
+    default:
+        break;
+    }
+    // Zero when the process has no console.
+    return ChooseTextEncoding(destination, GetConsoleOutputCP());
 }
 
 SystemError SystemFile::Status(FileStatus& status) const noexcept

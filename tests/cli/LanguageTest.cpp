@@ -41,14 +41,40 @@ const std::vector<Language>& Languages()
     return languages;
 }
 
+// Windows speaks the user's interface language, which Wine takes from the
+// locale: the catalogue compiled into the program is tested end to end.
+const std::vector<Language>& WindowsLanguages()
+{
+    static const std::vector<Language> languages = [] {
+        std::vector<Language> list = {{"C.UTF-8", {}, &LanguageCase::english}};
+        if (const auto russian = RussianWindowsEnvironment())
+            list.push_back({"ru_RU.UTF-8", *russian, &LanguageCase::russian});
+        return list;
+    }();
+    return languages;
+}
+
+const std::vector<Language>& LanguagesOfTheTarget()
+{
+    return OnWindows() ? WindowsLanguages() : Languages();
+}
+
+void SkipWithoutRussianWindows()
+{
+    if (OnWindows() && !RussianWindowsEnvironment())
+        GTEST_SKIP() << "KRLC_CLI_LOCPATH names no folder with the locale ru_RU.UTF-8 for Wine";
+}
+
 class InTheUsersLanguage : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
 {
-    SKIP_ON_WINDOWS("Windows takes the language from its own settings, not the environment");
+    SkipWithoutRussianWindows();
     const LanguageCase& c = GetParam();
+    if (c.closedInput)
+        SKIP_ON_WINDOWS("closed descriptors");
     std::optional<Result> first;
-    for (const Language& language : Languages()) {
+    for (const Language& language : LanguagesOfTheTarget()) {
         SCOPED_TRACE(language.name);
         Folder folder;
         for (const auto& [name, bytes] : c.files)
@@ -62,7 +88,8 @@ TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
         EXPECT_EQ(result.status, c.status) << result.Describe();
         EXPECT_EQ(result.errors, c.*language.errors);
         if (first)
-            EXPECT_EQ(result.output, first->output) << "standard output differs from " << Languages().front().name;
+            EXPECT_EQ(result.output, first->output)
+                << "standard output differs from " << LanguagesOfTheTarget().front().name;
         else
             first = result;
     }
@@ -118,6 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "krlc-cli: cannot write 'a2': it is the input file 'a2'\n",
                      "krlc-cli: не удаётся записать в 'a2': это входной файл 'a2'\n"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
+
+// Windows' own reasons come in the language Windows shows them in, as the
+// words around them do. The texts are Wine's.
+TEST(WindowsReasons, AreInTheUsersLanguage)
+{
+    if (!OnWindows())
+        GTEST_SKIP() << "Windows only: the C library's texts are gettext's own";
+    SkipWithoutRussianWindows();
+    const std::map<std::string, std::string> expected = {
+        {"C.UTF-8", "krlc-cli: cannot open 'missing.txt': File not found\n0 findings in 0 files\n"},
+        {"ru_RU.UTF-8", "krlc-cli: не удаётся открыть 'missing.txt': Файл не найден\n0 находок в 0 файлах\n"},
+    };
+    for (const Language& language : WindowsLanguages()) {
+        SCOPED_TRACE(language.name);
+        Folder folder;
+        test::SubprocessOptions options = folder.Options({"check", "missing.txt"});
+        for (const auto& setting : language.environment)
+            options.environment.push_back(setting);
+        const Result result = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(result.status, 2) << result.Describe();
+        EXPECT_EQ(result.errors, expected.at(language.name));
+    }
+}
 
 } // namespace
 } // namespace krlc::program_test

@@ -11,7 +11,11 @@
 //                            (device nodes, FIFOs, closed descriptors, ...)
 //                            are skipped, and the system's own error texts in
 //                            expected messages ({ENOENT} and so on) match any
-//                            text on one line.
+//                            text on one line;
+//   KRLC_CLI_LOCPATH=folder  where the locale ru_RU.UTF-8 was made (localedef):
+//                            Wine takes the user's interface language and the
+//                            console's code page from the locale, so a Windows
+//                            build runs in Russian only with it.
 //
 // What every group of program tests shares: the program under test, its
 // runs in fresh folders, the expected texts, and the files built for it.
@@ -109,6 +113,17 @@ inline std::vector<std::pair<std::string, std::optional<std::string>>> RunEnviro
         {"WINEDEBUG", "-all"},
         {"SOURCE_DATE_EPOCH", "1797465600"}, // the dates in catalogues: 2026-12-17 00:00 UTC
     };
+}
+
+// The environment over RunEnvironment() of a Windows build run as on a
+// Russian Windows; nothing without KRLC_CLI_LOCPATH.
+inline std::optional<std::vector<std::pair<std::string, std::optional<std::string>>>> RussianWindowsEnvironment()
+{
+    const char* locales = std::getenv("KRLC_CLI_LOCPATH");
+    if (!locales || !*locales)
+        return std::nullopt;
+    return std::vector<std::pair<std::string, std::optional<std::string>>>{{"LOCPATH", locales},
+                                                                           {"LC_ALL", "ru_RU.UTF-8"}};
 }
 
 // Wine sets up its prefix on its first run and says so on standard error:
