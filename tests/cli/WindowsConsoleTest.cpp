@@ -123,6 +123,19 @@ TEST_F(InWindowsConsole, TextThroughAPipeIsInTheConsolesCodePage)
     EXPECT_EQ(folder_.Read("err.txt"), plain.errors);
 }
 
+TEST_F(InWindowsConsole, TextInTheConsoleIsUnicode)
+{
+    // Wine shows its console in the terminal, in the locale's UTF-8 (with
+    // control sequences between the lines): '€', which code page 866 lacks,
+    // shows only through the console's Unicode call.
+    const std::string name = "ёж€.txt";
+    folder_.Write(name, "\xA8\n");
+    const Result shown = RunInConsole(Program() + " check " + ShellQuoted(name));
+    EXPECT_EQ(shown.status, 1) << shown.Describe();
+    EXPECT_NE(shown.output.find(name + ":1:1: "), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("1 находка в 1 файле"), std::string::npos) << shown.output;
+}
+
 TEST_F(InWindowsConsole, DataThroughAPipeStaysAsItIs)
 {
     // The Latin coding's "Мир", recoded to UTF-8: data, not the program's words.
