@@ -47,8 +47,14 @@ if(KRLC_GUIDE_RENDERED)
     VERBATIM)
   add_custom_target(krlc_guide ALL DEPENDS ${KRLC_GUIDE_HTML})
 else()
-  message(WARNING "python3-markdown is missing: the packages are made without guide-ru.html "
-                  "(make package and make package-windows install it)")
+  # The Windows build asks for it by name (CMakePresets.json): it fails there.
+  add_custom_target(krlc_guide
+    COMMAND ${CMAKE_COMMAND} -E echo "guide-ru.html needs python3-markdown (make windows installs it)"
+    COMMAND ${CMAKE_COMMAND} -E false)
+  if(NOT WIN32)
+    message(WARNING "python3-markdown is missing: the package is made without guide-ru.html "
+                    "(make installs it)")
+  endif()
 endif()
 
 if(WIN32)
@@ -63,9 +69,7 @@ if(WIN32)
                  ${PROJECT_BINARY_DIR}/packaging/copyright.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt
                 ${PROJECT_BINARY_DIR}/packaging/copyright.txt DESTINATION .)
-  if(KRLC_GUIDE_RENDERED)
-    install(FILES ${KRLC_GUIDE_HTML} DESTINATION .)
-  endif()
+  install(FILES ${KRLC_GUIDE_HTML} DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "krlc-${PROJECT_VERSION}-windows-x64")
@@ -87,10 +91,7 @@ if(WIN32)
       COMMAND ${KRLC_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${setup_script}
       COMMENT "krlc-${PROJECT_VERSION}-setup.exe"
       VERBATIM)
-    add_dependencies(krlc_setup krlc krlc-cli)
-    if(KRLC_GUIDE_RENDERED)
-      add_dependencies(krlc_setup krlc_guide)
-    endif()
+    add_dependencies(krlc_setup krlc krlc-cli krlc_guide)
   endif()
   return()
 endif()
