@@ -203,6 +203,14 @@ check_guide_page() {
     say "$page: UTF-8, the guide, its pictures inside"
 }
 
+# The texts of a Windows shortcut, where its target stands (in the ANSI code
+# page and in UTF-16), read whole before grep -q ends the pipe.
+shortcut_target() {
+    local texts
+    texts=$(strings -a "$1"; strings -el "$1")
+    printf '%s\n' "$texts"
+}
+
 # The setup in a fresh Wine prefix: install, use, install again, uninstall;
 # krlc's files and keys are gone then, the rest as it was.
 check_setup() {
@@ -230,8 +238,8 @@ check_setup() {
         fail "the installed files are not the zip's and uninstall.exe"
     [ -f "$shortcut" ] || fail "no Start menu shortcut $shortcut"
     [ -f "$guide_shortcut" ] || fail "no Start menu entry for the guide: $guide_shortcut"
-    strings -el "$guide_shortcut" | grep -q 'guide-ru\.html' ||
-        fail "the guide's Start menu entry does not lead to guide-ru.html"
+    shortcut_target "$guide_shortcut" | grep -qiF "$folder_windows\guide-ru.html" ||
+        fail "the guide's Start menu entry does not lead to guide-ru.html: $(shortcut_target "$guide_shortcut")"
     registry_value "$uninstall_key" DisplayName | grep -qx 'REG_SZ krlc' || fail "no uninstall entry"
     for value in "DisplayVersion REG_SZ $version" "Publisher REG_SZ krlc developers" \
                  "DisplayIcon REG_SZ $folder_windows\\krlc.exe,0" "InstallLocation REG_SZ $folder_windows" \
@@ -397,8 +405,8 @@ check_setup_moved() {
     [ "$(registry_value "$uninstall_key" InstallLocation)" = "REG_SZ $other" ] ||
         fail "the uninstall entry is not the second copy's"
     [ -f "$shortcut" ] || fail "no Start menu shortcut after the second setup"
-    strings -el "$guide_shortcut" | grep -qF "$other\guide-ru.html" ||
-        fail "the guide's Start menu entry does not lead to the second copy"
+    shortcut_target "$guide_shortcut" | grep -qiF "$other\guide-ru.html" ||
+        fail "the guide's Start menu entry does not lead to the second copy: $(shortcut_target "$guide_shortcut")"
     local status=0
     wine "$other\uninstall.exe" /S "_?=$other" || status=$?
     [ "$status" = 0 ] || fail "the second copy's uninstaller ended with $status"
