@@ -7,7 +7,8 @@
 #   make bench  build, then run the benchmarks and the whole-process comparison
 #   make update-po   krlc-cli's messages afresh into po/krlc-cli.pot, merged into po/ru.po
 #   make windows       for Windows: build-windows/bin/krlc-cli.exe and krlc.exe, the window (MinGW-w64)
-#   make test-windows  under Wine: krlc-cli.exe through the program tests, the window's tests, the window end to end
+#   make test-windows  under Wine: krlc-cli.exe through the program tests and the translators' guide's
+#                      commands (tools/check-guide.py), the window's tests, the window end to end
 #   make bench-windows krlc.exe beside a bare EDIT control, under Wine
 #   make package          the Debian package: build/krlc_<version>_<arch>.deb
 #   make package-windows  build-windows/krlc-<version>-windows-x64.zip and krlc-<version>-setup.exe
@@ -16,7 +17,7 @@ BUILD    := build
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev unicode-data zlib1g-dev libstb-dev \
             xvfb xauth xdotool fonts-liberation2 fonts-dejavu-core \
-            clang libclang-rt-14-dev hyperfine gettext imagemagick
+            clang libclang-rt-14-dev hyperfine gettext imagemagick python3-markdown
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -92,8 +93,8 @@ clean:
 # Linux program tests, starting the .exe through Wine; the Wine prefix lives
 # in the build folder, made on first use.
 WINDOWS_BUILD    := build-windows
-WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest gettext
-WINE_PACKAGES    := wine wine64 xclip locales
+WINDOWS_PACKAGES := cmake ninja-build g++-mingw-w64-x86-64 libcli11-dev unicode-data libz-mingw-w64-dev libstb-dev icoutils googletest gettext python3-markdown
+WINE_PACKAGES    := wine wine64 xclip locales python3
 # LC_ALL: Wine turns arguments and file names into UTF-16 by the locale.
 WINE_ENV := WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
             LC_ALL=C.UTF-8
@@ -137,12 +138,16 @@ test-windows:
 	@$(MAKE) --no-print-directory $(WINDOWS_BUILD)/locale/ru_RU.UTF-8
 	@$(MAKE) --no-print-directory windows
 	@$(MAKE) --no-print-directory configure
-	@cmake --build --preset $(PRESET) --target cli_program_tests
+	@cmake --build --preset $(PRESET) --target cli_program_tests krlc-bench-data
 	@$(MAKE) --no-print-directory wine-prefix
 	@$(WINE_ENV) wineserver --persistent; \
 	$(WINE_ENV) KRLC_CLI=$(CURDIR)/$(WINDOWS_BUILD)/bin/krlc-cli.exe KRLC_CLI_LAUNCHER=wine \
 	  KRLC_CLI_TARGET=windows KRLC_CLI_LOCPATH=$(CURDIR)/$(WINDOWS_BUILD)/locale \
 	  $(BUILD)/bin/cli_program_tests --gtest_brief=1; status=$$?; \
+	echo "krlc: the commands of the translators' guide, as written, in Wine's cmd"; \
+	$(WINE_ENV) python3 tools/check-guide.py --exe $(WINDOWS_BUILD)/bin/krlc-cli.exe \
+	  --bench-data $(BUILD)/bin/krlc-bench-data docs/guide-ru.md >$(WINDOWS_BUILD)/check-guide.log 2>&1 || \
+	  { cat $(WINDOWS_BUILD)/check-guide.log; status=1; }; tail -n 1 $(WINDOWS_BUILD)/check-guide.log; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \
 	xvfb-run -a env $(WINE_ENV) wine $(WINDOWS_BUILD)/bin/win32_tests.exe --gtest_brief=1 || status=1; \
 	$(WINE_ENV) wineserver --kill; $(WINE_ENV) wineserver --wait; \

@@ -24,6 +24,39 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The translators' guide, also as one HTML page with its pictures inside
+# (python3-markdown): Windows opens no .md, and the page needs no files beside it.
+set(KRLC_GUIDE ${PROJECT_SOURCE_DIR}/docs/guide-ru.md)
+set(KRLC_GUIDE_HTML ${PROJECT_BINARY_DIR}/packaging/guide-ru.html)
+# Debian's python3 first: python3-markdown is installed for it.
+find_program(KRLC_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(KRLC_PYTHON3 python3)
+set(KRLC_GUIDE_RENDERED OFF)
+if(KRLC_PYTHON3)
+  execute_process(COMMAND ${KRLC_PYTHON3} -c "import markdown"
+                  RESULT_VARIABLE markdown_missing OUTPUT_QUIET ERROR_QUIET)
+  if(markdown_missing EQUAL 0)
+    set(KRLC_GUIDE_RENDERED ON)
+  endif()
+endif()
+if(KRLC_GUIDE_RENDERED)
+  file(GLOB guide_pictures ${PROJECT_SOURCE_DIR}/docs/*.png)
+  add_custom_command(OUTPUT ${KRLC_GUIDE_HTML}
+    COMMAND ${KRLC_PYTHON3} ${PROJECT_SOURCE_DIR}/tools/render-guide.py ${KRLC_GUIDE} ${KRLC_GUIDE_HTML}
+    DEPENDS ${KRLC_GUIDE} ${guide_pictures} ${PROJECT_SOURCE_DIR}/tools/render-guide.py
+    VERBATIM)
+  add_custom_target(krlc_guide ALL DEPENDS ${KRLC_GUIDE_HTML})
+else()
+  # The Windows build asks for it by name (CMakePresets.json): it fails there.
+  add_custom_target(krlc_guide
+    COMMAND ${CMAKE_COMMAND} -E echo "guide-ru.html needs python3-markdown (make windows installs it)"
+    COMMAND ${CMAKE_COMMAND} -E false)
+  if(NOT WIN32)
+    message(WARNING "python3-markdown is missing: the package is made without guide-ru.html "
+                    "(make installs it)")
+  endif()
+endif()
+
 if(WIN32)
   # One folder: the programs beside the README and the licence, no bin\.
   # A plain variable, so that a cache made before (with bin) does not win.
@@ -36,6 +69,7 @@ if(WIN32)
                  ${PROJECT_BINARY_DIR}/packaging/copyright.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt
                 ${PROJECT_BINARY_DIR}/packaging/copyright.txt DESTINATION .)
+  install(FILES ${KRLC_GUIDE_HTML} DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "krlc-${PROJECT_VERSION}-windows-x64")
@@ -57,7 +91,7 @@ if(WIN32)
       COMMAND ${KRLC_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${setup_script}
       COMMENT "krlc-${PROJECT_VERSION}-setup.exe"
       VERBATIM)
-    add_dependencies(krlc_setup krlc krlc-cli)
+    add_dependencies(krlc_setup krlc krlc-cli krlc_guide)
   endif()
   return()
 endif()
@@ -94,6 +128,10 @@ endforeach()
 krlc_gzip(${packaging_source}/changelog ${packaging_build}/changelog.gz)
 install(FILES ${packaging_build}/changelog.gz ${packaging_source}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${KRLC_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(KRLC_GUIDE_RENDERED)
+  install(FILES ${KRLC_GUIDE_HTML} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 if(KRLC_BUILD_WINDOW)
   set(metainfo ${packaging_build}/${KRLC_APPSTREAM_ID}.metainfo.xml)

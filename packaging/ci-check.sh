@@ -161,7 +161,7 @@ check_windows() {
     local folder=$work/zip/krlc-${version}-windows-x64
     (cd "$folder" && find . -type f | LC_ALL=C sort) > "$work/zip-files"
     [ "$(tr '\n' ' ' < "$work/zip-files")" = \
-      "./README.txt ./copyright.txt ./krlc-cli.exe ./krlc.exe " ] ||
+      "./README.txt ./copyright.txt ./guide-ru.html ./krlc-cli.exe ./krlc.exe " ] ||
         fail "$zip holds: $(cd "$work/zip" && find . -type f)"
     for program in krlc.exe krlc-cli.exe; do
         [ "$(head -c 2 "$folder/$program")" = MZ ] || fail "$program in the zip is no Windows program"
@@ -179,6 +179,7 @@ check_windows() {
     grep -q 'krlc.exe' "$folder/README.txt" && grep -q 'krlc-cli.exe' "$folder/README.txt" ||
         fail "README.txt does not name both programs"
     say "$zip: $(tr '\n' ' ' < "$work/zip-files")CR LF line ends"
+    check_guide_page "$folder/guide-ru.html"
 
     local setup=$build/krlc-${version}-setup.exe
     [ -f "$setup" ] || fail "no $setup"
@@ -187,6 +188,27 @@ check_windows() {
     # One X display for every step, since the uninstaller goes on after the
     # program started for it has returned.
     xvfb-run -a bash "$0" setup "$(realpath "$setup")" "$version" "$work/zip-files"
+}
+
+# The translators' guide as a page that opens alone: UTF-8 said, the guide's
+# title, every picture inside it, no address outside it but links.
+check_guide_page() {
+    local page=$1
+    grep -q '<meta charset="utf-8">' "$page" || fail "$page does not say it is UTF-8"
+    grep -q '<title>Руководство переводчика krlc</title>' "$page" || fail "$page has not the guide's title"
+    grep -q '<h2 id="кодировка-вывода-в-cmd">' "$page" || fail "$page lacks the section on cmd's encodings"
+    ! grep -o '<img[^>]*src="[^"]*"' "$page" | grep -v 'src="data:image/png;base64,' ||
+        fail "$page shows a picture from a file beside it"
+    [ "$(grep -c '<img' "$page")" -ge 1 ] || fail "$page shows no picture"
+    say "$page: UTF-8, the guide, its pictures inside"
+}
+
+# The texts of a Windows shortcut, where its target stands (in the ANSI code
+# page and in UTF-16), read whole before grep -q ends the pipe.
+shortcut_target() {
+    local texts
+    texts=$(strings -a "$1"; strings -el "$1")
+    printf '%s\n' "$texts"
 }
 
 # The setup in a fresh Wine prefix: install, use, install again, uninstall;
@@ -204,6 +226,7 @@ check_setup() {
     local folder=$user/AppData/Local/Programs/krlc
     local folder_windows='C:\users\'"$(whoami)"'\AppData\Local\Programs\krlc'
     local shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/krlc.lnk"
+    local guide_shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Руководство переводчика.lnk"
     local uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\krlc'
     prefix_state "$work/before"
 
@@ -214,6 +237,9 @@ check_setup() {
     echo ./uninstall.exe | cat - "$zip_files" | LC_ALL=C sort | diff -u - "$work/installed" ||
         fail "the installed files are not the zip's and uninstall.exe"
     [ -f "$shortcut" ] || fail "no Start menu shortcut $shortcut"
+    [ -f "$guide_shortcut" ] || fail "no Start menu entry for the guide: $guide_shortcut"
+    shortcut_target "$guide_shortcut" | grep -qiF "$folder_windows\guide-ru.html" ||
+        fail "the guide's Start menu entry does not lead to guide-ru.html: $(shortcut_target "$guide_shortcut")"
     registry_value "$uninstall_key" DisplayName | grep -qx 'REG_SZ krlc' || fail "no uninstall entry"
     for value in "DisplayVersion REG_SZ $version" "Publisher REG_SZ krlc developers" \
                  "DisplayIcon REG_SZ $folder_windows\\krlc.exe,0" "InstallLocation REG_SZ $folder_windows" \
@@ -237,7 +263,7 @@ check_setup() {
     wine "$folder/krlc-cli.exe" to-latin < tests/cli/fixtures/russian.txt > "$work/russian.latin"
     cmp "$work/russian.latin" tests/cli/fixtures/russian.latin ||
         fail "the installed krlc-cli.exe to-latin of russian.txt is not russian.latin"
-    say "installed: the zip's files, uninstall.exe, the shortcut, the uninstall entry; krlc-cli.exe recodes"
+    say "installed: the zip's files, uninstall.exe, the shortcuts (krlc, the guide), the uninstall entry; krlc-cli.exe recodes"
 
     say "the setup twice again over it, with /PATH"
     wine "$setup" /S /PATH && wine "$setup" /S /PATH || fail "the setup over an installed copy failed"
@@ -379,6 +405,8 @@ check_setup_moved() {
     [ "$(registry_value "$uninstall_key" InstallLocation)" = "REG_SZ $other" ] ||
         fail "the uninstall entry is not the second copy's"
     [ -f "$shortcut" ] || fail "no Start menu shortcut after the second setup"
+    shortcut_target "$guide_shortcut" | grep -qiF "$other\guide-ru.html" ||
+        fail "the guide's Start menu entry does not lead to the second copy: $(shortcut_target "$guide_shortcut")"
     local status=0
     wine "$other\uninstall.exe" /S "_?=$other" || status=$?
     [ "$status" = 0 ] || fail "the second copy's uninstaller ended with $status"
