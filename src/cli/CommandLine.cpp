@@ -67,10 +67,7 @@ void SetUpProgram(CLI::App& app, const std::vector<CommandInfo>& commands)
     std::vector<std::pair<std::string, std::string>> listed;
     for (const CommandInfo& command : commands)
         listed.emplace_back(command.name, command.summary);
-    SetUpHelp(app, std::string(ProgramName) + " COMMAND [options] [FILE...]", std::move(listed));
-    AddHelpFlag(app);
-    app.set_version_flag("-V,--version", "", "Show the version and exit.");
-    app.footer(std::string(FileNote) + R"(
+    SetUpHelp(app, {std::string(ProgramName) + " COMMAND", "[FILE...]"}, {FileNote, N_(R"(
 Examples:
   krlc-cli to-latin dialog.txt          writes dialog.txt2
   krlc-cli to-cyrillic dialog.dat       writes dialog.dat2
@@ -78,7 +75,10 @@ Examples:
 
 Exit status: 0 success, 1 check found something, 2 usage, input/output
 or text error.
-)");
+)")},
+              std::move(listed));
+    AddHelpFlag(app);
+    app.set_version_flag("-V,--version", "", N_("Show the version and exit."));
     app.prefix_command();
 }
 
@@ -170,11 +170,12 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
 {
     const std::string helpCommand = std::string(ProgramName) + ' ' + info.name;
     CLI::App app(info.description, info.name);
-    SetUpHelp(app, helpCommand + " [options] " +
-                       (info.fileName.empty() ? "[FILE...]"
-                        : info.count == 2     ? info.firstFile + ' ' + info.secondFile
-                        : info.laterFileName.empty() ? info.fileName
-                                                     : info.fileName + ' ' + info.laterFileName + "..."));
+    SetUpHelp(app,
+              {helpCommand, info.fileName.empty()          ? "[FILE...]"
+                            : info.count == 2              ? info.firstFile + ' ' + info.secondFile
+                            : info.laterFileName.empty()   ? info.fileName
+                                                           : info.fileName + ' ' + info.laterFileName + "..."},
+              info.epilogue);
     info.addOptions(app);
     AddHelpFlag(app);
     // Every argument as it stands: CLI11 would split "[a,b]" for a list that
@@ -183,7 +184,6 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
                              ->expected(CLI::detail::expected_max_vector_size, CLI::detail::expected_max_vector_size)
                              ->allow_extra_args(false)
                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.footer(info.epilogue);
     app.allow_extras(); // unknown options, reported below in our words and order
 
     // CLI11 reads "--output=" as "--output" and takes the next argument as its
@@ -251,7 +251,7 @@ std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest
         if (rest.size() < 2)
             return Usage(Fill(Tr("%1 needs a command: %2"), {rest.front(), names}), helpCommand);
         CLI::App app("", helpCommand);
-        SetUpHelp(app, helpCommand + " COMMAND [options] FILE", std::move(members));
+        SetUpHelp(app, {helpCommand + " COMMAND", "FILE"}, {}, std::move(members));
         AddHelpFlag(app);
         return Text(app.help());
     }
@@ -269,8 +269,8 @@ std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<CommandInfo>& commands)
 {
     const std::string helpCommand(ProgramName);
-    CLI::App app(R"(Recodes text between Windows-1251 Cyrillic and the Latin coding of the game
-font, and checks what the game cannot show.)",
+    CLI::App app(N_(R"(Recodes text between Windows-1251 Cyrillic and the Latin coding of the game
+font, and checks what the game cannot show.)"),
                  helpCommand);
     SetUpProgram(app, commands);
     try {

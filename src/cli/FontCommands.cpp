@@ -1,5 +1,6 @@
 // font info, font export and font import: the game's fonts as pictures to edit.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "InputOutput.h"
@@ -190,10 +191,10 @@ std::string FinishFontImportOptions(const CLI::App& app, CommandOptions& options
     return options.output ? std::string() : "font import needs -o FONT, the font file to write";
 }
 
-constexpr const char* FontExitStatus = R"(
+constexpr const char* FontExitStatus = N_(R"(
 Exit status: 0 success, 2 usage, input/output error, a font that cannot be
 read or a sheet that cannot be imported.
-)";
+)");
 
 } // namespace
 
@@ -202,57 +203,57 @@ std::vector<CommandInfo> FontCommands()
     std::vector<CommandInfo> commands;
     commands.push_back({
         .name = "font info",
-        .summary = "Describe one of the game's fonts: header, glyphs, shape, widths.",
-        .description = R"(Shows the header of FONT, a font file of the game (.SYS), its number of
+        .summary = N_("Describe one of the game's fonts: header, glyphs, shape, widths."),
+        .description = N_(R"(Shows the header of FONT, a font file of the game (.SYS), its number of
 glyphs, which of the game's own fonts has its shape (header and number of
-glyphs), and the width of each glyph.)",
-        .fileHelp = "The font file; - is standard input.",
-        .epilogue = std::string(R"(Examples:
+glyphs), and the width of each glyph.)"),
+        .fileHelp = N_("The font file; - is standard input."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli font info FONT5X6P.SYS
-)") + FontExitStatus,
+)"), FontExitStatus},
         .addOptions = [](CLI::App&) {},
         .run = RunFontInfo,
         .fileName = "FONT",
     });
     commands.push_back({
         .name = "font export",
-        .summary = "Draw a font of the game as a picture to edit (PNG).",
-        .description = R"(Draws every glyph of FONT in a cell of its own, 16 to a row, each pixel
+        .summary = N_("Draw a font of the game as a picture to edit (PNG)."),
+        .description = N_(R"(Draws every glyph of FONT in a cell of its own, 16 to a row, each pixel
 enlarged and each cell labelled with its code and the Cyrillic letter the
 Latin coding shows there. Ink is black, paper white; at and past the
 glyph's width, both are grey. The font's header goes into the PNG too, so
-that font import gives back the same file, byte for byte.)",
-        .fileHelp = "The font file; - is standard input.",
-        .epilogue = std::string(R"(Without -o the picture goes to FONT.png (- is standard output).
+that font import gives back the same file, byte for byte.)"),
+        .fileHelp = N_("The font file; - is standard input."),
+        .epilogue = {N_(R"(Without -o the picture goes to FONT.png (- is standard output).
 
 Examples:
   krlc-cli font export FONTBIG.SYS             writes FONTBIG.SYS.png
   krlc-cli font export -o big.png FONTBIG.SYS
-)") + FontExitStatus,
+)"), FontExitStatus},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the picture to OUT instead of FONT.png (- is standard output).");
+            AddOutputOption(app, N_("Write the picture to OUT instead of FONT.png (- is standard output)."));
         },
         .run = RunFontExport,
         .fileName = "FONT",
     });
     commands.push_back({
         .name = "font import",
-        .summary = "Make a font of the game from such a picture, once edited.",
-        .description = R"(Reads a picture made by font export, edited in any image editor, back into
+        .summary = N_("Make a font of the game from such a picture, once edited."),
+        .description = N_(R"(Reads a picture made by font export, edited in any image editor, back into
 a font file: each enlarged pixel at its centre, so the grid and the labels
 are ignored. Paint glyph pixels black (ink) or white (paper); the width is
 the run of columns from the left that are not grey. A picture that does
 not fit the font's header, or has other colours in a cell, is refused and
-nothing is written.)",
-        .fileHelp = "The picture (PNG); - is standard input.",
-        .epilogue = std::string(R"(Examples:
+nothing is written.)"),
+        .fileHelp = N_("The picture (PNG); - is standard input."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli font import FONTBIG.SYS.png -o FONTBIG-ru.SYS
   krlc-cli font import edited.png --like FONTBIG.SYS -o FONTBIG-ru.SYS
-)") + FontExitStatus,
+)"), FontExitStatus},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the font to OUT (required; - is standard output).");
-            app.add_option("--like", "Take the font's header from FONT, the font the picture was exported from, "
-                                     "for an editor that drops it from the PNG.")
+            AddOutputOption(app, N_("Write the font to OUT (required; - is standard output)."));
+            app.add_option("--like")->description(N_("Take the font's header from FONT, the font the picture was exported from, "
+                                     "for an editor that drops it from the PNG."))
                 ->type_name("FONT");
         },
         .finishOptions = FinishFontImportOptions,

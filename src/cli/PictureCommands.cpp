@@ -1,6 +1,7 @@
 // picture info, picture export and picture import: the game's pictures as PNGs
 // to edit and back.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "InputOutput.h"
@@ -387,10 +388,10 @@ int RunPictureImport(const CommandOptions& options)
 
 void AddPaletteOptions(CLI::App& app)
 {
-    app.add_option("--palette", "Draw in palette N (0 to 7) of PALS.DAT instead of the one the game uses for FILE.")
+    app.add_option("--palette")->description(N_("Draw in palette N (0 to 7) of PALS.DAT instead of the one the game uses for FILE."))
         ->type_name("N");
-    app.add_option("--palettes", "The game's PALS.DAT, if not beside FILE.")->type_name("PALS.DAT");
-    app.add_option("--aux", "The game's ALLPALS.DAT (the 4-bit pictures' palettes), if not beside FILE.")
+    app.add_option("--palettes")->description(N_("The game's PALS.DAT, if not beside FILE."))->type_name("PALS.DAT");
+    app.add_option("--aux")->description(N_("The game's ALLPALS.DAT (the 4-bit pictures' palettes), if not beside FILE."))
         ->type_name("ALLPALS.DAT");
 }
 
@@ -441,10 +442,10 @@ std::string FinishPictureImportOptions(const CLI::App& app, CommandOptions& opti
     return options.output ? std::string() : "picture import needs -o NEW, the picture file to write";
 }
 
-constexpr const char* PictureExitStatus = R"(
+constexpr const char* PictureExitStatus = N_(R"(
 Exit status: 0 success, 2 usage, input/output error, a picture file that
 cannot be read or a PNG that cannot be imported (nothing is written).
-)";
+)");
 
 } // namespace
 
@@ -453,15 +454,15 @@ std::vector<CommandInfo> PictureCommands()
     std::vector<CommandInfo> commands;
     commands.push_back({
         .name = "picture info",
-        .summary = "List the pictures of a picture file of the game (.GR, .BYT).",
-        .description = R"(Shows each picture of FILE, a picture file of the game: its number, type (4:
+        .summary = N_("List the pictures of a picture file of the game (.GR, .BYT)."),
+        .description = N_(R"(Shows each picture of FILE, a picture file of the game: its number, type (4:
 8-bit, 8: 4-bit run-length, 10: 4-bit), width x height, auxiliary palette
 (4-bit pictures) and bytes. PANELS.GR, by its name, holds 83 x 114 pictures
-without headers; a .BYT file is one 320 x 200 picture.)",
-        .fileHelp = "The picture file (.GR or .BYT).",
-        .epilogue = std::string(R"(Examples:
+without headers; a .BYT file is one 320 x 200 picture.)"),
+        .fileHelp = N_("The picture file (.GR or .BYT)."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli picture info OPBTN.GR
-)") + PictureExitStatus,
+)"), PictureExitStatus},
         .addOptions = [](CLI::App&) {},
         .finishOptions = FinishPictureOptions,
         .run = RunPictureInfo,
@@ -469,24 +470,24 @@ without headers; a .BYT file is one 320 x 200 picture.)",
     });
     commands.push_back({
         .name = "picture export",
-        .summary = "Write each picture of a picture file as a PNG to edit.",
-        .description = R"(Writes picture N of FILE.GR as FILE.GR.N.png (N from 0), and a .BYT file's
+        .summary = N_("Write each picture of a picture file as a PNG to edit."),
+        .description = N_(R"(Writes picture N of FILE.GR as FILE.GR.N.png (N from 0), and a .BYT file's
 picture as FILE.BYT.png: an indexed PNG whose palette holds the colours the
 picture can hold, 256 of the game's palette for an 8-bit picture, the 16 of
 its auxiliary palette for a 4-bit one. Palette index 0 is transparent,
 except in a .BYT, which is a whole screen. The palette is the one the game
 uses for FILE's name (0 for most .GR files), from PALS.DAT; 4-bit pictures
 take theirs from ALLPALS.DAT; both are found beside FILE, in any case. The
-PNG keeps the picture's number, so that picture import knows where it goes.)",
-        .fileHelp = "The picture file (.GR or .BYT).",
-        .epilogue = std::string(R"(Without -o the PNGs go beside FILE. FILE itself is never written.
+PNG keeps the picture's number, so that picture import knows where it goes.)"),
+        .fileHelp = N_("The picture file (.GR or .BYT)."),
+        .epilogue = {N_(R"(Without -o the PNGs go beside FILE. FILE itself is never written.
 
 Examples:
   krlc-cli picture export OPBTN.GR             writes OPBTN.GR.0.png, ...
   krlc-cli picture export -o edit WIN1.BYT     writes edit/WIN1.BYT.png
-)") + PictureExitStatus,
+)"), PictureExitStatus},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the PNGs into FOLDER instead of beside FILE.", "FOLDER");
+            AddOutputOption(app, N_("Write the PNGs into FOLDER instead of beside FILE."), "FOLDER");
             AddPaletteOptions(app);
         },
         .finishOptions = FinishPictureOptions,
@@ -495,8 +496,8 @@ Examples:
     });
     commands.push_back({
         .name = "picture import",
-        .summary = "Put edited PNGs back into a picture file, as a new file.",
-        .description = R"(Replaces the pictures of FILE that the PNGs stand for and writes NEW; every
+        .summary = N_("Put edited PNGs back into a picture file, as a new file."),
+        .description = N_(R"(Replaces the pictures of FILE that the PNGs stand for and writes NEW; every
 other picture and byte of FILE is kept. A PNG stands for the picture whose
 number export put in it, else the N of its name FILE.N.png, else --index N.
 Any PNG an editor saves will do: each pixel whose colour did not change
@@ -505,19 +506,19 @@ colour, a transparent one index 0. A picture whose pixels did not change
 keeps its bytes. Refused, with nothing written: a colour the picture cannot
 hold, a half-transparent pixel, a picture of another size than the one it
 replaces, a number the file lacks. Warned: a changed pixel in a colour the
-game cycles (palette 0: indices 16-23, 48-51; palette 2: 64-127).)",
-        .fileHelp = "The picture file (.GR or .BYT), then the PNGs.",
-        .epilogue = std::string(R"(Examples:
+game cycles (palette 0: indices 16-23, 48-51; palette 2: 64-127).)"),
+        .fileHelp = N_("The picture file (.GR or .BYT), then the PNGs."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli picture import OPBTN.GR OPBTN.GR.0.png OPBTN.GR.1.png -o new/OPBTN.GR
   krlc-cli picture import WIN1.BYT congratulations.png -o new/WIN1.BYT
 
 Exit status: 0 success, 1 written with warnings, 2 usage, input/output
 error, a picture file that cannot be read or a PNG that cannot be imported
 (nothing is written).
-)"),
+)")},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the new picture file to NEW (required).", "NEW");
-            app.add_option("--index", "The picture a single PNG replaces, when it names none.")->type_name("N");
+            AddOutputOption(app, N_("Write the new picture file to NEW (required)."), "NEW");
+            app.add_option("--index")->description(N_("The picture a single PNG replaces, when it names none."))->type_name("N");
             AddPaletteOptions(app);
         },
         .finishOptions = FinishPictureImportOptions,

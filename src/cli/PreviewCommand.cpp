@@ -230,8 +230,8 @@ CommandInfo PreviewCommand()
 {
     return {
         .name = "preview",
-        .summary = "Draw a text as the game shows it, in the game's own font (PNG).",
-        .description = R"(Draws each line of FILE in the game's font as the game lays it out in the
+        .summary = N_("Draw a text as the game shows it, in the game's own font (PNG)."),
+        .description = N_(R"(Draws each line of FILE in the game's font as the game lays it out in the
 area, Cyrillic recoded to the Latin coding first (--raw: the text is in it
 already), on the scroll's parchment: the area's right edge is a red line,
 [MORE] prompts are red ticks on the left, and lines past the area's
@@ -239,9 +239,9 @@ visible lines are shaded.
 With --game DIR (the game's data folder) and no --font, FILE is a dump of
 the game's string file, drawn in one picture block by block: a red heading
 (the block and where the game shows it, in the scroll's font), then each
-string where the game shows it, in that place's font and with its edge.)",
-        .fileHelp = "The text; without it, or with -, standard input.",
-        .epilogue = R"(Without -o the picture goes to FILE.png (- is standard output).
+string where the game shows it, in that place's font and with its edge.)"),
+        .fileHelp = N_("The text; without it, or with -, standard input."),
+        .epilogue = {N_(R"(Without -o the picture goes to FILE.png (- is standard output).
 
 Examples:
   krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png
@@ -250,15 +250,15 @@ Examples:
 
 Exit status: 0 success, 2 usage, input/output or text error, or a font that
 cannot be read.
-)",
+)")},
         .addOptions =
             [](CLI::App& app) {
                 AddFontOptions(app);
-                app.add_option("--scale", "Every pixel of the game as an N x N square (1 to 16; default 3).")
+                app.add_option("--scale")->description(N_("Every pixel of the game as an N x N square (1 to 16; default 3)."))
                     ->type_name("N");
-                AddOutputOption(app, "Write the PNG to OUT instead of FILE.png (- is standard output).");
+                AddOutputOption(app, N_("Write the PNG to OUT instead of FILE.png (- is standard output)."));
                 AddEncodingOption(app, ReadEncodingHelp);
-                AddRawOption(app, "The text is in the Latin coding already: recode nothing.");
+                AddRawOption(app, N_("The text is in the Latin coding already: recode nothing."));
             },
         .finishOptions = FinishPreviewOptions,
         .run = RunPreview,
