@@ -53,8 +53,8 @@ int RunPoImport(const CommandOptions& options)
         mismatched = true;
         const std::string key = translation::KeyText(mismatch.key);
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
-        const std::string what = mismatch.wholeBlock ? "block " + key.substr(0, 4) : "string " + key;
-        Report(what + " is only in " + Quoted(where) + "; left out");
+        Report(Fill(mismatch.wholeBlock ? Tr("block %1 is only in %2; left out") : Tr("string %1 is only in %2; left out"),
+                    {mismatch.wholeBlock ? key.substr(0, 4) : key, Quoted(where)}));
     };
     // Block by block in the English file's order, its Russian block read by id.
     for (std::size_t i = 0; i < english.File().BlockCount(); ++i) {

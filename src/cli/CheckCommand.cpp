@@ -336,8 +336,8 @@ or invalid UTF-8.
                 AddFontOptions(app);
                 AddRawOption(app, N_("With --font: the text is in the Latin coding already, as the game gets it; "
                                   "only what the font shows is checked."));
-                const std::string dumpHelp = "FILE is a dump of the game's string file even when its first line "
-                                             "does not say so (--dump=no: it is plain text).";
+                const std::string dumpHelp = N_("FILE is a dump of the game's string file even when its first line "
+                                             "does not say so (--dump=no: it is plain text).");
                 app.add_flag("--dump", dumpHelp);
                 AddPoOption(app, N_("Check the translations of this catalogue (UTF-8) instead of FILE."));
             },

@@ -39,13 +39,31 @@ std::string OptionTyped(std::string_view argument)
     return files::ShownName(argument.substr(0, end));
 }
 
-// A CLI11 error that has no words of ours, in the style of ours.
+// A CLI11 error in words of ours: CLI11 builds its messages in English. The
+// option it names is kept as it is written there.
 std::string InCliWords(const CLI::Error& error)
 {
-    std::string message = files::ShownName(error.what());
-    if (!message.empty())
-        message[0] = char(std::tolower(std::uint8_t(message[0])));
-    return message;
+    const std::string message = error.what();
+    std::string option;
+    for (std::size_t at = message.find('-'); at != std::string::npos; at = message.find('-', at + 1))
+        if (at == 0 || message[at - 1] == ' ' || message[at - 1] == '\'') {
+            const std::size_t end = message.find_first_of(" ',:", at);
+            option = "'" + files::ShownName(message.substr(at, end == std::string::npos ? end : end - at)) + "'";
+            break;
+        }
+    if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
+        return option.empty() ? Tr("a value on the command line is wrong") : Fill(Tr("wrong value for %1"), {option});
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
+        return option.empty() ? Tr("an option has the wrong number of values")
+                              : Fill(Tr("wrong number of values for %1"), {option});
+    if (dynamic_cast<const CLI::RequiredError*>(&error))
+        return option.empty() ? Tr("an argument is missing") : Fill(Tr("%1 is missing"), {option});
+    if (dynamic_cast<const CLI::ExtrasError*>(&error))
+        return Tr("too many arguments");
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) || dynamic_cast<const CLI::RequiresError*>(&error))
+        return option.empty() ? Tr("options that do not go together")
+                              : Fill(Tr("%1 does not go with the other options given"), {option});
+    return Tr("the command line cannot be read");
 }
 
 std::optional<text::TextEncoding> EncodingNamed(std::string name)

@@ -20,7 +20,7 @@ void AddEncodingOption(CLI::App& app, std::string_view help)
 
 void AddFoldOption(CLI::App& app)
 {
-    const std::string description = "First replace what the game cannot show by its nearest drawable form.";
+    const std::string description = N_("First replace what the game cannot show by its nearest drawable form.");
     app.add_flag("-f,--fold", description);
 }
 

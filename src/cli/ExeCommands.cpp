@@ -29,7 +29,7 @@ std::optional<std::string> ReadProgram(const std::string& name)
     InputStream input(name);
     std::optional<std::string> bytes = ReadWholeInput(input, game::MaxProgramSize);
     if (bytes && bytes->empty()) {
-        Report("cannot use " + input.Label() + " as the game's program: it is empty");
+        Report(Fill(Tr("cannot use %1 as the game's program: it is empty"), {input.Label()}));
         return std::nullopt;
     }
     return bytes;
@@ -46,8 +46,9 @@ bool HasStrings(std::string_view program, const std::string& name, std::size_t m
     bool any = false;
     game::ForEachProgramString(program, minimum, [&](game::ProgramString) { return !(any = true); });
     if (!any)
-        Report("cannot use " + Label(name) + " as the game's program: it holds no string of " +
-               std::to_string(minimum) + " or more printable characters ending in a 0 byte");
+        Report(Fill(Tr("cannot use %1 as the game's program: it holds no string of %2 or more printable characters "
+                       "ending in a 0 byte"),
+                    {Label(name), std::to_string(minimum)}));
     return any;
 }
 
@@ -97,7 +98,7 @@ int RunExeImport(const CommandOptions& options)
         return Failure;
     if (const std::optional<std::string> difference = translation::ProgramDifference(
             *english, *translated, options.minimum, Label(englishName), Label(translatedName))) {
-        Report(*difference + "; nothing was written");
+        Report(Fill(Tr("%1; nothing was written"), {*difference}));
         return Failure;
     }
     return WriteEntries(options, *english, [&](game::ProgramString string) {
@@ -115,8 +116,9 @@ int RunExePatch(const CommandOptions& options)
     const bool named = std::any_of(catalogue->entries.begin(), catalogue->entries.end(),
                                    [](const po::PoEntry& entry) { return entry.context.has_value(); });
     if (named && !translation::IsProgramCatalogue(*catalogue)) {
-        Report(source + ": a catalogue of the game's string file, not of its program: exe patch takes one that "
-                        "exe template or exe import made");
+        Report(Fill(Tr("%1: a catalogue of the game's string file, not of its program: %2 takes one that %3 or %4 "
+                       "made"),
+                    {source, "exe patch", "exe template", "exe import"}));
         return Failure;
     }
     const std::optional<std::string> program = ReadProgram(programName);
@@ -154,7 +156,7 @@ std::string ReadMinimum(const CLI::App& app, CommandOptions& options)
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value == 0)
-        return "--min takes a number from 1 up, not '" + files::ShownName(text) + "'";
+        return Fill(Tr("%1 takes a number from 1 up, not %2"), {"--min", "'" + files::ShownName(text) + "'"});
     options.minimum = value;
     return {};
 }
@@ -268,9 +270,9 @@ input/output error or a fault in the catalogue.
                 },
             .finishOptions = [](const CLI::App&, CommandOptions& options) -> std::string {
                 if (!options.po)
-                    return "exe patch needs --po PO, the translation catalogue";
+                    return Fill(Tr("%1 needs %2, the translation catalogue"), {"exe patch", "--po PO"});
                 if (!options.output)
-                    return "exe patch needs -o NEW, the patched copy of the program";
+                    return Fill(Tr("%1 needs %2, the patched copy of the program"), {"exe patch", "-o NEW"});
                 return {};
             },
             .run = RunExePatch,

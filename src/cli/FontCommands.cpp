@@ -30,25 +30,28 @@ std::optional<std::pair<std::string, game::FontSheetHeader>> LoadFont(const std:
         return std::nullopt;
     std::variant<game::FontSheetHeader, std::string> header = game::FontSheetHeaderOf(*bytes);
     if (const std::string* error = std::get_if<std::string>(&header)) {
-        Report("cannot use " + input.Label() + " as the game's font: " + *error);
+        Report(Fill(Tr("cannot use %1 as the game's font: %2"), {input.Label(), *error}));
         return std::nullopt;
     }
     return std::make_pair(std::move(*bytes), std::get<game::FontSheetHeader>(header));
 }
 
-// "1 row", "2 rows".
-std::string Count(std::size_t count, const std::string& one)
+// "1 row", "2 rows": the form of `singular` or `plural` (with %1) for `count`.
+std::string Count(std::size_t count, const char* singular, const char* plural)
 {
-    return std::to_string(count) + ' ' + one + (count == 1 ? "" : "s");
+    return Fill(TrN(singular, plural, count), {std::to_string(count)});
 }
 
 // A sheet header in words, to set two side by side.
 std::string Described(const game::FontSheetHeader& header)
 {
-    std::string text = Count(header.records, "record") + ", header";
+    std::string fields;
     for (const std::uint16_t field : header.fields)
-        text += ' ' + std::to_string(field);
-    return text + ", cells of " + Count(std::size_t(header.columns), "column");
+        fields += (fields.empty() ? "" : " ") + std::to_string(field);
+    // TRANSLATORS: a font's sheet header: %1 "N records", %2 its numbers, %3 "N columns".
+    return Fill(Tr("%1, header %2, cells of %3"),
+                {Count(header.records, "%1 record", "%1 records"), fields,
+                 Count(std::size_t(header.columns), "%1 column", "%1 columns")});
 }
 
 std::string Hex(std::size_t value)
@@ -73,22 +76,27 @@ int RunFontInfo(const CommandOptions& options)
         return Failure;
     const std::string& bytes = *read;
     if (const game::FontReadResult font = game::ReadGameFont(bytes); font.error) {
-        Report("cannot use " + input.Label() + " as the game's font: " + font.error->message);
+        Report(Fill(Tr("cannot use %1 as the game's font: %2"), {input.Label(), font.error->message}));
         return Failure;
     }
     const game::FontFileLayout layout = game::LayoutOf(bytes);
     const auto& f = layout.fields;
     const std::size_t records = layout.records;
-    std::string text = input.SourceName() + ": a font of the game's layout\n";
-    text += "header: " + std::to_string(f[0]) + " (unused), " + Count(f[1], "byte") + " a glyph, space " +
-            Count(f[2], "pixel") + ", " + Count(f[3], "row") + ", " + Count(f[4], "byte") + " a row (" +
-            Count(8 * std::size_t(f[4]), "pixel") + "), largest width " + std::to_string(f[5]) + " (unused)\n";
-    text += "glyphs: " + std::to_string(records) + " (codes 0x00-" + Hex(records - 1) + ")\n";
-    std::string shape = "none of the game's own";
+    std::string text = Fill(Tr("%1: a font of the game's layout"), {input.SourceName()}) + '\n';
+    // TRANSLATORS: font info's header line; %2 "N bytes" a glyph, %3 "N pixels" of space, %4 "N rows",
+    // %5 "N bytes" a row, %6 "N pixels" a row.
+    text += Fill(Tr("header: %1 (unused), %2 a glyph, space %3, %4, %5 a row (%6), largest width %7 (unused)"),
+                 {std::to_string(f[0]), Count(f[1], "%1 byte", "%1 bytes"), Count(f[2], "%1 pixel", "%1 pixels"),
+                  Count(f[3], "%1 row", "%1 rows"), Count(f[4], "%1 byte", "%1 bytes"),
+                  Count(8 * std::size_t(f[4]), "%1 pixel", "%1 pixels"), std::to_string(f[5])}) +
+            '\n';
+    text += Fill(Tr("glyphs: %1 (codes 0x00-%2)"), {std::to_string(records), Hex(records - 1)}) + '\n';
+    std::string shape = Tr("none of the game's own");
     if (const game::PublishedFontShape* published = game::PublishedShapeOf(layout))
-        shape = std::string("that of the game's ") + published->name + " (" + published->use + ")";
-    text += "shape: " + shape + "\n";
-    text += "widths, 16 codes a line:\n";
+        // TRANSLATORS: %1 is the font file's name, %2 where the game uses it.
+        shape = Fill(Tr("that of the game's %1 (%2)"), {published->name, published->use});
+    text += Fill(Tr("shape: %1"), {shape}) + '\n';
+    text += Tr("widths, 16 codes a line:") + '\n';
     for (std::size_t code = 0; code < records; ++code) {
         if (code % 16 == 0)
             text += Padded(Hex(code), 6) + ":";
@@ -108,14 +116,14 @@ int RunFontExport(const CommandOptions& options)
     const std::string label = InputStream(name).Label();
     std::variant<game::FontSheetPicture, std::string> picture = game::DrawFontSheet(font->first);
     if (const std::string* error = std::get_if<std::string>(&picture)) {
-        Report("cannot draw " + label + " as a sheet: " + *error);
+        Report(Fill(Tr("cannot draw %1 as a sheet: %2"), {label, *error}));
         return Failure;
     }
     std::string why;
     const std::optional<std::string> png = game::EncodeFontSheetPng(std::get<game::FontSheetPicture>(picture),
                                                                     game::FontSheetHeaderText(font->second), why);
     if (!png) {
-        Report("cannot draw " + label + " as a sheet: " + why);
+        Report(Fill(Tr("cannot draw %1 as a sheet: %2"), {label, why}));
         return Failure;
     }
     const std::string output = options.output ? *options.output
@@ -132,7 +140,7 @@ int RunFontImport(const CommandOptions& options)
     if (!png)
         return Failure;
     auto refuse = [&](const std::string& why) {
-        Report("cannot import " + input.Label() + ": " + why + "; nothing was written");
+        Report(Fill(Tr("cannot import %1: %2; nothing was written"), {input.Label(), why}));
         return Failure;
     };
 
@@ -145,7 +153,7 @@ int RunFontImport(const CommandOptions& options)
     if (chunks.text) {
         std::variant<game::FontSheetHeader, std::string> read = game::ReadFontSheetHeaderText(*chunks.text);
         if (const std::string* error = std::get_if<std::string>(&read))
-            return refuse("its chunk with the font's header is damaged: " + *error);
+            return refuse(Fill(Tr("its chunk with the font's header is damaged: %1"), {*error}));
         own = std::get<game::FontSheetHeader>(read);
     }
     game::FontSheetHeader header;
@@ -157,14 +165,15 @@ int RunFontImport(const CommandOptions& options)
     } else if (own) {
         header = *own;
     } else {
-        return refuse("it has no chunk with the font's header (an editor may have dropped it): give --like "
-                      "FONT, the font it was exported from");
+        return refuse(Fill(Tr("it has no chunk with the font's header (an editor may have dropped it): give %1 "
+                              "FONT, the font it was exported from"),
+                           {"--like"}));
     }
     if (const std::optional<std::string> error = game::FontSheetSizeError(chunks.width, chunks.height, header))
         return refuse(*error);
     if (options.like && own && *own != header)
-        return refuse("its chunk with the font's header says " + Described(*own) + ", but --like " +
-                      InputStream(*options.like).Label() + " has " + Described(header));
+        return refuse(Fill(Tr("its chunk with the font's header says %1, but %2 %3 has %4"),
+                           {Described(*own), "--like", InputStream(*options.like).Label(), Described(header)}));
 
     const png::DecodedPng decoded = png::DecodePngPixels(chunks, game::FontSheetRowsRead(header));
     if (!decoded.error.empty())
@@ -184,11 +193,11 @@ std::string FinishFontImportOptions(const CLI::App& app, CommandOptions& options
     if (const CLI::Option* like = app.get_option("--like"); like->count() > 0) {
         options.like = like->as<std::string>();
         if (options.like->empty())
-            return "--like needs a file name";
+            return Fill(Tr("%1 needs a file name"), {"--like"});
         if (*options.like == "-" && options.inputs.front() == "-")
-            return "standard input (-) can be read only once";
+            return Tr("standard input (-) can be read only once");
     }
-    return options.output ? std::string() : "font import needs -o FONT, the font file to write";
+    return options.output ? std::string() : Fill(Tr("%1 needs %2, the font file to write"), {"font import", "-o FONT"});
 }
 
 constexpr const char* FontExitStatus = N_(R"(

@@ -24,7 +24,7 @@ bool PakInput::Open(const std::string& name)
     bytes_ = std::move(*bytes);
     file_.emplace(bytes_);
     if (file_->Error()) {
-        Report("cannot read " + input.Label() + " as the game's string file: " + file_->Error()->message);
+        Report(Fill(Tr("cannot read %1 as the game's string file: %2"), {input.Label(), file_->Error()->message}));
         return false;
     }
     return true;
@@ -63,7 +63,7 @@ std::optional<game::GameFont> LoadGameFont(const std::string& name)
         return std::nullopt;
     game::FontReadResult read = game::ReadGameFont(*bytes);
     if (read.error) {
-        Report("cannot use " + input.Label() + " as the game's font: " + read.error->message);
+        Report(Fill(Tr("cannot use %1 as the game's font: %2"), {input.Label(), read.error->message}));
         return std::nullopt;
     }
     return std::move(read.font);

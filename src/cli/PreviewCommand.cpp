@@ -57,14 +57,15 @@ std::optional<std::vector<game::PreviewSection>> DumpSections(std::string_view t
     if (!dump.errors.empty()) {
         const game::DumpError& error = dump.errors.front();
         Report(label + ":" + std::to_string(error.where.line) + ":" + std::to_string(error.where.column) + ": " +
-               error.message + "; preview --game draws a dump of the game's string file, and nothing was drawn");
+               error.message + "; " +
+               Fill(Tr("%1 draws a dump of the game's string file, and nothing was drawn"), {"preview --game"}));
         return std::nullopt;
     }
     const game::GameFont* headingFont = fonts.Find("FONT5X6P.SYS");
     if (!headingFont && !fonts.fonts.empty())
         headingFont = &fonts.fonts.front().second;
     if (!headingFont) {
-        Report("the game's folder has none of its fonts; nothing was drawn");
+        Report(Tr("the game's folder has none of its fonts; nothing was drawn"));
         return std::nullopt;
     }
     std::vector<game::PreviewSection> sections;
@@ -118,8 +119,8 @@ int WritePreview(const game::PreviewPicture& picture, int scale, const std::stri
                  const std::vector<std::string>& inputs, const std::function<void()>& eachPiece)
 {
     if (!game::FitsPng(picture, scale)) {
-        Report("cannot draw " + inputLabel + ": the picture would be too large for a PNG (" +
-               std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels at scale 1)");
+        Report(Fill(Tr("cannot draw %1: the picture would be too large for a PNG (%2 x %3 pixels at scale 1)"),
+                    {inputLabel, std::to_string(picture.Width()), std::to_string(picture.Height())}));
         return Failure;
     }
     files::OutputFile output;
@@ -138,7 +139,7 @@ int WritePreview(const game::PreviewPicture& picture, int scale, const std::stri
         return Failure;
     }
     if (drawn) {
-        Report("cannot draw " + inputLabel + ": " + *drawn);
+        Report(Fill(Tr("cannot draw %1: %2"), {inputLabel, *drawn}));
         return Failure;
     }
     return Success;
@@ -151,7 +152,7 @@ int RunPreviewOfDump(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, "nothing was drawn");
+    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
     if (!bytes)
         return Failure;
     std::deque<std::string> latin;
@@ -176,7 +177,7 @@ int RunPreview(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, "nothing was drawn");
+    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
     if (!bytes)
         return Failure;
     // The game gets the Latin coding, its markup untouched.
@@ -187,7 +188,7 @@ int RunPreview(const CommandOptions& options)
                                    : inputName == StandardStreamName ? std::string(StandardStreamName)
                                                                      : inputName + ".png";
     const std::string outputLabel = OutputLabel(outputName);
-    SlowNote note("drawing " + input.Label() + " into " + outputLabel + "...");
+    SlowNote note(Fill(Tr("drawing %1 into %2..."), {input.Label(), outputLabel}));
 
     // Each line of the text is one string of the game: LF, CR LF or a CR ends it.
     const game::TextArea area = options.area;
@@ -219,9 +220,10 @@ std::string FinishPreviewOptions(const CLI::App& app, CommandOptions& options)
                             std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
         options.scale = digits ? std::stoi(value) : 0;
         if (options.scale < 1 || options.scale > 16)
-            return "--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'";
+            return Fill(Tr("%1 takes a whole number from 1 to 16, not %2"), {"--scale", "'" + files::ShownName(value) + "'"});
     }
-    return options.font || options.game ? std::string() : "preview needs --font FONT, the game's font file";
+    return options.font || options.game ? std::string()
+                                        : Fill(Tr("%1 needs %2, the game's font file"), {"preview", "--font FONT"});
 }
 
 } // namespace

@@ -74,7 +74,8 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
         }
         if (!recodable) {
             Report(input.Where(recoder.Error().where) + ": " + recoder.Error().message + "; " +
-                   (toStandardOutput ? "standard output stops before it" : "nothing was written to " + outputLabel));
+                   (toStandardOutput ? Tr("standard output stops before it")
+                                     : Fill(Tr("nothing was written to %1"), {outputLabel})));
             return false;
         }
         if (*length == 0)

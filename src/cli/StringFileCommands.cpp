@@ -144,8 +144,9 @@ int RunPack(const CommandOptions& options)
     for (const game::TripFinding& fault : result.faults)
         Report(where(fault) + ": " + Described(fault));
     if (!result.faults.empty()) {
-        Report("nothing was written to " + Quoted(*options.output) + " (" + std::to_string(result.faults.size()) +
-               (result.faults.size() == 1 ? " fault)" : " faults)"));
+        Report(Fill(TrN("nothing was written to %1 (%2 fault)", "nothing was written to %1 (%2 faults)",
+                        result.faults.size()),
+                    {Quoted(*options.output), std::to_string(result.faults.size())}));
         return Failure;
     }
     if (!WriteWholeOutput(options.output, {inputName}, inputName, result.pak))
@@ -239,7 +240,7 @@ the text.
                 },
             .finishOptions = [](const CLI::App& app, CommandOptions& options) -> std::string {
                 if (!options.output)
-                    return "pack needs -o PAK, the string file to write";
+                    return Fill(Tr("%1 needs %2, the string file to write"), {"pack", "-o PAK"});
                 return RefusedWithPo(app, options);
             },
             .run = [](const CommandOptions& options) { return options.po ? RunPackPo(options) : RunPack(options); },
