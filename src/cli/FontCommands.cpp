@@ -36,10 +36,10 @@ std::optional<std::pair<std::string, game::FontSheetHeader>> LoadFont(const std:
     return std::make_pair(std::move(*bytes), std::get<game::FontSheetHeader>(header));
 }
 
-// "1 row", "2 rows": the form of `singular` or `plural` (with %1) for `count`.
-std::string Count(std::size_t count, const char* singular, const char* plural)
+// "1 row", "2 rows": `pattern`, TrN's form for `count`, with the count for %1.
+std::string Count(std::size_t count, const std::string& pattern)
 {
-    return Fill(TrN(singular, plural, count), {std::to_string(count)});
+    return Fill(pattern, {std::to_string(count)});
 }
 
 // A sheet header in words, to set two side by side.
@@ -50,8 +50,8 @@ std::string Described(const game::FontSheetHeader& header)
         fields += (fields.empty() ? "" : " ") + std::to_string(field);
     // TRANSLATORS: a font's sheet header: %1 "N records", %2 its numbers, %3 "N columns".
     return Fill(Tr("%1, header %2, cells of %3"),
-                {Count(header.records, "%1 record", "%1 records"), fields,
-                 Count(std::size_t(header.columns), "%1 column", "%1 columns")});
+                {Count(header.records, TrN("%1 record", "%1 records", header.records)), fields,
+                 Count(std::size_t(header.columns), TrN("%1 column", "%1 columns", std::size_t(header.columns)))});
 }
 
 std::string Hex(std::size_t value)
@@ -86,9 +86,9 @@ int RunFontInfo(const CommandOptions& options)
     // TRANSLATORS: font info's header line; %2 "N bytes" a glyph, %3 "N pixels" of space, %4 "N rows",
     // %5 "N bytes" a row, %6 "N pixels" a row.
     text += Fill(Tr("header: %1 (unused), %2 a glyph, space %3, %4, %5 a row (%6), largest width %7 (unused)"),
-                 {std::to_string(f[0]), Count(f[1], "%1 byte", "%1 bytes"), Count(f[2], "%1 pixel", "%1 pixels"),
-                  Count(f[3], "%1 row", "%1 rows"), Count(f[4], "%1 byte", "%1 bytes"),
-                  Count(8 * std::size_t(f[4]), "%1 pixel", "%1 pixels"), std::to_string(f[5])}) +
+                 {std::to_string(f[0]), Count(f[1], TrN("%1 byte", "%1 bytes", f[1])), Count(f[2], TrN("%1 pixel", "%1 pixels", f[2])),
+                  Count(f[3], TrN("%1 row", "%1 rows", f[3])), Count(f[4], TrN("%1 byte", "%1 bytes", f[4])),
+                  Count(8 * std::size_t(f[4]), TrN("%1 pixel", "%1 pixels", 8 * std::size_t(f[4]))), std::to_string(f[5])}) +
             '\n';
     text += Fill(Tr("glyphs: %1 (codes 0x00-%2)"), {std::to_string(records), Hex(records - 1)}) + '\n';
     std::string shape = Tr("none of the game's own");
