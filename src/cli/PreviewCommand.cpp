@@ -188,6 +188,7 @@ int RunPreview(const CommandOptions& options)
                                    : inputName == StandardStreamName ? std::string(StandardStreamName)
                                                                      : inputName + ".png";
     const std::string outputLabel = OutputLabel(outputName);
+    // TRANSLATORS: shown while a long preview is drawn; %1 the text, %2 the PNG.
     SlowNote note(Fill(Tr("drawing %1 into %2..."), {input.Label(), outputLabel}));
 
     // Each line of the text is one string of the game: LF, CR LF or a CR ends it.
