@@ -51,8 +51,8 @@ std::string InCliWords(const CLI::Error& error)
             option = "'" + files::ShownName(message.substr(at, end == std::string::npos ? end : end - at)) + "'";
             break;
         }
-    // TRANSLATORS: in these, %1 is an option as typed, such as '--scale'.
     if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
+        // TRANSLATORS: %1 is an option as typed, such as '--scale'.
         return option.empty() ? Tr("a value on the command line is wrong") : Fill(Tr("wrong value for %1"), {option});
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
         return option.empty() ? Tr("an option has the wrong number of values")

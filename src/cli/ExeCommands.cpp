@@ -269,8 +269,8 @@ input/output error or a fault in the catalogue.
                     AddPoOption(app, N_("The translation catalogue (UTF-8) to write into the copy (required)."));
                 },
             .finishOptions = [](const CLI::App&, CommandOptions& options) -> std::string {
-                // TRANSLATORS: %1 is a command (exe patch), %2 an option with its value (--po PO).
                 if (!options.po)
+                    // TRANSLATORS: %1 is a command (exe patch), %2 an option with its value (--po PO).
                     return Fill(Tr("%1 needs %2, the translation catalogue"), {"exe patch", "--po PO"});
                 if (!options.output)
                     return Fill(Tr("%1 needs %2, the patched copy of the program"), {"exe patch", "-o NEW"});
