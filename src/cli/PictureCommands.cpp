@@ -174,8 +174,9 @@ int RunPictureInfo(const CommandOptions& options)
                             {InputStream(name).SourceName(), std::to_string(count), Kind(file.kind)});
     if (const std::optional<int> palette = game::PaletteOfFile(files::LastPartOf(name)))
         text += Fill(Tr(", palette %1"), {std::to_string(*palette)});
-    // TRANSLATORS: the heading of picture info's table; each word starts where the English one does
-    // (picture at 0, type at 9, width x height at 28, aux at 44, bytes at 49).
+    // TRANSLATORS: the heading of picture info's table, over columns of fixed width: the number
+    // ends at column 7, the type starts at 9, the width ends at 33, the height starts at 37,
+    // aux takes 45-47 and bytes ends at 54 (counting from 0).
     text += '\n' + Tr("picture  type                width x height  aux  bytes") + '\n';
     for (std::size_t number = 0; number < count; ++number) {
         const game::PictureEntry& picture = file.pictures[number];

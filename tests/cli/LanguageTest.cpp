@@ -3,6 +3,8 @@
 // kinds, the exit status) is the same in both; only the words differ.
 #include "ProgramSupport.h"
 
+#include "PictureBytes.h"
+
 namespace krlc::program_test {
 namespace {
 
@@ -94,6 +96,12 @@ std::string TwoGlyphFont()
     return game::test::LetterAFont(2, [](unsigned) { return 5; });
 }
 
+// Two 8-bit pictures with headers, in a file whose name the game gives palette 2.
+std::string TwoPictures()
+{
+    return game::test::GrFile({game::test::Bits8Picture(1, 1, {9}), game::test::Bits8Picture(2, 1, {4, 5})});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Messages, InTheUsersLanguage,
     testing::Values(
@@ -167,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "krlc-cli: font import needs -o FONT, the font file to write (see 'krlc-cli font import --help')\n",
                      "krlc-cli: font import требует -o FONT, файл шрифта для записи "
                      "(см. 'krlc-cli font import --help')\n"},
+        LanguageCase{"PictureInfo", {"picture", "info", "OPBTN.GR"}, {{"OPBTN.GR", TwoPictures()}}, false, 0, "", "",
+                     "OPBTN.GR: 2 pictures, each with its header, palette 2\n"
+                     "picture  type                width x height  aux  bytes\n      0  4  ",
+                     "OPBTN.GR: 2 картинки, каждая со своим заголовком, палитра 2\n"
+                     "картинка тип                ширина x высота  доп  байты\n      0  4  "},
         LanguageCase{"PictureFileOfNoKnownName", {"picture", "info", "a.txt"}, {{"a.txt", "\n"}}, false, 2,
                      "krlc-cli: cannot tell what 'a.txt' holds: the game's picture files are named *.GR or *.BYT\n",
                      "krlc-cli: неизвестно, что содержит 'a.txt': файлы картинок игры называются *.GR или *.BYT\n"},
