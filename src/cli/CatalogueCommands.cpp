@@ -91,7 +91,7 @@ int RunPackPo(const CommandOptions& options)
     const translation::PackedTranslation packed =
         translation::PackTranslation(english.Whole(false), *catalogue, options.fold);
     for (const translation::CatalogueFinding& warning : packed.warnings)
-        Report(text::FormatPosition(source, warning.where) + ": warning: " + warning.message);
+        Report(text::FormatPosition(source, warning.where) + ": " + Tr("warning: ") + warning.message);
     for (const translation::CatalogueFinding& fault : packed.faults)
         Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!packed.faults.empty()) {

@@ -127,7 +127,7 @@ int RunExePatch(const CommandOptions& options)
     const translation::PatchedProgram patched =
         translation::PatchProgram(*program, *catalogue, Label(programName));
     for (const translation::CatalogueFinding& warning : patched.warnings)
-        Report(text::FormatPosition(source, warning.where) + ": warning: " + warning.message);
+        Report(text::FormatPosition(source, warning.where) + ": " + Tr("warning: ") + warning.message);
     for (const translation::CatalogueFinding& fault : patched.faults)
         Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!patched.faults.empty()) {

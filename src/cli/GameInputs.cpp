@@ -35,7 +35,7 @@ game::StringBlock PakInput::Block(std::size_t index, bool recoded)
     std::vector<game::StringCut> cuts;
     game::StringBlock block = file_->ReadBlock(index, cuts);
     for (const game::StringCut& cut : cuts) {
-        std::string message = source_ + ": warning: " + game::DescribeCut(cut);
+        std::string message = source_ + ": " + Tr("warning: ") + game::DescribeCut(cut);
         const std::string dropped =
             recoded ? game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
         if (!dropped.empty())
@@ -89,10 +89,11 @@ std::optional<check::GameFonts> LoadGameFonts(const std::string& folder)
             std::string areas;
             for (const game::GameArea& user : game::GameAreas())
                 if (user.fontFile == area.fontFile)
-                    areas += std::string(areas.empty() ? "" : " and ") + std::string(user.name);
-            // In English while the places' names are.
-            Report("warning: '" + files::ShownName(folder) + "' has no " + std::string(area.fontFile) +
-                   ": the strings of " + areas + " are not judged for width");
+                    // TRANSLATORS: joins the names of the places that use one font.
+                    areas += (areas.empty() ? std::string() : Tr(" and ")) + std::string(user.name);
+            // TRANSLATORS: %1 is the game's folder, %2 a font file, %3 the places that use it.
+            Report(Tr("warning: ") + Fill(Tr("%1 has no %2: the strings of %3 are not judged for width"),
+                                          {"'" + files::ShownName(folder) + "'", area.fontFile, areas}));
             continue;
         }
         // Both systems take '/' between a folder and a name.

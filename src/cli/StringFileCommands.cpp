@@ -112,7 +112,7 @@ int RunUnpack(const CommandOptions& options)
     };
     const auto warn = [&](const game::TripFinding& warning) {
         cut |= warning.problem == game::TripProblem::CutAtStop;
-        Report(text::FormatPosition(outputSource, warning.where) + ": warning: " + Described(warning));
+        Report(text::FormatPosition(outputSource, warning.where) + ": " + Tr("warning: ") + Described(warning));
     };
     if (!game::UnpackStringFile(file.File(), !options.raw, {write, warn}) || !output.Commit())
         return Failure;
@@ -140,7 +140,7 @@ int RunPack(const CommandOptions& options)
         return text::FormatPosition(input.SourceName(), {finding.where.line, column});
     };
     for (const game::TripFinding& warning : result.warnings)
-        Report(where(warning) + ": warning: " + Described(warning));
+        Report(where(warning) + ": " + Tr("warning: ") + Described(warning));
     for (const game::TripFinding& fault : result.faults)
         Report(where(fault) + ": " + Described(fault));
     if (!result.faults.empty()) {
