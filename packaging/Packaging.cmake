@@ -124,6 +124,11 @@ foreach(page IN LISTS man_pages)
   krlc_gzip(${packaging_build}/${page}.1 ${packaging_build}/${page}.1.gz)
   install(FILES ${packaging_build}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# krlc-cli's page in Russian (UTF-8, as man-db reads pages under ru), made
+# from the same help run in Russian.
+configure_file(${packaging_source}/man/krlc-cli.ru.1.in ${packaging_build}/ru/krlc-cli.1 @ONLY)
+krlc_gzip(${packaging_build}/ru/krlc-cli.1 ${packaging_build}/ru/krlc-cli.1.gz)
+install(FILES ${packaging_build}/ru/krlc-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 
 krlc_gzip(${packaging_source}/changelog ${packaging_build}/changelog.gz)
 install(FILES ${packaging_build}/changelog.gz ${packaging_source}/copyright

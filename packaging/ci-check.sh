@@ -57,7 +57,7 @@ check_deb() {
     [ -f "$deb" ] || fail "no $deb"
     say "$deb"
 
-    say "manual page of krlc-cli against its help"
+    say "manual pages of krlc-cli (English and Russian) against its help"
     python3 tools/make-cli-man-page.py "$build/bin/krlc-cli" --check
 
     say "lintian"
@@ -121,6 +121,11 @@ run_installed() {
     for page in krlc krlc-cli; do
         [ "$(man -w $page)" = /usr/share/man/man1/$page.1.gz ] || fail "man -w $page: $(man -w $page 2>&1)"
     done
+    [ "$(man -L ru -w krlc-cli)" = /usr/share/man/ru/man1/krlc-cli.1.gz ] ||
+        fail "man -L ru -w krlc-cli: $(man -L ru -w krlc-cli 2>&1)"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -L ru krlc-cli 2>&1 | grep -q 'ОПИСАНИЕ' ||
+        fail "man -L ru krlc-cli does not show the Russian page"
+    say "man -L ru krlc-cli shows the Russian page"
 }
 
 # Every file, folder and link under the system's folders: name, type, mode,

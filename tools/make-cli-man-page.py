@@ -3,12 +3,15 @@
 program's own help: `krlc-cli --help` and `krlc-cli COMMAND --help` for each
 command that help lists, so every command, option, example and exit status
 the program knows is in the page. packaging/man/krlc-cli.sections.man (written
-by hand) is added at the end. The page is kept in the repository: a build
-for another machine cannot run the program. CMake fills in @PROJECT_VERSION@
-and @KRLC_RELEASE_DATE@.
+by hand) is added at the end. The Russian page, packaging/man/krlc-cli.ru.1.in,
+is made the same way from the same help run in Russian, with
+krlc-cli.sections.ru.man at its end; the English one from the help forced
+English (LC_ALL=C). The pages are kept in the repository: a build for another
+machine cannot run the program. CMake fills in @PROJECT_VERSION@ and
+@KRLC_RELEASE_DATE@.
 
 Usage: tools/make-cli-man-page.py [PATH/TO/krlc-cli] [--check]
-  (default build/bin/krlc-cli; --check writes nothing and fails if the page
+  (default build/bin/krlc-cli; --check writes nothing and fails if a page
   in the repository is not what the program's help makes)
 """
 import pathlib
@@ -17,16 +20,44 @@ import subprocess
 import sys
 
 TOP = pathlib.Path(__file__).resolve().parent.parent
-PAGE = TOP / "packaging" / "man" / "krlc-cli.1.in"
-SECTIONS = TOP / "packaging" / "man" / "krlc-cli.sections.man"
+MAN = TOP / "packaging" / "man"
 
-NAME_LINE = ("krlc-cli - recode text between Windows-1251 Cyrillic and the Latin "
-             "coding of a game font")
+# Each page: where it goes, the hand-written end, the environment the help is
+# asked in, and the words that the help and the page say in that language.
+LANGUAGES = {
+    "en": {
+        "page": MAN / "krlc-cli.1.in",
+        "sections": MAN / "krlc-cli.sections.man",
+        "environment": {"LC_ALL": "C"},
+        "name": ("krlc-cli - recode text between Windows-1251 Cyrillic and the Latin "
+                 "coding of a game font"),
+        "usage": "Usage: ", "options": "Options", "arguments": "Arguments", "examples": "Examples",
+        "commands": "Commands", "exit": "Exit status:", "options word": "options",
+        "required": "(required)",
+        "titles": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMANDS", "EXIT STATUS", "EXAMPLES"],
+        "header": "User Commands",
+        "see commands": "Each command's own examples are under \\fBCOMMANDS\\fR.",
+    },
+    "ru": {
+        "page": MAN / "krlc-cli.ru.1.in",
+        "sections": MAN / "krlc-cli.sections.ru.man",
+        "environment": {"LC_ALL": "C.UTF-8", "LANGUAGE": "ru"},
+        "name": ("krlc-cli - перекодирование текста между кириллицей Windows-1251 и "
+                 "латинской кодировкой шрифта игры"),
+        "usage": "Использование: ", "options": "Параметры", "arguments": "Аргументы",
+        "examples": "Примеры", "commands": "Команды", "exit": "Код выхода:", "options word": "параметры",
+        "required": "(обязательно",
+        "titles": ["ИМЯ", "ОБЗОР", "ОПИСАНИЕ", "ПАРАМЕТРЫ", "КОМАНДЫ", "КОД ВЫХОДА", "ПРИМЕРЫ"],
+        "header": "Пользовательские команды",
+        "see commands": "Примеры каждой команды \\(em в разделе \\fBКОМАНДЫ\\fR.",
+    },
+}
+WORDS = LANGUAGES["en"]
 
 
 def help_text(program, *args):
     result = subprocess.run([program, *args, "--help"], capture_output=True, check=True,
-                            env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+                            env={**WORDS["environment"], "PATH": "/usr/bin:/bin"})
     return result.stdout.decode("utf-8")
 
 
@@ -48,7 +79,9 @@ def word(token):
     core = token.strip("[]|.,")
     if not core:
         return esc(token)
-    if core.startswith("-") or core == "krlc-cli" or re.fullmatch(r"[a-z][a-z-]*", core) and core != "options":
+    if core == WORDS["options word"]:
+        styled = f"\\fI{esc(core)}\\fR"
+    elif core.startswith("-") or core == "krlc-cli" or re.fullmatch(r"[a-z][a-z-]*", core):
         styled = f"\\fB{esc(core)}\\fR"
     else:
         styled = f"\\fI{esc(core)}\\fR"
@@ -134,7 +167,7 @@ def text_roff(lines):
 
 def exit_status_roff(text):
     """'Exit status: 0 success, 1 findings, 2 usage error.' as a table."""
-    body = text[len("Exit status:"):].strip()
+    body = text[len(WORDS["exit"]):].strip()
     parts = re.split(r",\s+(?=\d\s)", body)
     if not all(re.match(r"^\d\s", p) for p in parts):
         return [".PP", line(text)]
@@ -157,17 +190,18 @@ def parse(text):
     help = {"usage": "", "description": [], "sections": {}, "paragraphs": [], "exit": ""}
     for block in blocks(text):
         head = block[0]
-        if head.startswith("Usage: "):
-            help["usage"] = head[len("Usage: "):]
+        if head.startswith(WORDS["usage"]):
+            help["usage"] = head[len(WORDS["usage"]):]
             help["description"] = block[1:]
             continue
-        match = re.fullmatch(r"(Options|Arguments|Examples|Commands)\b.*:", head)
-        if match:
-            help["sections"][match.group(1)] = block[1:]
+        headings = {WORDS[key]: key.capitalize() for key in ("options", "arguments", "examples", "commands")}
+        match = re.fullmatch(r"(\w+)\b.*:", head)
+        if match and match.group(1) in headings:
+            help["sections"][headings[match.group(1)]] = block[1:]
             continue
         # An exit status may close a paragraph; it runs to the block's end.
         for i, raw in enumerate(block):
-            if raw.startswith("Exit status:"):
+            if raw.startswith(WORDS["exit"]):
                 if i:
                     help["paragraphs"].append(block[:i])
                 help["exit"] = " ".join(l.strip() for l in block[i:])
@@ -187,24 +221,25 @@ def synopsis(name, help):
             continue
         value = names[-1].split()[1:]  # "-o, --output OUT": the value is on the last name
         shown = words(" ".join([names[0].split()[0], *value]))
-        parts.append(shown if "(required)" in description else f"[{shown}]")
+        parts.append(shown if WORDS["required"] in description else f"[{shown}]")
     rest = help["usage"].split()[1 + len(name.split()):]
-    parts += [words(t) for t in rest if t != "[options]"]
+    parts += [words(t) for t in rest if t != f"[{WORDS['options word']}]"]
     return " ".join(parts)
 
 
 def page(program):
+    titles = WORDS["titles"]
     main = parse(help_text(program))
     commands = [term for term, _ in entries(main["sections"]["Commands"])]
     helps = {name: parse(help_text(program, *name.split())) for name in commands}
 
     out = [
         '.\\" Made by tools/make-cli-man-page.py from krlc-cli\'s help; change the',
-        '.\\" help or packaging/man/krlc-cli.sections.man, then run that script.',
-        '.TH KRLC\\-CLI 1 "@KRLC_RELEASE_DATE@" "krlc @PROJECT_VERSION@" "User Commands"',
-        ".SH NAME",
-        line(NAME_LINE),
-        ".SH SYNOPSIS",
+        f'.\\" help or packaging/man/{WORDS["sections"].name}, then run that script.',
+        f'.TH KRLC\\-CLI 1 "@KRLC_RELEASE_DATE@" "krlc @PROJECT_VERSION@" "{WORDS["header"]}"',
+        f".SH {titles[0]}",
+        line(WORDS["name"]),
+        f".SH {titles[1]}",
     ]
     for i, name in enumerate(commands):
         if i:
@@ -213,54 +248,57 @@ def page(program):
     out += [".br", "\\fBkrlc\\-cli\\fR \\fICOMMAND\\fR \\fB\\-\\-help\\fR",
             ".br", "\\fBkrlc\\-cli\\fR \\fB\\-\\-help\\fR | \\fB\\-\\-version\\fR"]
 
-    out.append(".SH DESCRIPTION")
+    out.append(f".SH {titles[2]}")
     out += text_roff(main["description"])
     for paragraph in main["paragraphs"]:
         out += text_roff(paragraph)
 
-    out.append(".SH OPTIONS")
+    out.append(f".SH {titles[3]}")
     out += table_roff(entries(main["sections"]["Options"]), option_term)
 
-    out.append(".SH COMMANDS")
+    out.append(f".SH {titles[4]}")
     for name in commands:
         help = helps[name]
         out.append(f'.SS "{esc(help["usage"].removeprefix("krlc-cli "))}"')
         out += text_roff(help["description"])
         for title, style in (("Options", option_term), ("Arguments", lambda t: words(t))):
             if title in help["sections"]:
-                out += [".PP", f"\\fI{title}:\\fR"]
+                out += [".PP", f"\\fI{WORDS[title.lower()]}:\\fR"]
                 out += table_roff(entries(help["sections"][title]), style)
         for paragraph in help["paragraphs"]:
             out += text_roff(paragraph)
         if "Examples" in help["sections"]:
-            out += [".PP", "\\fIExamples:\\fR"]
+            out += [".PP", f"\\fI{WORDS['examples']}:\\fR"]
             out += example_roff(help["sections"]["Examples"])
         if help["exit"]:
-            out += [".PP", "\\fIExit status:\\fR"]
+            out += [".PP", f"\\fI{WORDS['exit']}\\fR"]
             out += exit_status_roff(help["exit"])
 
-    out.append(".SH EXIT STATUS")
+    out.append(f".SH {titles[5]}")
     out += exit_status_roff(main["exit"])
-    out.append(".SH EXAMPLES")
+    out.append(f".SH {titles[6]}")
     out += example_roff(main["sections"]["Examples"])
     out.append(".PP")
-    out.append("Each command's own examples are under \\fBCOMMANDS\\fR.")
+    out.append(WORDS["see commands"])
 
-    text = "\n".join(out) + "\n" + SECTIONS.read_text(encoding="utf-8")
+    text = "\n".join(out) + "\n" + WORDS["sections"].read_text(encoding="utf-8")
     return text
 
 
 def main():
     args = [a for a in sys.argv[1:] if a != "--check"]
     program = args[0] if args else str(TOP / "build" / "bin" / "krlc-cli")
-    text = page(program)
-    if "--check" in sys.argv:
-        if PAGE.read_text(encoding="utf-8") != text:
-            sys.exit(f"{PAGE.relative_to(TOP)} is not what {program}'s help makes: "
-                     "run tools/make-cli-man-page.py and commit the page")
-        return
-    PAGE.write_text(text, encoding="utf-8")
-    print(f"wrote {PAGE.relative_to(TOP)}")
+    global WORDS
+    for WORDS in LANGUAGES.values():
+        path = WORDS["page"]
+        text = page(program)
+        if "--check" in sys.argv:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                sys.exit(f"{path.relative_to(TOP)} is not what {program}'s help makes: "
+                         "run tools/make-cli-man-page.py and commit the page")
+            continue
+        path.write_text(text, encoding="utf-8")
+        print(f"wrote {path.relative_to(TOP)}")
 
 
 if __name__ == "__main__":

@@ -53,8 +53,8 @@ int RunPoImport(const CommandOptions& options)
         mismatched = true;
         const std::string key = translation::KeyText(mismatch.key);
         const std::string& where = mismatch.onlyInEnglish ? englishName : russianName;
-        const std::string what = mismatch.wholeBlock ? "block " + key.substr(0, 4) : "string " + key;
-        Report(what + " is only in " + Quoted(where) + "; left out");
+        Report(Fill(mismatch.wholeBlock ? Tr("block %1 is only in %2; left out") : Tr("string %1 is only in %2; left out"),
+                    {mismatch.wholeBlock ? key.substr(0, 4) : key, Quoted(where)}));
     };
     // Block by block in the English file's order, its Russian block read by id.
     for (std::size_t i = 0; i < english.File().BlockCount(); ++i) {
@@ -91,7 +91,7 @@ int RunPackPo(const CommandOptions& options)
     const translation::PackedTranslation packed =
         translation::PackTranslation(english.Whole(false), *catalogue, options.fold);
     for (const translation::CatalogueFinding& warning : packed.warnings)
-        Report(text::FormatPosition(source, warning.where) + ": warning: " + warning.message);
+        Report(text::FormatPosition(source, warning.where) + ": " + Tr("warning: ") + warning.message);
     for (const translation::CatalogueFinding& fault : packed.faults)
         Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!packed.faults.empty()) {
@@ -152,14 +152,14 @@ std::vector<CommandInfo> CatalogueCommands()
     return {
         {
             .name = "po-template",
-            .summary = "Write a translation template (POT) of the game's string file.",
-            .description = R"(Writes a gettext translation template of the English string file: one
+            .summary = N_("Write a translation template (POT) of the game's string file."),
+            .description = N_(R"(Writes a gettext translation template of the English string file: one
 entry per string that is not empty, named by msgctxt BBBB:N (block, string
 number), the English as msgid, where the game shows it as a comment.
 Translate it in any PO editor (Poedit, Lokalize, Weblate), then build the
-game's file with 'pack --po'.)",
-            .fileHelp = "The English string file; without it, or with -, standard input.",
-            .epilogue = R"(Without -o the template goes to standard output.
+game's file with 'pack --po'.)"),
+            .fileHelp = N_("The English string file; without it, or with -, standard input."),
+            .epilogue = {N_(R"(Without -o the template goes to standard output.
 
 Examples:
   krlc-cli po-template -o strings.pot english/STRINGS.PAK
@@ -167,16 +167,16 @@ Examples:
 
 Exit status: 0 success, 1 a string cut at byte 0xFF, 2 usage, input/output
 error or a damaged file.
-)",
+)")},
             .addOptions =
-                [](CLI::App& app) { AddOutputOption(app, "Write the template to OUT instead of standard output."); },
+                [](CLI::App& app) { AddOutputOption(app, N_("Write the template to OUT instead of standard output.")); },
             .run = RunPoTemplate,
             .fileName = "PAK",
         },
         {
             .name = "po-import",
-            .summary = "Make a translation catalogue (PO) of an existing Russian string file.",
-            .description = R"(Makes a gettext translation catalogue from the English string file and a
+            .summary = N_("Make a translation catalogue (PO) of an existing Russian string file."),
+            .description = N_(R"(Makes a gettext translation catalogue from the English string file and a
 Russian one, string by string: the Russian recoded from the Latin coding
 into Cyrillic (the markup untouched) as msgstr. A Russian string equal to
 its English is left untranslated; one whose English is empty keeps its
@@ -186,18 +186,18 @@ gettext refuses it finished. An empty Russian string is an empty msgstr
 with the comment "# translated as empty", which pack --po packs as empty. A
 byte that the Cyrillic text cannot carry is written \xHH, as unpack writes
 it. Blocks and strings that only one of the files has are reported and left
-out.)",
-            .fileHelp = "The English and the Russian string file.",
-            .epilogue = R"(Without -o the catalogue goes to standard output.
+out.)"),
+            .fileHelp = N_("The English and the Russian string file."),
+            .epilogue = {N_(R"(Without -o the catalogue goes to standard output.
 
 Examples:
   krlc-cli po-import -o ru.po english/STRINGS.PAK russian/STRINGS.PAK
 
 Exit status: 0 success, 1 strings that only one file has or cut at byte
 0xFF, 2 usage, input/output error or a damaged file.
-)",
+)")},
             .addOptions =
-                [](CLI::App& app) { AddOutputOption(app, "Write the catalogue to OUT instead of standard output."); },
+                [](CLI::App& app) { AddOutputOption(app, N_("Write the catalogue to OUT instead of standard output.")); },
             .run = RunPoImport,
             .fileName = "PAK",
             .count = 2,

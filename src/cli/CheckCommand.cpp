@@ -278,8 +278,8 @@ CommandInfo CheckCommand()
 {
     return {
         .name = "check",
-        .summary = "Report what will not come out right in the game.",
-        .description = R"(Reports what in a Cyrillic text will not come out right in the game, one
+        .summary = N_("Report what will not come out right in the game."),
+        .description = N_(R"(Reports what in a Cyrillic text will not come out right in the game, one
 line per finding on standard output: FILE:LINE:COLUMN: KIND: message.
   no-code     a letter the Latin coding lacks (Й Ъ Ы Ь Ё ё): shows as '?'
   undrawable  anything else the game does not draw (tab, « », №, ...)
@@ -315,9 +315,9 @@ pack --po refuses that the catalogue alone shows is found too, in its words:
               for one
 A catalogue of the game's program (exe template) is checked as exe patch
 takes it: too-long is a translation longer than its room, and markup also
-printf directives that take other arguments than the English's.)",
-        .fileHelp = "Cyrillic text to check; - is standard input.",
-        .epilogue = R"(Without FILE, or with -, standard input is checked (named <stdin>).
+printf directives that take other arguments than the English's.)"),
+        .fileHelp = N_("Cyrillic text to check; - is standard input."),
+        .epilogue = {N_(R"(Without FILE, or with -, standard input is checked (named <stdin>).
 
 Examples:
   krlc-cli check dialog.txt
@@ -329,17 +329,17 @@ Examples:
 
 Exit status: 0 nothing found, 1 findings, 2 usage or input/output error
 or invalid UTF-8.
-)",
+)")},
         .addOptions =
             [](CLI::App& app) {
                 AddEncodingOption(app, ReadEncodingHelp);
                 AddFontOptions(app);
-                AddRawOption(app, "With --font: the text is in the Latin coding already, as the game gets it; "
-                                  "only what the font shows is checked.");
-                const std::string dumpHelp = "FILE is a dump of the game's string file even when its first line "
-                                             "does not say so (--dump=no: it is plain text).";
+                AddRawOption(app, N_("With --font: the text is in the Latin coding already, as the game gets it; "
+                                  "only what the font shows is checked."));
+                const std::string dumpHelp = N_("FILE is a dump of the game's string file even when its first line "
+                                             "does not say so (--dump=no: it is plain text).");
                 app.add_flag("--dump", dumpHelp);
-                AddPoOption(app, "Check the translations of this catalogue (UTF-8) instead of FILE.");
+                AddPoOption(app, N_("Check the translations of this catalogue (UTF-8) instead of FILE."));
             },
         .finishOptions = FinishCheckOptions,
         .run = [](const CommandOptions& options) { return options.po ? RunCheckPo(options) : RunCheck(options); },

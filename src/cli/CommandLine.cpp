@@ -39,13 +39,32 @@ std::string OptionTyped(std::string_view argument)
     return files::ShownName(argument.substr(0, end));
 }
 
-// A CLI11 error that has no words of ours, in the style of ours.
+// A CLI11 error in words of ours: CLI11 builds its messages in English. The
+// option it names is kept as it is written there.
 std::string InCliWords(const CLI::Error& error)
 {
-    std::string message = files::ShownName(error.what());
-    if (!message.empty())
-        message[0] = char(std::tolower(std::uint8_t(message[0])));
-    return message;
+    const std::string message = error.what();
+    std::string option;
+    for (std::size_t at = message.find('-'); at != std::string::npos; at = message.find('-', at + 1))
+        if (at == 0 || message[at - 1] == ' ' || message[at - 1] == '\'') {
+            const std::size_t end = message.find_first_of(" ',:", at);
+            option = "'" + files::ShownName(message.substr(at, end == std::string::npos ? end : end - at)) + "'";
+            break;
+        }
+    if (dynamic_cast<const CLI::ConversionError*>(&error) || dynamic_cast<const CLI::ValidationError*>(&error))
+        // TRANSLATORS: %1 is an option as typed, such as '--scale'.
+        return option.empty() ? Tr("a value on the command line is wrong") : Fill(Tr("wrong value for %1"), {option});
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
+        return option.empty() ? Tr("an option has the wrong number of values")
+                              : Fill(Tr("wrong number of values for %1"), {option});
+    if (dynamic_cast<const CLI::RequiredError*>(&error))
+        return option.empty() ? Tr("an argument is missing") : Fill(Tr("%1 is missing"), {option});
+    if (dynamic_cast<const CLI::ExtrasError*>(&error))
+        return Tr("too many arguments");
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) || dynamic_cast<const CLI::RequiresError*>(&error))
+        return option.empty() ? Tr("options that do not go together")
+                              : Fill(Tr("%1 does not go with the other options given"), {option});
+    return Tr("the command line cannot be read");
 }
 
 std::optional<text::TextEncoding> EncodingNamed(std::string name)
@@ -67,10 +86,7 @@ void SetUpProgram(CLI::App& app, const std::vector<CommandInfo>& commands)
     std::vector<std::pair<std::string, std::string>> listed;
     for (const CommandInfo& command : commands)
         listed.emplace_back(command.name, command.summary);
-    SetUpHelp(app, std::string(ProgramName) + " COMMAND [options] [FILE...]", std::move(listed));
-    AddHelpFlag(app);
-    app.set_version_flag("-V,--version", "", "Show the version and exit.");
-    app.footer(std::string(FileNote) + R"(
+    SetUpHelp(app, {std::string(ProgramName) + " COMMAND", "[FILE...]"}, {FileNote, N_(R"(
 Examples:
   krlc-cli to-latin dialog.txt          writes dialog.txt2
   krlc-cli to-cyrillic dialog.dat       writes dialog.dat2
@@ -78,7 +94,10 @@ Examples:
 
 Exit status: 0 success, 1 check found something, 2 usage, input/output
 or text error.
-)");
+)")},
+              std::move(listed));
+    AddHelpFlag(app);
+    app.set_version_flag("-V,--version", "", N_("Show the version and exit."));
     app.prefix_command();
 }
 
@@ -170,11 +189,12 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
 {
     const std::string helpCommand = std::string(ProgramName) + ' ' + info.name;
     CLI::App app(info.description, info.name);
-    SetUpHelp(app, helpCommand + " [options] " +
-                       (info.fileName.empty() ? "[FILE...]"
-                        : info.count == 2     ? info.firstFile + ' ' + info.secondFile
-                        : info.laterFileName.empty() ? info.fileName
-                                                     : info.fileName + ' ' + info.laterFileName + "..."));
+    SetUpHelp(app,
+              {helpCommand, info.fileName.empty()          ? "[FILE...]"
+                            : info.count == 2              ? info.firstFile + ' ' + info.secondFile
+                            : info.laterFileName.empty()   ? info.fileName
+                                                           : info.fileName + ' ' + info.laterFileName + "..."},
+              info.epilogue);
     info.addOptions(app);
     AddHelpFlag(app);
     // Every argument as it stands: CLI11 would split "[a,b]" for a list that
@@ -183,7 +203,6 @@ ParsedCommandLine ParseCommand(const CommandInfo& info, std::vector<std::string>
                              ->expected(CLI::detail::expected_max_vector_size, CLI::detail::expected_max_vector_size)
                              ->allow_extra_args(false)
                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.footer(info.epilogue);
     app.allow_extras(); // unknown options, reported below in our words and order
 
     // CLI11 reads "--output=" as "--output" and takes the next argument as its
@@ -251,7 +270,7 @@ std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest
         if (rest.size() < 2)
             return Usage(Fill(Tr("%1 needs a command: %2"), {rest.front(), names}), helpCommand);
         CLI::App app("", helpCommand);
-        SetUpHelp(app, helpCommand + " COMMAND [options] FILE", std::move(members));
+        SetUpHelp(app, {helpCommand + " COMMAND", "FILE"}, {}, std::move(members));
         AddHelpFlag(app);
         return Text(app.help());
     }
@@ -269,8 +288,8 @@ std::optional<ParsedCommandLine> ParseGroup(const std::vector<std::string>& rest
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<CommandInfo>& commands)
 {
     const std::string helpCommand(ProgramName);
-    CLI::App app(R"(Recodes text between Windows-1251 Cyrillic and the Latin coding of the game
-font, and checks what the game cannot show.)",
+    CLI::App app(N_(R"(Recodes text between Windows-1251 Cyrillic and the Latin coding of the game
+font, and checks what the game cannot show.)"),
                  helpCommand);
     SetUpProgram(app, commands);
     try {

@@ -51,7 +51,8 @@ struct CommandInfo {
     std::string summary;     // one line for the program's help
     std::string description; // the command's help
     std::string fileHelp;    // what FILE is
-    std::string epilogue;    // examples and notes after the options
+    std::vector<const char*> epilogue; // examples and notes after the options, in pieces
+    // The texts above are English, marked with N_: the help translates them.
     void (*addOptions)(CLI::App& app);
     // Once the options that several commands take are read: reads those that
     // only this one takes and says what they cannot be together (a usage

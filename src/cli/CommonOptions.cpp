@@ -20,7 +20,7 @@ void AddEncodingOption(CLI::App& app, std::string_view help)
 
 void AddFoldOption(CLI::App& app)
 {
-    const std::string description = "First replace what the game cannot show by its nearest drawable form.";
+    const std::string description = N_("First replace what the game cannot show by its nearest drawable form.");
     app.add_flag("-f,--fold", description);
 }
 
@@ -31,13 +31,13 @@ void AddRawOption(CLI::App& app, const std::string& help)
 
 void AddFontOptions(CLI::App& app)
 {
-    app.add_option("--font", "The game's font file (FONT5X6P.SYS for the scroll): also find words too wide "
-                             "for a line, and what the font has no glyph for.")
+    app.add_option("--font")->description(N_("The game's font file (FONT5X6P.SYS for the scroll): also find words too wide "
+                             "for a line, and what the font has no glyph for."))
         ->type_name("FONT");
-    app.add_option("--area", "Where the game shows the text: scroll (default), conversation or none.")
+    app.add_option("--area")->description(N_("Where the game shows the text: scroll (default), conversation or none."))
         ->type_name("AREA");
-    app.add_option("--game", "The game's data folder: each string is judged where the game shows its block, "
-                             "in that place's font (found here in any case); --font and --area force one place.")
+    app.add_option("--game")->description(N_("The game's data folder: each string is judged where the game shows its block, "
+                             "in that place's font (found here in any case); --font and --area force one place."))
         ->type_name("DIR");
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Translate.h"
 
 #include <string>
 #include <string_view>
@@ -9,14 +10,14 @@
 namespace krlc::cli {
 
 // What becomes of FILE: the program's help and the recoding commands' say it.
-inline constexpr std::string_view FileNote =
-    R"(Each FILE's result goes to FILE2, in the same folder; FILE itself is never
+inline constexpr const char* FileNote =
+    N_(R"(Each FILE's result goes to FILE2, in the same folder; FILE itself is never
 written, and an earlier FILE2 is replaced only once all of the new one is
 written. Without FILE, or with -, standard input goes to standard output.
-)";
+)");
 
-inline constexpr std::string_view ReadEncodingHelp =
-    "Encoding of the Cyrillic text: cp1251 (default) or utf-8. A leading UTF-8 byte-order mark is dropped.";
+inline constexpr const char* ReadEncodingHelp =
+    N_("Encoding of the Cyrillic text: cp1251 (default) or utf-8. A leading UTF-8 byte-order mark is dropped.");
 
 // -o, --output OUT (or another name for OUT).
 void AddOutputOption(CLI::App& app, const std::string& help, const std::string& typeName = "OUT");

@@ -2,6 +2,7 @@
 // game's program through a catalogue, and a copy of the program with their
 // translations written in place.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CatalogueFiles.h"
 #include "CommonOptions.h"
@@ -28,7 +29,7 @@ std::optional<std::string> ReadProgram(const std::string& name)
     InputStream input(name);
     std::optional<std::string> bytes = ReadWholeInput(input, game::MaxProgramSize);
     if (bytes && bytes->empty()) {
-        Report("cannot use " + input.Label() + " as the game's program: it is empty");
+        Report(Fill(Tr("cannot use %1 as the game's program: it is empty"), {input.Label()}));
         return std::nullopt;
     }
     return bytes;
@@ -45,8 +46,9 @@ bool HasStrings(std::string_view program, const std::string& name, std::size_t m
     bool any = false;
     game::ForEachProgramString(program, minimum, [&](game::ProgramString) { return !(any = true); });
     if (!any)
-        Report("cannot use " + Label(name) + " as the game's program: it holds no string of " +
-               std::to_string(minimum) + " or more printable characters ending in a 0 byte");
+        Report(Fill(Tr("cannot use %1 as the game's program: it holds no string of %2 or more printable characters "
+                       "ending in a 0 byte"),
+                    {Label(name), std::to_string(minimum)}));
     return any;
 }
 
@@ -96,7 +98,7 @@ int RunExeImport(const CommandOptions& options)
         return Failure;
     if (const std::optional<std::string> difference = translation::ProgramDifference(
             *english, *translated, options.minimum, Label(englishName), Label(translatedName))) {
-        Report(*difference + "; nothing was written");
+        Report(Fill(Tr("%1; nothing was written"), {*difference}));
         return Failure;
     }
     return WriteEntries(options, *english, [&](game::ProgramString string) {
@@ -114,8 +116,9 @@ int RunExePatch(const CommandOptions& options)
     const bool named = std::any_of(catalogue->entries.begin(), catalogue->entries.end(),
                                    [](const po::PoEntry& entry) { return entry.context.has_value(); });
     if (named && !translation::IsProgramCatalogue(*catalogue)) {
-        Report(source + ": a catalogue of the game's string file, not of its program: exe patch takes one that "
-                        "exe template or exe import made");
+        Report(Fill(Tr("%1: a catalogue of the game's string file, not of its program: %2 takes one that %3 or %4 "
+                       "made"),
+                    {source, "exe patch", "exe template", "exe import"}));
         return Failure;
     }
     const std::optional<std::string> program = ReadProgram(programName);
@@ -124,7 +127,7 @@ int RunExePatch(const CommandOptions& options)
     const translation::PatchedProgram patched =
         translation::PatchProgram(*program, *catalogue, Label(programName));
     for (const translation::CatalogueFinding& warning : patched.warnings)
-        Report(text::FormatPosition(source, warning.where) + ": warning: " + warning.message);
+        Report(text::FormatPosition(source, warning.where) + ": " + Tr("warning: ") + warning.message);
     for (const translation::CatalogueFinding& fault : patched.faults)
         Report(text::FormatPosition(source, fault.where) + ": " + fault.message);
     if (!patched.faults.empty()) {
@@ -139,7 +142,7 @@ int RunExePatch(const CommandOptions& options)
 
 void AddMinimumOption(CLI::App& app)
 {
-    app.add_option("-m,--min", "The shortest run of printable characters that counts as a string (default 3).")
+    app.add_option("-m,--min")->description(N_("The shortest run of printable characters that counts as a string (default 3)."))
         ->type_name("N");
 }
 
@@ -153,18 +156,18 @@ std::string ReadMinimum(const CLI::App& app, CommandOptions& options)
     std::size_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value == 0)
-        return "--min takes a number from 1 up, not '" + files::ShownName(text) + "'";
+        return Fill(Tr("%1 takes a number from 1 up, not %2"), {"--min", "'" + files::ShownName(text) + "'"});
     options.minimum = value;
     return {};
 }
 
-constexpr std::string_view StringsNote =
-    R"(A string is a run of at least N (default 3) printable ASCII characters
+constexpr const char* StringsNote =
+    N_(R"(A string is a run of at least N (default 3) printable ASCII characters
 ending in a 0 byte. Each entry is named by its offset in the program
 (msgctxt 0x00001A2F), a comment gives its room in bytes, and one with a
 printf directive (%s, %d) is flagged c-format, so that msgfmt --check makes
 sure a translation keeps them.
-)";
+)");
 
 } // namespace
 
@@ -173,13 +176,13 @@ std::vector<CommandInfo> ExeCommands()
     return {
         {
             .name = "exe template",
-            .summary = "Write a template (POT) of the words inside the game's program.",
-            .description = R"(Writes a gettext translation template of the English words that the game's
+            .summary = N_("Write a template (POT) of the words inside the game's program."),
+            .description = N_(R"(Writes a gettext translation template of the English words that the game's
 program holds itself, such as [MORE], Yes and No: one entry per string, in
 the program's order. Translate it in any PO editor (Poedit, Lokalize), then
-write the translations into a copy of the program with 'exe patch'.)",
-            .fileHelp = "The English program; with -, standard input.",
-            .epilogue = std::string(StringsNote) + R"(
+write the translations into a copy of the program with 'exe patch'.)"),
+            .fileHelp = N_("The English program; with -, standard input."),
+            .epilogue = {StringsNote, N_(R"(
 Without -o the template goes to standard output.
 
 Examples:
@@ -188,10 +191,10 @@ Examples:
 
 Exit status: 0 success, 2 usage, input/output error or a file that is not
 a program with strings.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
-                    AddOutputOption(app, "Write the template to OUT instead of standard output.");
+                    AddOutputOption(app, N_("Write the template to OUT instead of standard output."));
                     AddMinimumOption(app);
                 },
             .finishOptions = [](const CLI::App& app, CommandOptions& options) { return ReadMinimum(app, options); },
@@ -200,8 +203,8 @@ a program with strings.
         },
         {
             .name = "exe import",
-            .summary = "Make a catalogue (PO) of a program translated before.",
-            .description = R"(Makes a gettext translation catalogue from the English program and one
+            .summary = N_("Make a catalogue (PO) of a program translated before."),
+            .description = N_(R"(Makes a gettext translation catalogue from the English program and one
 translated before from the same version: at the offset of each string of
 the template, the translated program's bytes, recoded from the Latin coding
 into Cyrillic (printf directives and the game's markup untouched), are the
@@ -209,9 +212,9 @@ msgstr. A string that did not change stays untranslated; one emptied is an
 empty msgstr with the comment "# translated as empty". One whose printf
 directives are not the English's is kept fuzzy, with a comment that says
 so. Programs of another size, or that differ outside the strings, are
-refused with their first difference.)",
-            .fileHelp = "The English program and the translated one.",
-            .epilogue = std::string(StringsNote) + R"(
+refused with their first difference.)"),
+            .fileHelp = N_("The English program and the translated one."),
+            .epilogue = {StringsNote, N_(R"(
 Without -o the catalogue goes to standard output.
 
 Examples:
@@ -219,10 +222,10 @@ Examples:
 
 Exit status: 0 success, 2 usage, input/output error or programs that are
 not one program and its translation.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
-                    AddOutputOption(app, "Write the catalogue to OUT instead of standard output.");
+                    AddOutputOption(app, N_("Write the catalogue to OUT instead of standard output."));
                     AddMinimumOption(app);
                 },
             .finishOptions = [](const CLI::App& app, CommandOptions& options) { return ReadMinimum(app, options); },
@@ -234,16 +237,16 @@ not one program and its translation.
         },
         {
             .name = "exe patch",
-            .summary = "Write a copy of the program with the translations in place.",
-            .description = R"(Writes a copy of the English program with each translated entry of the
+            .summary = N_("Write a copy of the program with the translations in place."),
+            .description = N_(R"(Writes a copy of the English program with each translated entry of the
 catalogue (not fuzzy) in place: recoded into the Latin coding as pack --po
 recodes it, printf directives untouched, then filled with 0 bytes to the
 length of the English. Every other byte stays as it is; an untranslated
 entry leaves its English. The program itself is never written, and nothing
 is written when anything is wrong: every fault is reported as
-PO:LINE:COLUMN.)",
-            .fileHelp = "The English program the catalogue was made of; with -, standard input.",
-            .epilogue = R"(Refused: a translation longer than the English (its room), one whose printf
+PO:LINE:COLUMN.)"),
+            .fileHelp = N_("The English program the catalogue was made of; with -, standard input."),
+            .epilogue = {N_(R"(Refused: a translation longer than the English (its room), one whose printf
 directives take other arguments than the English's (the game would read
 the wrong one), an entry whose English is not the program's string at its
 offset (another version of the program), and what pack --po refuses: a
@@ -257,19 +260,20 @@ Examples:
 
 Exit status: 0 success, 1 written with what the game shows as '?', 2 usage,
 input/output error or a fault in the catalogue.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
-                    AddOutputOption(app, "The patched copy of the program to write (required; - is standard "
-                                         "output).",
+                    AddOutputOption(app, N_("The patched copy of the program to write (required; - is standard "
+                                         "output)."),
                                     "NEW");
-                    AddPoOption(app, "The translation catalogue (UTF-8) to write into the copy (required).");
+                    AddPoOption(app, N_("The translation catalogue (UTF-8) to write into the copy (required)."));
                 },
             .finishOptions = [](const CLI::App&, CommandOptions& options) -> std::string {
                 if (!options.po)
-                    return "exe patch needs --po PO, the translation catalogue";
+                    // TRANSLATORS: %1 is a command (exe patch), %2 an option with its value (--po PO).
+                    return Fill(Tr("%1 needs %2, the translation catalogue"), {"exe patch", "--po PO"});
                 if (!options.output)
-                    return "exe patch needs -o NEW, the patched copy of the program";
+                    return Fill(Tr("%1 needs %2, the patched copy of the program"), {"exe patch", "-o NEW"});
                 return {};
             },
             .run = RunExePatch,

@@ -1,5 +1,6 @@
 // font info, font export and font import: the game's fonts as pictures to edit.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "InputOutput.h"
@@ -29,25 +30,28 @@ std::optional<std::pair<std::string, game::FontSheetHeader>> LoadFont(const std:
         return std::nullopt;
     std::variant<game::FontSheetHeader, std::string> header = game::FontSheetHeaderOf(*bytes);
     if (const std::string* error = std::get_if<std::string>(&header)) {
-        Report("cannot use " + input.Label() + " as the game's font: " + *error);
+        Report(Fill(Tr("cannot use %1 as the game's font: %2"), {input.Label(), *error}));
         return std::nullopt;
     }
     return std::make_pair(std::move(*bytes), std::get<game::FontSheetHeader>(header));
 }
 
-// "1 row", "2 rows".
-std::string Count(std::size_t count, const std::string& one)
+// "1 row", "2 rows": `pattern`, TrN's form for `count`, with the count for %1.
+std::string Count(std::size_t count, const std::string& pattern)
 {
-    return std::to_string(count) + ' ' + one + (count == 1 ? "" : "s");
+    return Fill(pattern, {std::to_string(count)});
 }
 
 // A sheet header in words, to set two side by side.
 std::string Described(const game::FontSheetHeader& header)
 {
-    std::string text = Count(header.records, "record") + ", header";
+    std::string fields;
     for (const std::uint16_t field : header.fields)
-        text += ' ' + std::to_string(field);
-    return text + ", cells of " + Count(std::size_t(header.columns), "column");
+        fields += (fields.empty() ? "" : " ") + std::to_string(field);
+    // TRANSLATORS: a font's sheet header: %1 "N records", %2 its numbers, %3 "N columns".
+    return Fill(Tr("%1, header %2, cells of %3"),
+                {Count(header.records, TrN("%1 record", "%1 records", header.records)), fields,
+                 Count(std::size_t(header.columns), TrN("%1 column", "%1 columns", std::size_t(header.columns)))});
 }
 
 std::string Hex(std::size_t value)
@@ -72,22 +76,27 @@ int RunFontInfo(const CommandOptions& options)
         return Failure;
     const std::string& bytes = *read;
     if (const game::FontReadResult font = game::ReadGameFont(bytes); font.error) {
-        Report("cannot use " + input.Label() + " as the game's font: " + font.error->message);
+        Report(Fill(Tr("cannot use %1 as the game's font: %2"), {input.Label(), font.error->message}));
         return Failure;
     }
     const game::FontFileLayout layout = game::LayoutOf(bytes);
     const auto& f = layout.fields;
     const std::size_t records = layout.records;
-    std::string text = input.SourceName() + ": a font of the game's layout\n";
-    text += "header: " + std::to_string(f[0]) + " (unused), " + Count(f[1], "byte") + " a glyph, space " +
-            Count(f[2], "pixel") + ", " + Count(f[3], "row") + ", " + Count(f[4], "byte") + " a row (" +
-            Count(8 * std::size_t(f[4]), "pixel") + "), largest width " + std::to_string(f[5]) + " (unused)\n";
-    text += "glyphs: " + std::to_string(records) + " (codes 0x00-" + Hex(records - 1) + ")\n";
-    std::string shape = "none of the game's own";
+    std::string text = Fill(Tr("%1: a font of the game's layout"), {input.SourceName()}) + '\n';
+    // TRANSLATORS: font info's header line; %2 "N bytes" a glyph, %3 "N pixels" of space, %4 "N rows",
+    // %5 "N bytes" a row, %6 "N pixels" a row.
+    text += Fill(Tr("header: %1 (unused), %2 a glyph, space %3, %4, %5 a row (%6), largest width %7 (unused)"),
+                 {std::to_string(f[0]), Count(f[1], TrN("%1 byte", "%1 bytes", f[1])), Count(f[2], TrN("%1 pixel", "%1 pixels", f[2])),
+                  Count(f[3], TrN("%1 row", "%1 rows", f[3])), Count(f[4], TrN("%1 byte", "%1 bytes", f[4])),
+                  Count(8 * std::size_t(f[4]), TrN("%1 pixel", "%1 pixels", 8 * std::size_t(f[4]))), std::to_string(f[5])}) +
+            '\n';
+    text += Fill(Tr("glyphs: %1 (codes 0x00-%2)"), {std::to_string(records), Hex(records - 1)}) + '\n';
+    std::string shape = Tr("none of the game's own");
     if (const game::PublishedFontShape* published = game::PublishedShapeOf(layout))
-        shape = std::string("that of the game's ") + published->name + " (" + published->use + ")";
-    text += "shape: " + shape + "\n";
-    text += "widths, 16 codes a line:\n";
+        // TRANSLATORS: %1 is the font file's name, %2 where the game uses it.
+        shape = Fill(Tr("that of the game's %1 (%2)"), {published->name, published->use});
+    text += Fill(Tr("shape: %1"), {shape}) + '\n';
+    text += Tr("widths, 16 codes a line:") + '\n';
     for (std::size_t code = 0; code < records; ++code) {
         if (code % 16 == 0)
             text += Padded(Hex(code), 6) + ":";
@@ -107,14 +116,14 @@ int RunFontExport(const CommandOptions& options)
     const std::string label = InputStream(name).Label();
     std::variant<game::FontSheetPicture, std::string> picture = game::DrawFontSheet(font->first);
     if (const std::string* error = std::get_if<std::string>(&picture)) {
-        Report("cannot draw " + label + " as a sheet: " + *error);
+        Report(Fill(Tr("cannot draw %1 as a sheet: %2"), {label, *error}));
         return Failure;
     }
     std::string why;
     const std::optional<std::string> png = game::EncodeFontSheetPng(std::get<game::FontSheetPicture>(picture),
                                                                     game::FontSheetHeaderText(font->second), why);
     if (!png) {
-        Report("cannot draw " + label + " as a sheet: " + why);
+        Report(Fill(Tr("cannot draw %1 as a sheet: %2"), {label, why}));
         return Failure;
     }
     const std::string output = options.output ? *options.output
@@ -131,7 +140,7 @@ int RunFontImport(const CommandOptions& options)
     if (!png)
         return Failure;
     auto refuse = [&](const std::string& why) {
-        Report("cannot import " + input.Label() + ": " + why + "; nothing was written");
+        Report(Fill(Tr("cannot import %1: %2; nothing was written"), {input.Label(), why}));
         return Failure;
     };
 
@@ -144,7 +153,7 @@ int RunFontImport(const CommandOptions& options)
     if (chunks.text) {
         std::variant<game::FontSheetHeader, std::string> read = game::ReadFontSheetHeaderText(*chunks.text);
         if (const std::string* error = std::get_if<std::string>(&read))
-            return refuse("its chunk with the font's header is damaged: " + *error);
+            return refuse(Fill(Tr("its chunk with the font's header is damaged: %1"), {*error}));
         own = std::get<game::FontSheetHeader>(read);
     }
     game::FontSheetHeader header;
@@ -156,14 +165,15 @@ int RunFontImport(const CommandOptions& options)
     } else if (own) {
         header = *own;
     } else {
-        return refuse("it has no chunk with the font's header (an editor may have dropped it): give --like "
-                      "FONT, the font it was exported from");
+        return refuse(Fill(Tr("it has no chunk with the font's header (an editor may have dropped it): give %1 "
+                              "FONT, the font it was exported from"),
+                           {"--like"}));
     }
     if (const std::optional<std::string> error = game::FontSheetSizeError(chunks.width, chunks.height, header))
         return refuse(*error);
     if (options.like && own && *own != header)
-        return refuse("its chunk with the font's header says " + Described(*own) + ", but --like " +
-                      InputStream(*options.like).Label() + " has " + Described(header));
+        return refuse(Fill(Tr("its chunk with the font's header says %1, but %2 %3 has %4"),
+                           {Described(*own), "--like", InputStream(*options.like).Label(), Described(header)}));
 
     const png::DecodedPng decoded = png::DecodePngPixels(chunks, game::FontSheetRowsRead(header));
     if (!decoded.error.empty())
@@ -183,17 +193,17 @@ std::string FinishFontImportOptions(const CLI::App& app, CommandOptions& options
     if (const CLI::Option* like = app.get_option("--like"); like->count() > 0) {
         options.like = like->as<std::string>();
         if (options.like->empty())
-            return "--like needs a file name";
+            return Fill(Tr("%1 needs a file name"), {"--like"});
         if (*options.like == "-" && options.inputs.front() == "-")
-            return "standard input (-) can be read only once";
+            return Tr("standard input (-) can be read only once");
     }
-    return options.output ? std::string() : "font import needs -o FONT, the font file to write";
+    return options.output ? std::string() : Fill(Tr("%1 needs %2, the font file to write"), {"font import", "-o FONT"});
 }
 
-constexpr const char* FontExitStatus = R"(
+constexpr const char* FontExitStatus = N_(R"(
 Exit status: 0 success, 2 usage, input/output error, a font that cannot be
 read or a sheet that cannot be imported.
-)";
+)");
 
 } // namespace
 
@@ -202,57 +212,57 @@ std::vector<CommandInfo> FontCommands()
     std::vector<CommandInfo> commands;
     commands.push_back({
         .name = "font info",
-        .summary = "Describe one of the game's fonts: header, glyphs, shape, widths.",
-        .description = R"(Shows the header of FONT, a font file of the game (.SYS), its number of
+        .summary = N_("Describe one of the game's fonts: header, glyphs, shape, widths."),
+        .description = N_(R"(Shows the header of FONT, a font file of the game (.SYS), its number of
 glyphs, which of the game's own fonts has its shape (header and number of
-glyphs), and the width of each glyph.)",
-        .fileHelp = "The font file; - is standard input.",
-        .epilogue = std::string(R"(Examples:
+glyphs), and the width of each glyph.)"),
+        .fileHelp = N_("The font file; - is standard input."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli font info FONT5X6P.SYS
-)") + FontExitStatus,
+)"), FontExitStatus},
         .addOptions = [](CLI::App&) {},
         .run = RunFontInfo,
         .fileName = "FONT",
     });
     commands.push_back({
         .name = "font export",
-        .summary = "Draw a font of the game as a picture to edit (PNG).",
-        .description = R"(Draws every glyph of FONT in a cell of its own, 16 to a row, each pixel
+        .summary = N_("Draw a font of the game as a picture to edit (PNG)."),
+        .description = N_(R"(Draws every glyph of FONT in a cell of its own, 16 to a row, each pixel
 enlarged and each cell labelled with its code and the Cyrillic letter the
 Latin coding shows there. Ink is black, paper white; at and past the
 glyph's width, both are grey. The font's header goes into the PNG too, so
-that font import gives back the same file, byte for byte.)",
-        .fileHelp = "The font file; - is standard input.",
-        .epilogue = std::string(R"(Without -o the picture goes to FONT.png (- is standard output).
+that font import gives back the same file, byte for byte.)"),
+        .fileHelp = N_("The font file; - is standard input."),
+        .epilogue = {N_(R"(Without -o the picture goes to FONT.png (- is standard output).
 
 Examples:
   krlc-cli font export FONTBIG.SYS             writes FONTBIG.SYS.png
   krlc-cli font export -o big.png FONTBIG.SYS
-)") + FontExitStatus,
+)"), FontExitStatus},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the picture to OUT instead of FONT.png (- is standard output).");
+            AddOutputOption(app, N_("Write the picture to OUT instead of FONT.png (- is standard output)."));
         },
         .run = RunFontExport,
         .fileName = "FONT",
     });
     commands.push_back({
         .name = "font import",
-        .summary = "Make a font of the game from such a picture, once edited.",
-        .description = R"(Reads a picture made by font export, edited in any image editor, back into
+        .summary = N_("Make a font of the game from such a picture, once edited."),
+        .description = N_(R"(Reads a picture made by font export, edited in any image editor, back into
 a font file: each enlarged pixel at its centre, so the grid and the labels
 are ignored. Paint glyph pixels black (ink) or white (paper); the width is
 the run of columns from the left that are not grey. A picture that does
 not fit the font's header, or has other colours in a cell, is refused and
-nothing is written.)",
-        .fileHelp = "The picture (PNG); - is standard input.",
-        .epilogue = std::string(R"(Examples:
+nothing is written.)"),
+        .fileHelp = N_("The picture (PNG); - is standard input."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli font import FONTBIG.SYS.png -o FONTBIG-ru.SYS
   krlc-cli font import edited.png --like FONTBIG.SYS -o FONTBIG-ru.SYS
-)") + FontExitStatus,
+)"), FontExitStatus},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the font to OUT (required; - is standard output).");
-            app.add_option("--like", "Take the font's header from FONT, the font the picture was exported from, "
-                                     "for an editor that drops it from the PNG.")
+            AddOutputOption(app, N_("Write the font to OUT (required; - is standard output)."));
+            app.add_option("--like")->description(N_("Take the font's header from FONT, the font the picture was exported from, "
+                                     "for an editor that drops it from the PNG."))
                 ->type_name("FONT");
         },
         .finishOptions = FinishFontImportOptions,

@@ -24,7 +24,7 @@ bool PakInput::Open(const std::string& name)
     bytes_ = std::move(*bytes);
     file_.emplace(bytes_);
     if (file_->Error()) {
-        Report("cannot read " + input.Label() + " as the game's string file: " + file_->Error()->message);
+        Report(Fill(Tr("cannot read %1 as the game's string file: %2"), {input.Label(), file_->Error()->message}));
         return false;
     }
     return true;
@@ -35,7 +35,7 @@ game::StringBlock PakInput::Block(std::size_t index, bool recoded)
     std::vector<game::StringCut> cuts;
     game::StringBlock block = file_->ReadBlock(index, cuts);
     for (const game::StringCut& cut : cuts) {
-        std::string message = source_ + ": warning: " + game::DescribeCut(cut);
+        std::string message = source_ + ": " + Tr("warning: ") + game::DescribeCut(cut);
         const std::string dropped =
             recoded ? game::RecodedOutsideMarkup(RecodeDirection::LatinToCyrillic, cut.dropped) : cut.dropped;
         if (!dropped.empty())
@@ -63,7 +63,7 @@ std::optional<game::GameFont> LoadGameFont(const std::string& name)
         return std::nullopt;
     game::FontReadResult read = game::ReadGameFont(*bytes);
     if (read.error) {
-        Report("cannot use " + input.Label() + " as the game's font: " + read.error->message);
+        Report(Fill(Tr("cannot use %1 as the game's font: %2"), {input.Label(), read.error->message}));
         return std::nullopt;
     }
     return std::move(read.font);
@@ -89,10 +89,11 @@ std::optional<check::GameFonts> LoadGameFonts(const std::string& folder)
             std::string areas;
             for (const game::GameArea& user : game::GameAreas())
                 if (user.fontFile == area.fontFile)
-                    areas += std::string(areas.empty() ? "" : " and ") + std::string(user.name);
-            // In English while the places' names are.
-            Report("warning: '" + files::ShownName(folder) + "' has no " + std::string(area.fontFile) +
-                   ": the strings of " + areas + " are not judged for width");
+                    // TRANSLATORS: joins the names of the places that use one font.
+                    areas += (areas.empty() ? std::string() : Tr(" and ")) + std::string(user.name);
+            // TRANSLATORS: %1 is the game's folder, %2 a font file, %3 the places that use it.
+            Report(Tr("warning: ") + Fill(Tr("%1 has no %2: the strings of %3 are not judged for width"),
+                                          {"'" + files::ShownName(folder) + "'", area.fontFile, areas}));
             continue;
         }
         // Both systems take '/' between a folder and a name.

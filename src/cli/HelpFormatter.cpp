@@ -1,6 +1,7 @@
 #include "HelpFormatter.h"
 
 #include "CommandLine.h"
+#include "Translate.h"
 
 #include <CLI/CLI.hpp>
 
@@ -46,15 +47,23 @@ std::string Wrapped(std::string_view text, std::size_t width)
     return wrapped;
 }
 
+// The headings CLI11 gives its groups of options, for the catalogue.
+// TRANSLATORS: the heading over a command's options in its help.
+[[maybe_unused]] constexpr const char* OptionsHeading = N_("Options");
+// TRANSLATORS: the heading over a command's files (FILE, FONT...) in its help.
+constexpr const char* ArgumentsHeading = N_("Arguments");
+
 // CLI11's help, laid out as GNU tools do: the usage line first, "-o, --output OUT",
 // one column wide enough for every name, help wrapped to 80 columns, "Commands:"
-// for the program, then the examples.
+// for the program, then the examples. Every text is given to CLI11 in English
+// and translated here: a run that shows no help never looks for a catalogue.
 class HelpFormatter final : public CLI::Formatter {
 public:
-    HelpFormatter(std::string usage, std::vector<std::pair<std::string, std::string>> commands)
-        : usage_(std::move(usage)), commands_(std::move(commands))
+    HelpFormatter(HelpUsage usage, std::vector<const char*> footer,
+                  std::vector<std::pair<std::string, std::string>> commands)
+        : usage_(std::move(usage)), footer_(std::move(footer)), commands_(std::move(commands))
     {
-        label("Positionals", "Arguments");
+        label("Positionals", ArgumentsHeading);
     }
 
     std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override
@@ -68,15 +77,33 @@ public:
         HelpFormatter laidOut(*this);
         laidOut.column_width(2 + nameWidth + 2);
 
-        std::string text = "Usage: " + usage_ + '\n' + make_description(app);
+        // TRANSLATORS: the first line of the help; %1 is the program and the
+        // command (krlc-cli to-latin), %2 its files (FILE...). [options] is
+        // what the user replaces by the options.
+        std::string text = Fill(Tr("Usage: %1 [options] %2"), {usage_.command, usage_.files}) + '\n' +
+                           make_description(app);
         text += laidOut.make_groups(app, CLI::AppFormatMode::Normal);
         text += laidOut.make_positionals(app);
         if (!commands_.empty()) {
-            text += "\nCommands ('" + std::string(ProgramName) + " COMMAND --help' shows its options):\n";
+            text += '\n' + Fill(Tr("Commands ('%1 COMMAND --help' shows its options):"), {ProgramName}) + '\n';
             for (const auto& [name, summary] : commands_)
-                text += laidOut.Row(name, summary);
+                text += laidOut.Row(name, Tr(summary.c_str()));
         }
-        return text + '\n' + app->get_footer();
+        text += '\n';
+        for (const char* piece : footer_)
+            text += Tr(piece);
+        return text;
+    }
+
+    std::string make_description(const CLI::App* app) const override
+    {
+        const std::string& description = app->get_description();
+        return description.empty() ? std::string() : Tr(description.c_str()) + '\n';
+    }
+
+    std::string make_group(std::string group, bool positional, std::vector<const CLI::Option*> options) const override
+    {
+        return CLI::Formatter::make_group(Tr(group.c_str()), positional, std::move(options));
     }
 
     std::string make_option_name(const CLI::Option* option, bool positional) const override
@@ -99,7 +126,9 @@ public:
 
     std::string make_option(const CLI::Option* option, bool positional) const override
     {
-        return Row(make_option_name(option, positional) + make_option_opts(option), option->get_description());
+        const std::string& help = option->get_description();
+        return Row(make_option_name(option, positional) + make_option_opts(option),
+                   help.empty() ? help : Tr(help.c_str()));
     }
 
 private:
@@ -110,21 +139,23 @@ private:
         return row.str();
     }
 
-    std::string usage_;
+    HelpUsage usage_;
+    std::vector<const char*> footer_;
     std::vector<std::pair<std::string, std::string>> commands_;
 };
 
 } // namespace
 
-void SetUpHelp(CLI::App& app, std::string usage, std::vector<std::pair<std::string, std::string>> commands)
+void SetUpHelp(CLI::App& app, HelpUsage usage, std::vector<const char*> footer,
+               std::vector<std::pair<std::string, std::string>> commands)
 {
-    app.formatter(std::make_shared<HelpFormatter>(std::move(usage), std::move(commands)));
+    app.formatter(std::make_shared<HelpFormatter>(std::move(usage), std::move(footer), std::move(commands)));
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddHelpFlag(CLI::App& app)
 {
-    app.set_help_flag("-h,--help", "Show this help and exit.");
+    app.set_help_flag("-h,--help", N_("Show this help and exit."));
 }
 
 } // namespace krlc::cli

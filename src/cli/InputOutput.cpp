@@ -211,8 +211,9 @@ std::optional<std::string> ReadTextInWindows1251(InputStream& input, std::size_t
     std::string fault;
     const bool read = reader.Read(*text, [&](const text::TextCharacter& character) {
         if (!character.byte) {
-            fault = input.Where(character.where) + ": " + text::NameCharacter(character.code, std::nullopt) +
-                    " is not in Windows-1251";
+            // TRANSLATORS: %1 names a character, such as U+0100 'Ā'.
+            fault = input.Where(character.where) + ": " +
+                    Fill(Tr("%1 is not in Windows-1251"), {text::NameCharacter(character.code, std::nullopt)});
             return false;
         }
         bytes += char(*character.byte);

@@ -1,6 +1,7 @@
 // picture info, picture export and picture import: the game's pictures as PNGs
 // to edit and back.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "InputOutput.h"
@@ -40,7 +41,7 @@ std::optional<LoadedPictures> LoadPictures(const std::string& name)
     InputStream input(name);
     const std::optional<game::PictureFileKind> kind = game::PictureFileKindOf(name);
     if (!kind) {
-        Report("cannot tell what " + input.Label() + " holds: the game's picture files are named *.GR or *.BYT");
+        Report(Fill(Tr("cannot tell what %1 holds: the game's picture files are named *.GR or *.BYT"), {input.Label()}));
         return std::nullopt;
     }
     std::optional<std::string> bytes = ReadWholeInput(input, MaxPictureFileSize);
@@ -48,7 +49,7 @@ std::optional<LoadedPictures> LoadPictures(const std::string& name)
         return std::nullopt;
     game::PictureFile file = game::ReadPictureFile(*bytes, *kind);
     if (!file.error.empty()) {
-        Report("cannot use " + input.Label() + " as the game's pictures: " + file.error);
+        Report(Fill(Tr("cannot use %1 as the game's pictures: %2"), {input.Label(), file.error}));
         return std::nullopt;
     }
     return LoadedPictures{std::move(*bytes), std::move(file)};
@@ -63,9 +64,9 @@ std::optional<std::string> Companion(const std::string& name, const std::optiona
     const files::Path folder = files::FolderOf(name);
     if (std::optional<files::Path> found = files::FindAnyCase(folder, companion))
         return found;
-    Report("cannot find " + std::string(companion) + " beside " + Quoted(name) + ": looked for it in any case in " +
-           (folder.empty() ? std::string("the current folder") : Quoted(folder)) + "; name it with " +
-           std::string(option) + " FILE");
+    // TRANSLATORS: %1 is PALS.DAT or ALLPALS.DAT, %3 a quoted folder or "the current folder", %4 an option.
+    Report(Fill(Tr("cannot find %1 beside %2: looked for it in any case in %3; name it with %4 FILE"),
+                {companion, Quoted(name), folder.empty() ? Tr("the current folder") : Quoted(folder), option}));
     return std::nullopt;
 }
 
@@ -80,7 +81,7 @@ public:
         } else if (const std::optional<int> byName = game::PaletteOfFile(files::LastPartOf(name))) {
             number_ = *byName;
         } else {
-            Report("no palette is known for " + Quoted(name) + "; give --palette N (0 to 7)");
+            Report(Fill(Tr("no palette is known for %1; give %2 N (0 to 7)"), {Quoted(name), "--palette"}));
             return false;
         }
         const std::optional<std::string> pals = Companion(name, options.palettes, "PALS.DAT", "--palettes");
@@ -92,7 +93,7 @@ public:
             return false;
         std::variant<game::Palette, std::string> palette = game::ReadPalette(*palsBytes, number_);
         if (const std::string* error = std::get_if<std::string>(&palette)) {
-            Report("cannot use " + palsInput.Label() + " as the game's palettes: " + *error);
+            Report(Fill(Tr("cannot use %1 as the game's palettes: %2"), {palsInput.Label(), *error}));
             return false;
         }
         palette_ = std::get<game::Palette>(palette);
@@ -123,8 +124,8 @@ public:
         if (picture.auxPalette) {
             std::variant<game::AuxPalette, std::string> read = game::ReadAuxPalette(aux_, *picture.auxPalette);
             if (const std::string* error = std::get_if<std::string>(&read)) {
-                Report("cannot draw picture " + std::to_string(number) + " of " + Quoted(name_) + " in its colours: " +
-                       auxLabel_ + ": " + *error);
+                Report(Fill(Tr("cannot draw picture %1 of %2 in its colours: %3: %4"),
+                            {std::to_string(number), Quoted(name_), auxLabel_, *error}));
                 return std::nullopt;
             }
             aux = std::get<game::AuxPalette>(read);
@@ -151,11 +152,11 @@ std::string Kind(game::PictureFileKind kind)
 {
     switch (kind) {
     case game::PictureFileKind::Gr:
-        return "each with its header";
+        return Tr("each with its header");
     case game::PictureFileKind::Panels:
-        return "8-bit, without headers";
+        return Tr("8-bit, without headers");
     case game::PictureFileKind::Byt:
-        return "a whole screen without a header";
+        return Tr("a whole screen without a header");
     }
     return {};
 }
@@ -168,17 +169,21 @@ int RunPictureInfo(const CommandOptions& options)
         return Failure;
     const game::PictureFile& file = loaded->file;
     const std::size_t count = file.pictures.size();
-    std::string text = InputStream(name).SourceName() + ": " + std::to_string(count) +
-                       (count == 1 ? " picture, " : " pictures, ") + Kind(file.kind);
+    // TRANSLATORS: picture info's first line: %1 the file, %2 the count, %3 how they are stored.
+    std::string text = Fill(TrN("%1: %2 picture, %3", "%1: %2 pictures, %3", count),
+                            {InputStream(name).SourceName(), std::to_string(count), Kind(file.kind)});
     if (const std::optional<int> palette = game::PaletteOfFile(files::LastPartOf(name)))
-        text += ", palette " + std::to_string(*palette);
-    text += "\npicture  type                width x height  aux  bytes\n";
+        text += Fill(Tr(", palette %1"), {std::to_string(*palette)});
+    // TRANSLATORS: the heading of picture info's table, over columns of fixed width: the number
+    // ends at column 7, the type starts at 9, the width ends at 33, the height starts at 37,
+    // aux takes 45-47 and bytes ends at 54 (counting from 0).
+    text += '\n' + Tr("picture  type                width x height  aux  bytes") + '\n';
     for (std::size_t number = 0; number < count; ++number) {
         const game::PictureEntry& picture = file.pictures[number];
         char line[128];
         if (picture.empty) {
-            std::snprintf(line, sizeof line, "%7zu  empty record\n", number);
-            text += line;
+            std::snprintf(line, sizeof line, "%7zu  ", number);
+            text += line + Tr("empty record") + '\n';
             continue;
         }
         std::snprintf(line, sizeof line, "%7zu  %-3d%-17s%5d x %-6d  %3s  %5zu\n", number, int(picture.type),
@@ -230,7 +235,7 @@ int RunPictureExport(const CommandOptions& options)
         std::string why;
         const std::optional<std::string> png = png::EncodeIndexedPng(indexed, why);
         if (!png) {
-            Report("cannot draw picture " + numberText + " of " + Quoted(name) + ": " + why);
+            Report(Fill(Tr("cannot draw picture %1 of %2: %3"), {numberText, Quoted(name), why}));
             return Failure;
         }
         const std::string outputName =
@@ -277,7 +282,7 @@ int RunPictureImport(const CommandOptions& options)
     const game::PictureFile& file = loaded->file;
     const std::size_t count = file.pictures.size();
     auto refuse = [](const std::string& label, const std::string& why) {
-        Report("cannot import " + label + ": " + why + "; nothing was written");
+        Report(Fill(Tr("cannot import %1: %2; nothing was written"), {label, why}));
         return Failure;
     };
 
@@ -305,7 +310,8 @@ int RunPictureImport(const CommandOptions& options)
             const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), source.number);
             if (error != std::errc() || stop != text.data() + text.size() || text.empty())
                 return refuse(input.Label(),
-                              "its chunk with the picture's number is damaged: '" + files::ShownName(text) + "'");
+                              Fill(Tr("its chunk with the picture's number is damaged: %1"),
+                                   {"'" + files::ShownName(text) + "'"}));
         } else if (const std::optional<std::size_t> inName = NumberInName(pngName)) {
             source.number = *inName;
         } else if (file.kind == game::PictureFileKind::Byt) {
@@ -313,27 +319,29 @@ int RunPictureImport(const CommandOptions& options)
         } else if (options.index) {
             source.number = *options.index;
         } else {
-            return refuse(input.Label(), "it has no chunk with the picture's number (an editor may have dropped "
-                                         "it) and is not named FILE.N.png; give --index N");
+            return refuse(input.Label(), Fill(Tr("it has no chunk with the picture's number (an editor may have "
+                                                 "dropped it) and is not named FILE.N.png; give %1 N"),
+                                              {"--index"}));
         }
         if (source.number >= count)
-            return refuse(input.Label(), "it stands for picture " + std::to_string(source.number) + ", but " +
-                                             Quoted(name) + " holds " + std::to_string(count) +
-                                             (count == 1 ? " picture" : " pictures"));
+            return refuse(input.Label(), Fill(TrN("it stands for picture %1, but %2 holds %3 picture",
+                                                  "it stands for picture %1, but %2 holds %3 pictures", count),
+                                              {std::to_string(source.number), Quoted(name), std::to_string(count)}));
         if (const auto [at, added] = named.emplace(source.number, input.Label()); !added)
-            return refuse(input.Label(), "it stands for picture " + std::to_string(source.number) + ", as " +
-                                             at->second + " does");
+            return refuse(input.Label(), Fill(Tr("it stands for picture %1, as %2 does"),
+                                              {std::to_string(source.number), at->second}));
         const game::PictureEntry& picture = file.pictures[source.number];
         if (picture.empty)
-            return refuse(input.Label(), "it stands for picture " + std::to_string(source.number) + ", an empty "
-                                             "record of " + Quoted(name) + ": the game draws nothing there");
+            return refuse(input.Label(),
+                          Fill(Tr("it stands for picture %1, an empty record of %2: the game draws nothing there"),
+                               {std::to_string(source.number), Quoted(name)}));
         if (source.chunks.width != picture.width || source.chunks.height != picture.height)
-            return refuse(input.Label(), "picture " + std::to_string(source.number) + " of " + Quoted(name) +
-                                             " is " + std::to_string(picture.width) + " x " +
-                                             std::to_string(picture.height) + " pixels, the PNG " +
-                                             std::to_string(source.chunks.width) + " x " +
-                                             std::to_string(source.chunks.height) +
-                                             " (the game loads each picture into the place the old one had)");
+            return refuse(input.Label(),
+                          Fill(Tr("picture %1 of %2 is %3 x %4 pixels, the PNG %5 x %6 (the game loads each picture "
+                                  "into the place the old one had)"),
+                               {std::to_string(source.number), Quoted(name), std::to_string(picture.width),
+                                std::to_string(picture.height), std::to_string(source.chunks.width),
+                                std::to_string(source.chunks.height)}));
         fourBit |= picture.FourBit();
         sources.push_back(std::move(source));
     }
@@ -355,22 +363,27 @@ int RunPictureImport(const CommandOptions& options)
         const std::vector<std::uint8_t> original = game::PicturePixels(loaded->bytes, picture);
         game::MappedPixels mapped = game::MapColours(
             *colours, picture.width, picture.height, [&](int y) { return decoded.Row(y); }, original);
-        const std::string which = "picture " + std::to_string(source.number);
         if (mapped.refusal)
-            return refuse(label, which + ", pixel (" + std::to_string(mapped.refusal->x) + "," +
-                                     std::to_string(mapped.refusal->y) + ") is " +
-                                     game::ColourText(mapped.refusal->colour) + ", " + mapped.refusal->why);
+            // TRANSLATORS: %4 is a colour, %5 why the picture cannot hold it.
+            return refuse(label, Fill(Tr("picture %1, pixel (%2,%3) is %4, %5"),
+                                      {std::to_string(source.number), std::to_string(mapped.refusal->x),
+                                       std::to_string(mapped.refusal->y), game::ColourText(mapped.refusal->colour),
+                                       mapped.refusal->why}));
         if (mapped.changed == 0)
             continue; // kept byte for byte
         const game::CycledPixels cycled =
             game::CycledChanges(*colours, colourSource.Number(), picture.width, original, mapped.values);
         if (cycled.count > 0)
-            warnings.push_back(InputStream(source.name).SourceName() + ": warning: " + which + ": " +
-                               std::to_string(cycled.count) + " changed " +
-                               (cycled.count == 1 ? "pixel takes a colour" : "pixels take colours") +
-                               " that the game cycles in palette " + std::to_string(colourSource.Number()) +
-                               ", first (" + std::to_string(cycled.x) + "," + std::to_string(cycled.y) +
-                               ") with index " + std::to_string(cycled.paletteIndex) + ": the lettering would shimmer");
+            warnings.push_back(
+                InputStream(source.name).SourceName() + ": warning: " +
+                Fill(TrN("picture %1: %2 changed pixel takes a colour that the game cycles in palette %3, first "
+                         "(%4,%5) with index %6: the lettering would shimmer",
+                         "picture %1: %2 changed pixels take colours that the game cycles in palette %3, first "
+                         "(%4,%5) with index %6: the lettering would shimmer",
+                         cycled.count),
+                     {std::to_string(source.number), std::to_string(cycled.count),
+                      std::to_string(colourSource.Number()), std::to_string(cycled.x), std::to_string(cycled.y),
+                      std::to_string(cycled.paletteIndex)}));
         replaced.emplace_back(source.number, std::move(mapped.values));
     }
     const game::ReplacedFile written = game::ReplacePictures(loaded->bytes, file, replaced);
@@ -387,10 +400,10 @@ int RunPictureImport(const CommandOptions& options)
 
 void AddPaletteOptions(CLI::App& app)
 {
-    app.add_option("--palette", "Draw in palette N (0 to 7) of PALS.DAT instead of the one the game uses for FILE.")
+    app.add_option("--palette")->description(N_("Draw in palette N (0 to 7) of PALS.DAT instead of the one the game uses for FILE."))
         ->type_name("N");
-    app.add_option("--palettes", "The game's PALS.DAT, if not beside FILE.")->type_name("PALS.DAT");
-    app.add_option("--aux", "The game's ALLPALS.DAT (the 4-bit pictures' palettes), if not beside FILE.")
+    app.add_option("--palettes")->description(N_("The game's PALS.DAT, if not beside FILE."))->type_name("PALS.DAT");
+    app.add_option("--aux")->description(N_("The game's ALLPALS.DAT (the 4-bit pictures' palettes), if not beside FILE."))
         ->type_name("ALLPALS.DAT");
 }
 
@@ -400,8 +413,8 @@ std::string ReadNumber(const CLI::App& app, const std::string& option, long lowe
     const std::string text = app.get_option(option)->as<std::string>();
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || stop != text.data() + text.size() || value < lowest || value > highest)
-        return option + " takes a number from " + std::to_string(lowest) + " to " + std::to_string(highest) +
-               ", not '" + files::ShownName(text) + "'";
+        return Fill(Tr("%1 takes a number from %2 to %3, not %4"),
+                    {option, std::to_string(lowest), std::to_string(highest), "'" + files::ShownName(text) + "'"});
     return {};
 }
 
@@ -409,8 +422,8 @@ std::string FinishPictureOptions(const CLI::App& app, CommandOptions& options)
 {
     for (const std::string& input : options.inputs)
         if (input == StandardStreamName)
-            return "the picture commands read named files only: the palettes are found beside FILE, the palette "
-                   "by its name";
+            return Tr("the picture commands read named files only: the palettes are found beside FILE, the palette "
+                      "by its name");
     if (const CLI::Option* palette = app.get_option_no_throw("--palette"); palette && palette->count() > 0) {
         long value = 0;
         if (std::string refused = ReadNumber(app, "--palette", 0, game::PaletteCount - 1, value); !refused.empty())
@@ -421,7 +434,7 @@ std::string FinishPictureOptions(const CLI::App& app, CommandOptions& options)
         if (const CLI::Option* given = app.get_option_no_throw(option); given && given->count() > 0) {
             *field = given->as<std::string>();
             if ((*field)->empty())
-                return std::string(option) + " needs a file name";
+                return Fill(Tr("%1 needs a file name"), {option});
         }
     return {};
 }
@@ -432,19 +445,20 @@ std::string FinishPictureImportOptions(const CLI::App& app, CommandOptions& opti
         return refused;
     if (const CLI::Option* index = app.get_option("--index"); index->count() > 0) {
         if (options.inputs.size() != 2)
-            return "--index goes with a single PNG, not " + std::to_string(options.inputs.size() - 1);
+            return Fill(Tr("%1 goes with a single PNG, not %2"), {"--index", std::to_string(options.inputs.size() - 1)});
         long value = 0;
         if (std::string refused = ReadNumber(app, "--index", 0, 0xFFFF, value); !refused.empty())
             return refused;
         options.index = std::size_t(value);
     }
-    return options.output ? std::string() : "picture import needs -o NEW, the picture file to write";
+    return options.output ? std::string()
+                          : Fill(Tr("%1 needs %2, the picture file to write"), {"picture import", "-o NEW"});
 }
 
-constexpr const char* PictureExitStatus = R"(
+constexpr const char* PictureExitStatus = N_(R"(
 Exit status: 0 success, 2 usage, input/output error, a picture file that
 cannot be read or a PNG that cannot be imported (nothing is written).
-)";
+)");
 
 } // namespace
 
@@ -453,15 +467,15 @@ std::vector<CommandInfo> PictureCommands()
     std::vector<CommandInfo> commands;
     commands.push_back({
         .name = "picture info",
-        .summary = "List the pictures of a picture file of the game (.GR, .BYT).",
-        .description = R"(Shows each picture of FILE, a picture file of the game: its number, type (4:
+        .summary = N_("List the pictures of a picture file of the game (.GR, .BYT)."),
+        .description = N_(R"(Shows each picture of FILE, a picture file of the game: its number, type (4:
 8-bit, 8: 4-bit run-length, 10: 4-bit), width x height, auxiliary palette
 (4-bit pictures) and bytes. PANELS.GR, by its name, holds 83 x 114 pictures
-without headers; a .BYT file is one 320 x 200 picture.)",
-        .fileHelp = "The picture file (.GR or .BYT).",
-        .epilogue = std::string(R"(Examples:
+without headers; a .BYT file is one 320 x 200 picture.)"),
+        .fileHelp = N_("The picture file (.GR or .BYT)."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli picture info OPBTN.GR
-)") + PictureExitStatus,
+)"), PictureExitStatus},
         .addOptions = [](CLI::App&) {},
         .finishOptions = FinishPictureOptions,
         .run = RunPictureInfo,
@@ -469,24 +483,24 @@ without headers; a .BYT file is one 320 x 200 picture.)",
     });
     commands.push_back({
         .name = "picture export",
-        .summary = "Write each picture of a picture file as a PNG to edit.",
-        .description = R"(Writes picture N of FILE.GR as FILE.GR.N.png (N from 0), and a .BYT file's
+        .summary = N_("Write each picture of a picture file as a PNG to edit."),
+        .description = N_(R"(Writes picture N of FILE.GR as FILE.GR.N.png (N from 0), and a .BYT file's
 picture as FILE.BYT.png: an indexed PNG whose palette holds the colours the
 picture can hold, 256 of the game's palette for an 8-bit picture, the 16 of
 its auxiliary palette for a 4-bit one. Palette index 0 is transparent,
 except in a .BYT, which is a whole screen. The palette is the one the game
 uses for FILE's name (0 for most .GR files), from PALS.DAT; 4-bit pictures
 take theirs from ALLPALS.DAT; both are found beside FILE, in any case. The
-PNG keeps the picture's number, so that picture import knows where it goes.)",
-        .fileHelp = "The picture file (.GR or .BYT).",
-        .epilogue = std::string(R"(Without -o the PNGs go beside FILE. FILE itself is never written.
+PNG keeps the picture's number, so that picture import knows where it goes.)"),
+        .fileHelp = N_("The picture file (.GR or .BYT)."),
+        .epilogue = {N_(R"(Without -o the PNGs go beside FILE. FILE itself is never written.
 
 Examples:
   krlc-cli picture export OPBTN.GR             writes OPBTN.GR.0.png, ...
   krlc-cli picture export -o edit WIN1.BYT     writes edit/WIN1.BYT.png
-)") + PictureExitStatus,
+)"), PictureExitStatus},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the PNGs into FOLDER instead of beside FILE.", "FOLDER");
+            AddOutputOption(app, N_("Write the PNGs into FOLDER instead of beside FILE."), "FOLDER");
             AddPaletteOptions(app);
         },
         .finishOptions = FinishPictureOptions,
@@ -495,8 +509,8 @@ Examples:
     });
     commands.push_back({
         .name = "picture import",
-        .summary = "Put edited PNGs back into a picture file, as a new file.",
-        .description = R"(Replaces the pictures of FILE that the PNGs stand for and writes NEW; every
+        .summary = N_("Put edited PNGs back into a picture file, as a new file."),
+        .description = N_(R"(Replaces the pictures of FILE that the PNGs stand for and writes NEW; every
 other picture and byte of FILE is kept. A PNG stands for the picture whose
 number export put in it, else the N of its name FILE.N.png, else --index N.
 Any PNG an editor saves will do: each pixel whose colour did not change
@@ -505,19 +519,19 @@ colour, a transparent one index 0. A picture whose pixels did not change
 keeps its bytes. Refused, with nothing written: a colour the picture cannot
 hold, a half-transparent pixel, a picture of another size than the one it
 replaces, a number the file lacks. Warned: a changed pixel in a colour the
-game cycles (palette 0: indices 16-23, 48-51; palette 2: 64-127).)",
-        .fileHelp = "The picture file (.GR or .BYT), then the PNGs.",
-        .epilogue = std::string(R"(Examples:
+game cycles (palette 0: indices 16-23, 48-51; palette 2: 64-127).)"),
+        .fileHelp = N_("The picture file (.GR or .BYT), then the PNGs."),
+        .epilogue = {N_(R"(Examples:
   krlc-cli picture import OPBTN.GR OPBTN.GR.0.png OPBTN.GR.1.png -o new/OPBTN.GR
   krlc-cli picture import WIN1.BYT congratulations.png -o new/WIN1.BYT
 
 Exit status: 0 success, 1 written with warnings, 2 usage, input/output
 error, a picture file that cannot be read or a PNG that cannot be imported
 (nothing is written).
-)"),
+)")},
         .addOptions = [](CLI::App& app) {
-            AddOutputOption(app, "Write the new picture file to NEW (required).", "NEW");
-            app.add_option("--index", "The picture a single PNG replaces, when it names none.")->type_name("N");
+            AddOutputOption(app, N_("Write the new picture file to NEW (required)."), "NEW");
+            app.add_option("--index")->description(N_("The picture a single PNG replaces, when it names none."))->type_name("N");
             AddPaletteOptions(app);
         },
         .finishOptions = FinishPictureImportOptions,

@@ -57,14 +57,15 @@ std::optional<std::vector<game::PreviewSection>> DumpSections(std::string_view t
     if (!dump.errors.empty()) {
         const game::DumpError& error = dump.errors.front();
         Report(label + ":" + std::to_string(error.where.line) + ":" + std::to_string(error.where.column) + ": " +
-               error.message + "; preview --game draws a dump of the game's string file, and nothing was drawn");
+               error.message + "; " +
+               Fill(Tr("%1 draws a dump of the game's string file, and nothing was drawn"), {"preview --game"}));
         return std::nullopt;
     }
     const game::GameFont* headingFont = fonts.Find("FONT5X6P.SYS");
     if (!headingFont && !fonts.fonts.empty())
         headingFont = &fonts.fonts.front().second;
     if (!headingFont) {
-        Report("the game's folder has none of its fonts; nothing was drawn");
+        Report(Tr("the game's folder has none of its fonts; nothing was drawn"));
         return std::nullopt;
     }
     std::vector<game::PreviewSection> sections;
@@ -118,8 +119,8 @@ int WritePreview(const game::PreviewPicture& picture, int scale, const std::stri
                  const std::vector<std::string>& inputs, const std::function<void()>& eachPiece)
 {
     if (!game::FitsPng(picture, scale)) {
-        Report("cannot draw " + inputLabel + ": the picture would be too large for a PNG (" +
-               std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) + " pixels at scale 1)");
+        Report(Fill(Tr("cannot draw %1: the picture would be too large for a PNG (%2 x %3 pixels at scale 1)"),
+                    {inputLabel, std::to_string(picture.Width()), std::to_string(picture.Height())}));
         return Failure;
     }
     files::OutputFile output;
@@ -138,7 +139,7 @@ int WritePreview(const game::PreviewPicture& picture, int scale, const std::stri
         return Failure;
     }
     if (drawn) {
-        Report("cannot draw " + inputLabel + ": " + *drawn);
+        Report(Fill(Tr("cannot draw %1: %2"), {inputLabel, *drawn}));
         return Failure;
     }
     return Success;
@@ -151,7 +152,7 @@ int RunPreviewOfDump(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, "nothing was drawn");
+    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
     if (!bytes)
         return Failure;
     std::deque<std::string> latin;
@@ -176,7 +177,7 @@ int RunPreview(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, "nothing was drawn");
+    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
     if (!bytes)
         return Failure;
     // The game gets the Latin coding, its markup untouched.
@@ -187,7 +188,8 @@ int RunPreview(const CommandOptions& options)
                                    : inputName == StandardStreamName ? std::string(StandardStreamName)
                                                                      : inputName + ".png";
     const std::string outputLabel = OutputLabel(outputName);
-    SlowNote note("drawing " + input.Label() + " into " + outputLabel + "...");
+    // TRANSLATORS: shown while a long preview is drawn; %1 the text, %2 the PNG.
+    SlowNote note(Fill(Tr("drawing %1 into %2..."), {input.Label(), outputLabel}));
 
     // Each line of the text is one string of the game: LF, CR LF or a CR ends it.
     const game::TextArea area = options.area;
@@ -219,9 +221,10 @@ std::string FinishPreviewOptions(const CLI::App& app, CommandOptions& options)
                             std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
         options.scale = digits ? std::stoi(value) : 0;
         if (options.scale < 1 || options.scale > 16)
-            return "--scale takes a whole number from 1 to 16, not '" + files::ShownName(value) + "'";
+            return Fill(Tr("%1 takes a whole number from 1 to 16, not %2"), {"--scale", "'" + files::ShownName(value) + "'"});
     }
-    return options.font || options.game ? std::string() : "preview needs --font FONT, the game's font file";
+    return options.font || options.game ? std::string()
+                                        : Fill(Tr("%1 needs %2, the game's font file"), {"preview", "--font FONT"});
 }
 
 } // namespace
@@ -230,8 +233,8 @@ CommandInfo PreviewCommand()
 {
     return {
         .name = "preview",
-        .summary = "Draw a text as the game shows it, in the game's own font (PNG).",
-        .description = R"(Draws each line of FILE in the game's font as the game lays it out in the
+        .summary = N_("Draw a text as the game shows it, in the game's own font (PNG)."),
+        .description = N_(R"(Draws each line of FILE in the game's font as the game lays it out in the
 area, Cyrillic recoded to the Latin coding first (--raw: the text is in it
 already), on the scroll's parchment: the area's right edge is a red line,
 [MORE] prompts are red ticks on the left, and lines past the area's
@@ -239,9 +242,9 @@ visible lines are shaded.
 With --game DIR (the game's data folder) and no --font, FILE is a dump of
 the game's string file, drawn in one picture block by block: a red heading
 (the block and where the game shows it, in the scroll's font), then each
-string where the game shows it, in that place's font and with its edge.)",
-        .fileHelp = "The text; without it, or with -, standard input.",
-        .epilogue = R"(Without -o the picture goes to FILE.png (- is standard output).
+string where the game shows it, in that place's font and with its edge.)"),
+        .fileHelp = N_("The text; without it, or with -, standard input."),
+        .epilogue = {N_(R"(Without -o the picture goes to FILE.png (- is standard output).
 
 Examples:
   krlc-cli preview --font FONT5X6P.SYS -e utf-8 dialog.txt   writes dialog.txt.png
@@ -250,15 +253,15 @@ Examples:
 
 Exit status: 0 success, 2 usage, input/output or text error, or a font that
 cannot be read.
-)",
+)")},
         .addOptions =
             [](CLI::App& app) {
                 AddFontOptions(app);
-                app.add_option("--scale", "Every pixel of the game as an N x N square (1 to 16; default 3).")
+                app.add_option("--scale")->description(N_("Every pixel of the game as an N x N square (1 to 16; default 3)."))
                     ->type_name("N");
-                AddOutputOption(app, "Write the PNG to OUT instead of FILE.png (- is standard output).");
+                AddOutputOption(app, N_("Write the PNG to OUT instead of FILE.png (- is standard output)."));
                 AddEncodingOption(app, ReadEncodingHelp);
-                AddRawOption(app, "The text is in the Latin coding already: recode nothing.");
+                AddRawOption(app, N_("The text is in the Latin coding already: recode nothing."));
             },
         .finishOptions = FinishPreviewOptions,
         .run = RunPreview,

@@ -16,7 +16,7 @@
 namespace krlc::cli {
 namespace {
 
-constexpr const char* OutputHelp = "Write to OUT instead of FILE2 (one FILE only; - is standard output).";
+constexpr const char* OutputHelp = N_("Write to OUT instead of FILE2 (one FILE only; - is standard output).");
 
 // FILE goes to FILE2, as the window names its output; standard input to
 // standard output.
@@ -74,7 +74,8 @@ bool RecodeOne(const std::string& inputName, const std::string& outputName, cons
         }
         if (!recodable) {
             Report(input.Where(recoder.Error().where) + ": " + recoder.Error().message + "; " +
-                   (toStandardOutput ? "standard output stops before it" : "nothing was written to " + outputLabel));
+                   (toStandardOutput ? Tr("standard output stops before it")
+                                     : Fill(Tr("nothing was written to %1"), {outputLabel})));
             return false;
         }
         if (*length == 0)
@@ -109,12 +110,12 @@ std::vector<CommandInfo> RecodeCommands()
     return {
         {
             .name = "to-latin",
-            .summary = "Recode Cyrillic text into the game's Latin coding.",
-            .description = R"(Recodes Cyrillic text into the game's Latin coding: each letter that the
+            .summary = N_("Recode Cyrillic text into the game's Latin coding."),
+            .description = N_(R"(Recodes Cyrillic text into the game's Latin coding: each letter that the
 coding knows becomes its one ASCII character; every other byte passes
-unchanged.)",
-            .fileHelp = "Text to recode; - is standard input.",
-            .epilogue = std::string(FileNote) + R"(
+unchanged.)"),
+            .fileHelp = N_("Text to recode; - is standard input."),
+            .epilogue = {FileNote, N_(R"(
 --fold replaces, before recoding: Ё→Е ё→е Й→И Ъ→ъ Ы→ы Ь→ь; « » „ “ ” → ";
 – — → -; … → ...; no-break space → space. ‘ and ’ stay: an apostrophe
 would read as ы in the game.
@@ -129,7 +130,7 @@ A character that Windows-1251 lacks, or invalid UTF-8, is an error that
 names FILE:LINE:COLUMN; nothing is written for that file. On standard
 output the text before the error has been written already.
 Exit status: 0 success, 2 usage, input/output or text error.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
                     AddOutputOption(app, OutputHelp);
@@ -140,22 +141,22 @@ Exit status: 0 success, 2 usage, input/output or text error.
         },
         {
             .name = "to-cyrillic",
-            .summary = "Recode the game's Latin coding back into Cyrillic text.",
-            .description = R"(Recodes text in the game's Latin coding back into Cyrillic: each character
-that serves as a code becomes its letter; every other byte passes unchanged.)",
-            .fileHelp = "Text to recode; - is standard input.",
-            .epilogue = std::string(FileNote) + R"(
+            .summary = N_("Recode the game's Latin coding back into Cyrillic text."),
+            .description = N_(R"(Recodes text in the game's Latin coding back into Cyrillic: each character
+that serves as a code becomes its letter; every other byte passes unchanged.)"),
+            .fileHelp = N_("Text to recode; - is standard input."),
+            .epilogue = {FileNote, N_(R"(
 Examples:
   krlc-cli to-cyrillic dialog.dat             writes dialog.dat2
   krlc-cli to-cyrillic -e utf-8 -o dialog-ru.txt dialog.dat
   krlc-cli to-cyrillic < dialog.dat | less
 
 Exit status: 0 success, 2 usage or input/output error.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
                     AddOutputOption(app, OutputHelp);
-                    AddEncodingOption(app, "Encoding of the Cyrillic text written: cp1251 (default) or utf-8.");
+                    AddEncodingOption(app, N_("Encoding of the Cyrillic text written: cp1251 (default) or utf-8."));
                 },
             .run = [](const CommandOptions& options) { return RunRecode(options, RecodeDirection::LatinToCyrillic); },
         },

@@ -1,5 +1,6 @@
 // unpack and pack: the game's string file to an editable text and back.
 #include "Commands.h"
+#include "Translate.h"
 
 #include "CommonOptions.h"
 #include "GameInputs.h"
@@ -111,7 +112,7 @@ int RunUnpack(const CommandOptions& options)
     };
     const auto warn = [&](const game::TripFinding& warning) {
         cut |= warning.problem == game::TripProblem::CutAtStop;
-        Report(text::FormatPosition(outputSource, warning.where) + ": warning: " + Described(warning));
+        Report(text::FormatPosition(outputSource, warning.where) + ": " + Tr("warning: ") + Described(warning));
     };
     if (!game::UnpackStringFile(file.File(), !options.raw, {write, warn}) || !output.Commit())
         return Failure;
@@ -139,12 +140,13 @@ int RunPack(const CommandOptions& options)
         return text::FormatPosition(input.SourceName(), {finding.where.line, column});
     };
     for (const game::TripFinding& warning : result.warnings)
-        Report(where(warning) + ": warning: " + Described(warning));
+        Report(where(warning) + ": " + Tr("warning: ") + Described(warning));
     for (const game::TripFinding& fault : result.faults)
         Report(where(fault) + ": " + Described(fault));
     if (!result.faults.empty()) {
-        Report("nothing was written to " + Quoted(*options.output) + " (" + std::to_string(result.faults.size()) +
-               (result.faults.size() == 1 ? " fault)" : " faults)"));
+        Report(Fill(TrN("nothing was written to %1 (%2 fault)", "nothing was written to %1 (%2 faults)",
+                        result.faults.size()),
+                    {Quoted(*options.output), std::to_string(result.faults.size())}));
         return Failure;
     }
     if (!WriteWholeOutput(options.output, {inputName}, inputName, result.pak))
@@ -157,13 +159,13 @@ int RunPack(const CommandOptions& options)
     return shownWrong ? FindingsReported : Success;
 }
 
-constexpr std::string_view StringFileNote =
-    R"(The dump has a line "block: 0001; 512 strings." for each block and one line
+constexpr const char* StringFileNote =
+    N_(R"(The dump has a line "block: 0001; 512 strings." for each block and one line
 "N: text" for each string; inside a string \n is a line break, \r a CR, \t
 a tab, \xHH the byte HH as it is (for a byte of a Russian file that the
 Cyrillic text cannot carry) and \\ a backslash before one of them; the
 game's own \m, \0 and @GS8 stay as they are and are never recoded.
-)";
+)");
 
 } // namespace
 
@@ -172,12 +174,12 @@ std::vector<CommandInfo> StringFileCommands()
     return {
         {
             .name = "unpack",
-            .summary = "Write the game's string file (STRINGS.PAK) as an editable text.",
-            .description = R"(Writes every string of the game's string file (STRINGS.PAK) as one line of
+            .summary = N_("Write the game's string file (STRINGS.PAK) as an editable text."),
+            .description = N_(R"(Writes every string of the game's string file (STRINGS.PAK) as one line of
 a text, recoded from the Latin coding into Cyrillic: the markup stays as it
-is. --raw keeps the bytes: the English original, where a translation starts.)",
-            .fileHelp = "The string file; without it, or with -, standard input.",
-            .epilogue = std::string(StringFileNote) + R"(
+is. --raw keeps the bytes: the English original, where a translation starts.)"),
+            .fileHelp = N_("The string file; without it, or with -, standard input."),
+            .epilogue = {StringFileNote, N_(R"(
 Without -o the text goes to standard output.
 
 Examples:
@@ -186,28 +188,28 @@ Examples:
 
 Exit status: 0 success, 1 a string cut at byte 0xFF (written as the game
 shows it, up to the 0xFF), 2 usage, input/output error or a damaged file.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
-                    AddOutputOption(app, "Write the text to OUT instead of standard output (- is standard output).");
-                    AddEncodingOption(app, "Encoding of the text written: cp1251 (default) or utf-8.");
-                    AddRawOption(app, "Keep the game's bytes: recode nothing.");
+                    AddOutputOption(app, N_("Write the text to OUT instead of standard output (- is standard output)."));
+                    AddEncodingOption(app, N_("Encoding of the text written: cp1251 (default) or utf-8."));
+                    AddRawOption(app, N_("Keep the game's bytes: recode nothing."));
                 },
             .run = RunUnpack,
             .fileName = "PAK",
         },
         {
             .name = "pack",
-            .summary = "Build the game's string file from such a text.",
-            .description = R"(Builds the game's string file from a text that unpack wrote (or another
+            .summary = N_("Build the game's string file from such a text."),
+            .description = N_(R"(Builds the game's string file from a text that unpack wrote (or another
 dump tool's), recoding Cyrillic into the Latin coding with the markup left
 as it is. Nothing is written when anything is wrong: every fault is
 reported as TEXT:LINE:COLUMN, and an earlier PAK stays as it was.
 With --po, from a translation catalogue instead: each string of the
 English file takes its translation when there is one and it is not fuzzy,
-recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.)",
-            .fileHelp = "The text; without it, or with -, standard input.",
-            .epilogue = std::string(StringFileNote) + R"(
+recoded; the others stay English. Faults are reported as PO:LINE:COLUMN.)"),
+            .fileHelp = N_("The text; without it, or with -, standard input."),
+            .epilogue = {StringFileNote, N_(R"(
 Refused: '|', a NUL or byte 0xFF in a string, a string over 511
 characters, more than 128 distinct characters, a block of more than
 65,535 bytes, string numbers out of order or twice, and letters that would
@@ -225,20 +227,20 @@ Exit status: 0 success (also with warnings of string numbers or block sizes),
 1 written with what the game shows as '?' or, with --po, a string of the
 English file cut at byte 0xFF, 2 usage, input/output error or a fault in
 the text.
-)",
+)")},
             .addOptions =
                 [](CLI::App& app) {
-                    AddOutputOption(app, "The string file to write (required).", "PAK");
+                    AddOutputOption(app, N_("The string file to write (required)."), "PAK");
                     AddEncodingOption(app, ReadEncodingHelp);
-                    AddRawOption(app, "Pack the text's bytes as they are: recode nothing.");
+                    AddRawOption(app, N_("Pack the text's bytes as they are: recode nothing."));
                     AddFoldOption(app);
-                    AddPoOption(app, "Take the translations from this catalogue (UTF-8) instead of TEXT.");
-                    app.add_option("--source", "With --po: the English string file whose strings are translated.")
+                    AddPoOption(app, N_("Take the translations from this catalogue (UTF-8) instead of TEXT."));
+                    app.add_option("--source")->description(N_("With --po: the English string file whose strings are translated."))
                         ->type_name("PAK");
                 },
             .finishOptions = [](const CLI::App& app, CommandOptions& options) -> std::string {
                 if (!options.output)
-                    return "pack needs -o PAK, the string file to write";
+                    return Fill(Tr("%1 needs %2, the string file to write"), {"pack", "-o PAK"});
                 return RefusedWithPo(app, options);
             },
             .run = [](const CommandOptions& options) { return options.po ? RunPackPo(options) : RunPack(options); },

@@ -3,6 +3,8 @@
 // kinds, the exit status) is the same in both; only the words differ.
 #include "ProgramSupport.h"
 
+#include "PictureBytes.h"
+
 namespace krlc::program_test {
 namespace {
 
@@ -14,6 +16,10 @@ struct LanguageCase {
     int status = 0;
     std::string english; // standard error
     std::string russian;
+    // Words on standard output too (help, listings): each language's part of
+    // it; the rest of standard output is then not compared across languages.
+    std::string englishOutput = {};
+    std::string russianOutput = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const LanguageCase& c)
@@ -25,6 +31,7 @@ struct Language {
     const char* name;
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     std::string LanguageCase::*errors;
+    std::string LanguageCase::*outputWords;
 };
 
 // gettext's ways to ask for Russian without a Russian locale on the machine:
@@ -33,10 +40,10 @@ struct Language {
 const std::vector<Language>& Languages()
 {
     static const std::vector<Language> languages = {
-        {"C", {{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, &LanguageCase::english},
-        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}}, &LanguageCase::english},
-        {"LANGUAGE=ru", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru"}}, &LanguageCase::russian},
-        {"LANGUAGE=ru_RU:en", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru_RU:en"}}, &LanguageCase::russian},
+        {"C", {{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, &LanguageCase::english, &LanguageCase::englishOutput},
+        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}}, &LanguageCase::english, &LanguageCase::englishOutput},
+        {"LANGUAGE=ru", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru"}}, &LanguageCase::russian, &LanguageCase::russianOutput},
+        {"LANGUAGE=ru_RU:en", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru_RU:en"}}, &LanguageCase::russian, &LanguageCase::russianOutput},
     };
     return languages;
 }
@@ -46,9 +53,9 @@ const std::vector<Language>& Languages()
 const std::vector<Language>& WindowsLanguages()
 {
     static const std::vector<Language> languages = [] {
-        std::vector<Language> list = {{"C.UTF-8", {}, &LanguageCase::english}};
+        std::vector<Language> list = {{"C.UTF-8", {}, &LanguageCase::english, &LanguageCase::englishOutput}};
         if (const auto russian = RussianWindowsEnvironment())
-            list.push_back({"ru_RU.UTF-8", *russian, &LanguageCase::russian});
+            list.push_back({"ru_RU.UTF-8", *russian, &LanguageCase::russian, &LanguageCase::russianOutput});
         return list;
     }();
     return languages;
@@ -87,9 +94,10 @@ TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
         const Result result = test::RunSubprocess(std::move(options));
         EXPECT_EQ(result.status, c.status) << result.Describe();
         EXPECT_EQ(result.errors, c.*language.errors);
-        if (first)
-            EXPECT_EQ(result.output, first->output)
-                << "standard output differs from " << LanguagesOfTheTarget().front().name;
+        if (const std::string& words = c.*language.outputWords; !words.empty())
+            EXPECT_NE(result.output.find(words), std::string::npos) << result.output;
+        else if (first)
+            EXPECT_EQ(result.output, first->output) << "standard output differs from " << LanguagesOfTheTarget().front().name;
         else
             first = result;
     }
@@ -106,6 +114,18 @@ std::vector<std::string> CheckTimes(int count, const std::string& name)
     std::vector<std::string> arguments{"check"};
     arguments.insert(arguments.end(), std::size_t(count), name);
     return arguments;
+}
+
+// A font of two glyphs, 6 rows of one byte, both 5 pixels wide.
+std::string TwoGlyphFont()
+{
+    return game::test::LetterAFont(2, [](unsigned) { return 5; });
+}
+
+// Two 8-bit pictures with headers, in a file whose name the game gives palette 2.
+std::string TwoPictures()
+{
+    return game::test::GrFile({game::test::Bits8Picture(1, 1, {9}), game::test::Bits8Picture(2, 1, {4, 5})});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +163,65 @@ INSTANTIATE_TEST_SUITE_P(
                      "krlc-cli: не удаётся записать в 'a.txt': это сам входной файл\n"},
         LanguageCase{"OutputIsAnotherInput", {"to-latin", "a", "a2"}, {{"a", "\xCC\n"}, {"a2", "\xCC\n"}}, false, 2,
                      "krlc-cli: cannot write 'a2': it is the input file 'a2'\n",
-                     "krlc-cli: не удаётся записать в 'a2': это входной файл 'a2'\n"}),
+                     "krlc-cli: не удаётся записать в 'a2': это входной файл 'a2'\n"},
+        // The help: the usage words, the headings and each text CLI11 is given.
+        LanguageCase{"ProgramHelp", {"--help"}, {}, false, 0, "", "",
+                     "Usage: krlc-cli COMMAND [options] [FILE...]\nRecodes text between Windows-1251 Cyrillic",
+                     "Использование: krlc-cli COMMAND [параметры] [FILE...]\nПерекодирует текст между кириллицей"},
+        LanguageCase{"ProgramHelpListsTheCommands", {"--help"}, {}, false, 0, "", "",
+                     "\nCommands ('krlc-cli COMMAND --help' shows its options):\n"
+                     "  to-latin        Recode Cyrillic text into the game's Latin coding.\n",
+                     "\nКоманды («krlc-cli COMMAND --help» показывает параметры команды):\n"
+                     "  to-latin        Перекодировать кириллический текст в латинскую кодировку игры.\n"},
+        LanguageCase{"CommandHelp", {"font", "info", "--help"}, {}, false, 0, "", "",
+                     "Usage: krlc-cli font info [options] FONT\n",
+                     "Использование: krlc-cli font info [параметры] FONT\n"},
+        LanguageCase{"CommandHelpOptionsAndFiles", {"font", "info", "--help"}, {}, false, 0, "", "",
+                     "\nOptions:\n  -h, --help  Show this help and exit.\n\nArguments:\n"
+                     "  FONT        The font file; - is standard input.\n\nExamples:\n",
+                     "\nПараметры:\n  -h, --help  Показать эту справку и выйти.\n\nАргументы:\n"
+                     "  FONT        Файл шрифта; - — стандартный ввод.\n\nПримеры:\n"},
+        // A parse error CLI11 finds, said in our words; the option as typed.
+        LanguageCase{"MissingValue", {"to-latin", "-o"}, {}, false, 2,
+                     "krlc-cli: missing value after '-o' (see 'krlc-cli to-latin --help')\n",
+                     "krlc-cli: нет значения после '-o' (см. 'krlc-cli to-latin --help')\n"},
+        LanguageCase{"OutOfRange", {"preview", "--scale", "0", "a.txt"}, {{"a.txt", "\n"}}, false, 2,
+                     "krlc-cli: --scale takes a whole number from 1 to 16, not '0' (see 'krlc-cli preview --help')\n",
+                     "krlc-cli: --scale принимает целое число от 1 до 16, а не '0' (см. 'krlc-cli preview --help')\n"},
+        // Each group's own words: font, picture, exe, strings.
+        LanguageCase{"FontInfo", {"font", "info", "f.sys"}, {{"f.sys", TwoGlyphFont()}}, false, 0, "", "",
+                     "f.sys: a font of the game's layout\nheader: 1 (unused), 6 bytes a glyph, space 4 pixels, 6 rows, "
+                     "1 byte a row (8 pixels), largest width 8 (unused)\nglyphs: 2 (codes 0x00-0x01)\n"
+                     "shape: none of the game's own\nwidths, 16 codes a line:\n  0x00:   5   5\n",
+                     "f.sys: шрифт в формате игры\nзаголовок: 1 (не используется), 6 байтов на глиф, пробел 4 пикселя, "
+                     "6 рядов, 1 байт на ряд (8 пикселей), наибольшая ширина 8 (не используется)\n"
+                     "глифов: 2 (коды 0x00-0x01)\nформа: ни одного из шрифтов игры\nширины, по 16 кодов в строке:\n"
+                     "  0x00:   5   5\n"},
+        LanguageCase{"FontImportWithoutOutput", {"font", "import", "x.png"}, {}, false, 2,
+                     "krlc-cli: font import needs -o FONT, the font file to write (see 'krlc-cli font import --help')\n",
+                     "krlc-cli: font import требует -o FONT, файл шрифта для записи "
+                     "(см. 'krlc-cli font import --help')\n"},
+        LanguageCase{"PictureInfo", {"picture", "info", "OPBTN.GR"}, {{"OPBTN.GR", TwoPictures()}}, false, 0, "", "",
+                     "OPBTN.GR: 2 pictures, each with its header, palette 2\n"
+                     "picture  type                width x height  aux  bytes\n      0  4  ",
+                     "OPBTN.GR: 2 картинки, каждая со своим заголовком, палитра 2\n"
+                     "картинка тип                ширина x высота  доп  байты\n      0  4  "},
+        LanguageCase{"PictureFileOfNoKnownName", {"picture", "info", "a.txt"}, {{"a.txt", "\n"}}, false, 2,
+                     "krlc-cli: cannot tell what 'a.txt' holds: the game's picture files are named *.GR or *.BYT\n",
+                     "krlc-cli: неизвестно, что содержит 'a.txt': файлы картинок игры называются *.GR или *.BYT\n"},
+        LanguageCase{"PictureIndexWithTwoPngs", {"picture", "import", "A.GR", "a.png", "b.png", "--index", "1", "-o", "N.GR"},
+                     {}, false, 2,
+                     "krlc-cli: --index goes with a single PNG, not 2 (see 'krlc-cli picture import --help')\n",
+                     "krlc-cli: --index задаётся только с одним PNG, а не с 2 (см. 'krlc-cli picture import --help')\n"},
+        LanguageCase{"EmptyProgram", {"exe", "template", "e.exe"}, {{"e.exe", ""}}, false, 2,
+                     "krlc-cli: cannot use 'e.exe' as the game's program: it is empty\n",
+                     "krlc-cli: 'e.exe' не подходит как программа игры: файл пуст\n"},
+        LanguageCase{"ExePatchWithoutCatalogue", {"exe", "patch", "e.exe"}, {}, false, 2,
+                     "krlc-cli: exe patch needs --po PO, the translation catalogue (see 'krlc-cli exe patch --help')\n",
+                     "krlc-cli: exe patch требует --po PO, каталог перевода (см. 'krlc-cli exe patch --help')\n"},
+        LanguageCase{"PackWithoutOutput", {"pack", "a.txt"}, {}, false, 2,
+                     "krlc-cli: pack needs -o PAK, the string file to write (see 'krlc-cli pack --help')\n",
+                     "krlc-cli: pack требует -o PAK, файл строк для записи (см. 'krlc-cli pack --help')\n"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
 // Windows' own reasons come in the language Windows shows them in, as the
