@@ -1,5 +1,6 @@
 #include "FontSheetPng.h"
 
+#include "i18n/Translate.h"
 #include "png/PngChunk.h"
 #include "png/PngReader.h"
 #include "png/Zlib.h"
@@ -55,7 +56,7 @@ std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, s
 
 PngText FindPngText(std::string_view png, std::string_view keyword)
 {
-    png::PngChunks chunks = png::ReadPngChunks(png, keyword, "chunk of the font's header");
+    png::PngChunks chunks = png::ReadPngChunks(png, keyword, i18n::N_("chunk of the font's header"));
     return {std::move(chunks.text), std::move(chunks.error)};
 }
 
