@@ -3,6 +3,8 @@
 // kinds, the exit status) is the same in both; only the words differ.
 #include "ProgramSupport.h"
 
+#include <regex>
+
 namespace krlc::program_test {
 namespace {
 
@@ -14,6 +16,10 @@ struct LanguageCase {
     int status = 0;
     std::string english; // standard error
     std::string russian;
+    // Standard output where it has words (findings): the same in every
+    // language up to each finding's kind. Empty: the same in every language.
+    std::string englishOutput = {};
+    std::string russianOutput = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const LanguageCase& c)
@@ -25,6 +31,7 @@ struct Language {
     const char* name;
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     std::string LanguageCase::*errors;
+    std::string LanguageCase::*output;
 };
 
 // gettext's ways to ask for Russian without a Russian locale on the machine:
@@ -33,12 +40,32 @@ struct Language {
 const std::vector<Language>& Languages()
 {
     static const std::vector<Language> languages = {
-        {"C", {{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, &LanguageCase::english},
-        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}}, &LanguageCase::english},
-        {"LANGUAGE=ru", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru"}}, &LanguageCase::russian},
-        {"LANGUAGE=ru_RU:en", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru_RU:en"}}, &LanguageCase::russian},
+        {"C", {{"LC_ALL", "C"}, {"LANGUAGE", "ru"}}, &LanguageCase::english, &LanguageCase::englishOutput},
+        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", std::nullopt}}, &LanguageCase::english,
+         &LanguageCase::englishOutput},
+        {"LANGUAGE=ru", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru"}}, &LanguageCase::russian,
+         &LanguageCase::russianOutput},
+        {"LANGUAGE=ru_RU:en", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "ru_RU:en"}}, &LanguageCase::russian,
+         &LanguageCase::russianOutput},
     };
     return languages;
+}
+
+// What a script reads of standard output: a finding up to its kind,
+// "FILE:LINE:COLUMN: KIND:" (its words follow the language), any other line whole.
+std::string ScriptPart(const std::string& output)
+{
+    static const std::regex finding("^(.*:[0-9]+:[0-9]+: [a-z][a-z-]*:) .*");
+    std::string kept;
+    for (std::size_t begin = 0; begin < output.size();) {
+        const std::size_t end = std::min(output.find('\n', begin), output.size());
+        const std::string line = output.substr(begin, end - begin);
+        std::smatch match;
+        kept += std::regex_match(line, match, finding) ? match[1].str() : line;
+        kept += '\n';
+        begin = end + 1;
+    }
+    return kept;
 }
 
 class InTheUsersLanguage : public testing::TestWithParam<LanguageCase> {};
@@ -61,8 +88,11 @@ TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
         const Result result = test::RunSubprocess(std::move(options));
         EXPECT_EQ(result.status, c.status) << result.Describe();
         EXPECT_EQ(result.errors, c.*language.errors);
+        if (!c.englishOutput.empty())
+            EXPECT_EQ(result.output, c.*language.output);
         if (first)
-            EXPECT_EQ(result.output, first->output) << "standard output differs from " << Languages().front().name;
+            EXPECT_EQ(ScriptPart(result.output), ScriptPart(first->output))
+                << "what scripts read of standard output differs from " << Languages().front().name;
         else
             first = result;
     }
@@ -95,6 +125,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "21 findings in 21 files\n", "21 находка в 21 файле\n"},
         LanguageCase{"NothingFound", {"check", "a.txt"}, {{"a.txt", "\xCC\xE8\xF0\n"}}, false, 0,
                      "0 findings in 1 file\n", "0 находок в 1 файле\n"},
+        // The layers' own words: findings (stable up to the kind) and the
+        // readers' errors of the game's files and of catalogues.
+        LanguageCase{"WordsTooWide", {"check", "--font", "FONT.SYS", "--area", "conversation", "a.txt"},
+                     {{"FONT.SYS", TestFont(0x60)},
+                      {"a.txt", test::Cp1251("ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\r\n"
+                                             "И ДЛИННОЕСЛОВОДЛИННОЕСЛОВОДЛИННОЕСЛОВО\r\n")}},
+                     false, 1, "2 findings in 1 file\n", "2 находки в 1 файле\n",
+                     "a.txt:1:1: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, more than a line of "
+                     "the conversation (160); the game cuts it\n"
+                     "a.txt:2:3: too-wide: the word 'ДЛИННОЕСЛОВОДЛИННОЕСЛОВО'... is 180 pixels wide, more than a line of "
+                     "the conversation (160); the game cuts it\n",
+                     "a.txt:1:1: too-wide: слово 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... шириной 170 пикселей — больше строки "
+                     "области conversation (160); игра его обрежет\n"
+                     "a.txt:2:3: too-wide: слово 'ДЛИННОЕСЛОВОДЛИННОЕСЛОВО'... шириной 180 пикселей — больше строки "
+                     "области conversation (160); игра его обрежет\n"},
+        LanguageCase{"StringFileCutShort", {"unpack", "BAD.PAK"}, {{"BAD.PAK", std::string("\x01\x00\x00", 3)}},
+                     false, 2,
+                     "krlc-cli: cannot read 'BAD.PAK' as the game's string file: byte 0: 1 nodes and the block count "
+                     "need 8 bytes, the file has 3\n",
+                     "krlc-cli: cannot read 'BAD.PAK' as the game's string file: байт 0: узлам (1) и числу блоков "
+                     "нужно 8 Б, а в файле 3 Б\n"},
+        LanguageCase{"FontShorterThanItsHeader", {"font", "info", "BAD.SYS"}, {{"BAD.SYS", "abc"}}, false, 2,
+                     "krlc-cli: cannot use 'BAD.SYS' as the game's font: 3 bytes, fewer than the 12 of the header\n",
+                     "krlc-cli: cannot use 'BAD.SYS' as the game's font: 3 байта — меньше 12 байтов заголовка\n"},
+        LanguageCase{"PicturesPastTheEnd", {"picture", "info", "BAD.GR"}, {{"BAD.GR", std::string("\x01\x05\x00", 3)}},
+                     false, 2,
+                     "krlc-cli: cannot use 'BAD.GR' as the game's pictures: it claims 5 pictures, but their offsets "
+                     "would end at byte 23, past the end of the file (3 bytes)\n",
+                     "krlc-cli: cannot use 'BAD.GR' as the game's pictures: по его заголовку картинок в нём 5, но их "
+                     "смещения кончались бы на байте 23, за концом файла (3 Б)\n"},
+        LanguageCase{"NotAPng", {"font", "import", "font.png", "-o", "NEW.SYS"}, {{"font.png", "GIF89a"}}, false, 2,
+                     "krlc-cli: cannot import 'font.png': it is not a PNG file; nothing was written\n",
+                     "krlc-cli: cannot import 'font.png': это не файл PNG; nothing was written\n"},
+        LanguageCase{"CatalogueUnknownKeyword", {"check", "--po", "ru.po"},
+                     {{"ru.po", "msgid \"x\"\nmsgstr \"y\"\nmsgfoo \"z\"\n"}}, false, 2,
+                     "krlc-cli: ru.po:3:1: unknown keyword \"msgfoo\"\n",
+                     "krlc-cli: ru.po:3:1: неизвестное ключевое слово «msgfoo»\n"},
         LanguageCase{"PackSummary", {"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"},
                      {{"ru.po", Fixture("po-ru.po")}, {"EN.PAK", Fixture("po-en.pak")}}, false, 0,
                      "ru.po: 5 translated, 0 fuzzy, 2 untranslated strings\n",
