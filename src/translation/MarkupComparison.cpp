@@ -1,5 +1,7 @@
 #include "translation/MarkupComparison.h"
 
+#include "i18n/Translate.h"
+
 #include "translation/CatalogueText.h"
 
 #include "game/strings/Markup.h"
@@ -44,13 +46,16 @@ std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::strin
             continue;
         }
         differences.push_back({translated.utf8Offsets[code.offset],
-                               "the translation has the code " + text::QuoteWindows1251(text) +
-                                   ", which its English " + (found == unmatched.end() ? "lacks" : "has fewer times")});
+                               i18n::Fill(found == unmatched.end()
+                                              ? i18n::Tr("the translation has the code %1, which its English lacks")
+                                              : i18n::Tr("the translation has the code %1, which its English has "
+                                                         "fewer times"),
+                                          {text::QuoteWindows1251(text)})});
     }
     for (const auto& [code, count] : unmatched)
         for (std::size_t i = 0; i < count; ++i)
-            differences.push_back({std::nullopt, "the translation lacks the code " + text::QuoteWindows1251(code) +
-                                                     " of its English"});
+            differences.push_back({std::nullopt, i18n::Fill(i18n::Tr("the translation lacks the code %1 of its English"),
+                                                            {text::QuoteWindows1251(code)})});
 
     for (std::string& message : LineBreakDifferences(english, translation))
         differences.push_back({std::nullopt, std::move(message)});

@@ -211,18 +211,18 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
     for (const auto& [number, pixels] : replaced) {
         const PictureEntry& picture = file.pictures[number];
         if (picture.start < tableEnd) {
-            result.error = PictureName(number) + " lies in the file's table of offsets";
+            result.error = Fill(Tr("%1 lies in the file's table of offsets"), {PictureName(number)});
             return result;
         }
         if (picture.empty) {
-            result.error = PictureName(number) + " is an empty record: the game draws nothing there";
+            result.error = Fill(Tr("%1 is an empty record: the game draws nothing there"), {PictureName(number)});
             return result;
         }
         for (std::size_t other = 0; other < file.pictures.size(); ++other) {
             const PictureEntry& o = file.pictures[other];
             if (other != number && !o.empty && o.start < picture.End() && picture.start < o.End()) {
-                result.error = PictureName(number) + " shares bytes with " + PictureName(other) +
-                               ", so it cannot change alone";
+                result.error = Fill(Tr("%1 shares bytes with %2, so it cannot change alone"),
+                                    {PictureName(number), PictureName(other)});
                 return result;
             }
         }
@@ -252,8 +252,8 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
         } else {
             const std::vector<std::uint8_t> nibbles = EncodeRunLength(pixels);
             if (nibbles.size() > 0xFFFF) {
-                result.error = PictureName(number) + " takes " + std::to_string(nibbles.size()) +
-                               " nibbles encoded, more than a picture's size field holds (65535)";
+                result.error = Fill(Tr("%1 takes %2 nibbles encoded, more than a picture's size field holds (65535)"),
+                                    {PictureName(number), std::to_string(nibbles.size())});
                 return result;
             }
             std::string record = out.substr(picture.start, picture.dataStart - picture.start - 2);
@@ -273,7 +273,7 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
     }
     for (std::size_t i = 0; i < offsets.size() && file.kind != PictureFileKind::Byt; ++i) {
         if (offsets[i] > std::int64_t(0xFFFFFFFF)) {
-            result.error = PictureName(i) + " would start past the 4 GB an offset can reach";
+            result.error = Fill(Tr("%1 would start past the 4 GB an offset can reach"), {PictureName(i)});
             return result;
         }
         PutU32(out, GrHeaderBytes + 4 * i, std::uint32_t(offsets[i]));
