@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace krlc::check {
 namespace {
@@ -52,11 +53,38 @@ std::string FoldNote(std::uint8_t byte)
     return folded.empty() ? std::string() : Fill(note, {text::QuoteWindows1251(folded)});
 }
 
-// "the conversation panel, 160 pixels", as findings name an area.
-std::string AreaText(const game::GameArea& area)
+// An area's words as findings give them: its name, what happens past it,
+// and "the conversation panel, 160 pixels".
+struct AreaWords {
+    std::string name;
+    std::string past;
+    std::string label;
+};
+
+AreaWords WordsFor(const game::GameArea& area)
 {
-    return Fill(TrN("%1, %2 pixel", "%1, %2 pixels", std::uint64_t(area.width)),
-                {Tr(area.name.data()), std::to_string(area.width)});
+    std::string name = Tr(area.name.data());
+    std::string label =
+        Fill(TrN("%1, %2 pixel", "%1, %2 pixels", std::uint64_t(area.width)), {name, std::to_string(area.width)});
+    return {std::move(name), Tr(area.past.data()), std::move(label)};
+}
+
+// The game's areas' words, translated once per run.
+const AreaWords& WordsOf(const game::GameArea& area)
+{
+    static const std::vector<AreaWords> known = [] {
+        std::vector<AreaWords> words;
+        for (const game::GameArea& each : game::GameAreas())
+            words.push_back(WordsFor(each));
+        return words;
+    }();
+    const std::span<const game::GameArea> areas = game::GameAreas();
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (&areas[i] == &area)
+            return known[i];
+    thread_local AreaWords other; // an area of no table's: said as it comes
+    other = WordsFor(area);
+    return other;
 }
 
 } // namespace
@@ -238,7 +266,7 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
                 Tr("%1, coded %2, becomes %3 in the game, not %4: %5 shows its strings in capitals");
             findings.push_back({i, FindingKind::ChangedByCapitals,
                                 Fill(pattern, {quote(own), quote(code), quote(shown), quote(capital),
-                                               Tr(place->name.data())})});
+                                               WordsOf(*place).name})});
         }
         latin = game::UpperCased(latin);
     }
@@ -278,7 +306,7 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
                 message = Fill(TrN("the word %1 is %2%3 pixel wide, more than a line of %4; the game cuts it",
                                    "the word %1 is %2%3 pixels wide, more than a line of %4; the game cuts it",
                                    std::uint64_t(width)),
-                               {word, atLeast, std::to_string(width), AreaText(*place)});
+                               {word, atLeast, std::to_string(width), WordsOf(*place).label});
             else if (!place && width >= limit)
                 message = Fill(TrN("the word %1 is %2%3 pixel wide, more than a line of the %4 (%5); the game cuts it",
                                    "the word %1 is %2%3 pixels wide, more than a line of the %4 (%5); the game cuts it",
@@ -324,7 +352,7 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
                               "the line %1 is %2 pixels wide, more than %3; %4", std::uint64_t(width));
                 findings.push_back({begin, FindingKind::TooWide,
                                     Fill(pattern, {quoted(begin, end - begin), std::to_string(width),
-                                                   AreaText(*place), Tr(place->past.data())})});
+                                                   WordsOf(*place).label, WordsOf(*place).past})});
             }
             begin = end + 1;
         }
@@ -347,15 +375,15 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
                  Fill(TrN("the word %1 is %2 pixel wide, more than a line of %3; the game cannot lay it out",
                           "the word %1 is %2 pixels wide, more than a line of %3; the game cannot lay it out",
                           std::uint64_t(width)),
-                      {quoted(begin, end - begin), std::to_string(width), AreaText(*place)})});
+                      {quoted(begin, end - begin), std::to_string(width), WordsOf(*place).label})});
     }
     if (starts.size() > std::size_t(place->lines))
         findings.push_back({starts[std::size_t(place->lines)], FindingKind::TooManyLines,
                             Fill(TrN("the string takes %1 line of %2; the game draws %3 and line %4 on is %5",
                                      "the string takes %1 lines of %2; the game draws %3 and line %4 on is %5",
                                      starts.size()),
-                                 {std::to_string(starts.size()), AreaText(*place), std::to_string(place->lines),
-                                  std::to_string(place->lines + 1), Tr(place->past.data())})});
+                                 {std::to_string(starts.size()), WordsOf(*place).label, std::to_string(place->lines),
+                                  std::to_string(place->lines + 1), WordsOf(*place).past})});
     return findings;
 }
 
