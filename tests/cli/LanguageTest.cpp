@@ -186,5 +186,53 @@ INSTANTIATE_TEST_SUITE_P(
                      "krlc-cli: не удаётся записать в 'a2': это входной файл 'a2'\n"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
+// A string file of block 0001 alone, as the writer makes it.
+std::string OneBlockPak(std::vector<std::string> strings)
+{
+    return game::WriteStringFile({{{0x0001, std::move(strings)}}}).bytes;
+}
+
+// What krlc-cli writes is the same in every language: a catalogue's notes to
+// its translator stay English, while check tells the same difference in the
+// user's language.
+TEST(InTheUsersLanguageOnly, WritesFilesAlikeAndFindingsInWords)
+{
+    SKIP_ON_WINDOWS("Windows takes the language from its own settings, not the environment");
+    Folder folder;
+    folder.Write("EN.PAK", OneBlockPak({"Hello\n"}));
+    folder.Write("RU.PAK", OneBlockPak({"Privet"}));
+    const std::string note = "# the English ends with a line break and the translation does not\n";
+    std::optional<std::string> english;
+    for (const Language& language : Languages()) {
+        SCOPED_TRACE(language.name);
+        test::SubprocessOptions options = folder.Options({"po-import", "EN.PAK", "RU.PAK"});
+        for (const auto& setting : language.environment)
+            options.environment.push_back(setting);
+        options.environment.push_back({"SOURCE_DATE_EPOCH", "0"});
+        const Result imported = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(imported.status, 0) << imported.Describe();
+        EXPECT_NE(imported.output.find(note), std::string::npos) << imported.output;
+        if (english)
+            EXPECT_EQ(imported.output, *english);
+        else
+            english = imported.output;
+    }
+
+    folder.Write("ru.po", "msgctxt \"0001:0\"\nmsgid \"Hello\\n\"\nmsgstr \"Привет\"\n");
+    for (const Language& language : Languages()) {
+        SCOPED_TRACE(language.name);
+        test::SubprocessOptions options = folder.Options({"check", "--po", "ru.po"});
+        for (const auto& setting : language.environment)
+            options.environment.push_back(setting);
+        const Result checked = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(checked.status, 1) << checked.Describe();
+        EXPECT_EQ(checked.output,
+                  "ru.po:3:1: markup: " +
+                      std::string(language.errors == &LanguageCase::english
+                                      ? "the English ends with a line break and the translation does not\n"
+                                      : "английский текст кончается переносом строки, а перевод — нет\n"));
+    }
+}
+
 } // namespace
 } // namespace krlc::program_test
