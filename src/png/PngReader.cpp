@@ -94,7 +94,7 @@ public:
         return stream_.avail_in > 0 || std::any_of(pieces_.begin() + std::ptrdiff_t(next_), pieces_.end(),
                                                    [](std::string_view piece) { return !piece.empty(); });
     }
-    std::string Message() const { return stream_.msg != nullptr ? stream_.msg : "damaged data"; }
+    std::string Message() const { return stream_.msg != nullptr ? std::string(stream_.msg) : Tr("damaged data"); }
 
 private:
     int FillPiece()
