@@ -164,8 +164,7 @@ void CheckStringPart(std::string_view text, std::size_t first, const game::DumpS
             if (nextLacking < lacking.size() && lacking[nextLacking] == i)
                 finding = CheckCharacter(lackingCodes[nextLacking++], std::nullopt);
             else if (byte == '\r') // in a string a CR is a byte like any other, not a line's end
-                finding = CharacterFinding{FindingKind::Undrawable,
-                                           text::NameCharacter(U'\r', byte) + " is not drawn by the game"};
+                finding = CharacterFinding{FindingKind::Undrawable, NotDrawnText(U'\r', byte)};
             else
                 finding = CheckCharacter(windows1251::ToUnicode(byte), byte);
             if (!finding || markup[i] || (inCode[i] && finding->kind == FindingKind::Ambiguous))

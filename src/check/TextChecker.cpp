@@ -3,6 +3,8 @@
 #include "text/CharacterNames.h"
 #include "text/Fold.h"
 
+#include "i18n/Translate.h"
+
 #include "game/strings/Markup.h"
 #include "game/font/TextLayout.h"
 #include "recoding/RecodeRules.h"
@@ -10,9 +12,17 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace krlc::check {
 namespace {
+
+using i18n::Fill;
+using i18n::Tr;
+using i18n::TrN;
+
+// A catalogue's check may report thousands of findings: each message's
+// pattern is translated once per run (the function-local statics below).
 
 // The letters of the Russian alphabet that the Latin coding has no code for.
 bool IsRussianLetterWithoutCode(std::uint8_t byte)
@@ -39,7 +49,42 @@ bool IsDrawable(std::uint8_t byte)
 std::string FoldNote(std::uint8_t byte)
 {
     const std::string_view folded = text::FoldedForm(byte);
-    return folded.empty() ? std::string() : "; --fold writes " + text::QuoteWindows1251(folded);
+    static const std::string note = Tr("; --fold writes %1");
+    return folded.empty() ? std::string() : Fill(note, {text::QuoteWindows1251(folded)});
+}
+
+// An area's words as findings give them: its name, what happens past it,
+// and "the conversation panel, 160 pixels".
+struct AreaWords {
+    std::string name;
+    std::string past;
+    std::string label;
+};
+
+AreaWords WordsFor(const game::GameArea& area)
+{
+    std::string name = Tr(area.name.data());
+    std::string label =
+        Fill(TrN("%1, %2 pixel", "%1, %2 pixels", std::uint64_t(area.width)), {name, std::to_string(area.width)});
+    return {std::move(name), Tr(area.past.data()), std::move(label)};
+}
+
+// The game's areas' words, translated once per run.
+const AreaWords& WordsOf(const game::GameArea& area)
+{
+    static const std::vector<AreaWords> known = [] {
+        std::vector<AreaWords> words;
+        for (const game::GameArea& each : game::GameAreas())
+            words.push_back(WordsFor(each));
+        return words;
+    }();
+    const std::span<const game::GameArea> areas = game::GameAreas();
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (&areas[i] == &area)
+            return known[i];
+    thread_local AreaWords other; // an area of no table's: said as it comes
+    other = WordsFor(area);
+    return other;
 }
 
 } // namespace
@@ -70,30 +115,32 @@ std::size_t PartEnd(std::string_view text)
                     more == std::string_view::npos ? 0 : more + 2);
 }
 
+std::string NotDrawnText(char32_t code, std::optional<std::uint8_t> byte, std::string_view note)
+{
+    static const std::string pattern = Tr("%1 is not drawn by the game%2");
+    return Fill(pattern, {text::NameCharacter(code, byte), note});
+}
+
 std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std::uint8_t> byte)
 {
     if (code == U'\r' || code == U'\n')
         return std::nullopt;
-    if (!byte)
-        return CharacterFinding{FindingKind::Undrawable,
-                                text::NameCharacter(code, byte) +
-                                    " is not in Windows-1251 and not drawn by the game"};
+    if (!byte) {
+        static const std::string pattern = Tr("%1 is not in Windows-1251 and not drawn by the game");
+        return CharacterFinding{FindingKind::Undrawable, Fill(pattern, {text::NameCharacter(code, byte)})};
+    }
     const char readsAs = char(RecodeChar(RecodeDirection::LatinToCyrillic, *byte));
     if (std::uint8_t(readsAs) != *byte) {
-        const std::string letter = text::QuoteWindows1251({&readsAs, 1});
-        return CharacterFinding{FindingKind::Ambiguous,
-                                text::NameCharacter(code, byte) + " reads as " + letter +
-                                    " in the game; to-cyrillic makes it " + letter};
+        static const std::string pattern = Tr("%1 reads as %2 in the game; to-cyrillic makes it %2");
+        return CharacterFinding{FindingKind::Ambiguous, Fill(pattern, {text::NameCharacter(code, byte),
+                                                                       text::QuoteWindows1251({&readsAs, 1})})};
     }
-    if (IsRussianLetterWithoutCode(*byte))
-        return CharacterFinding{FindingKind::NoCode,
-                                text::NameCharacter(code, byte) +
-                                    " has no code in the Latin coding; the game shows '?'" +
-                                    FoldNote(*byte)};
+    if (IsRussianLetterWithoutCode(*byte)) {
+        static const std::string pattern = Tr("%1 has no code in the Latin coding; the game shows '?'%2");
+        return CharacterFinding{FindingKind::NoCode, Fill(pattern, {text::NameCharacter(code, byte), FoldNote(*byte)})};
+    }
     if (!IsDrawable(RecodeChar(RecodeDirection::CyrillicToLatin, *byte)))
-        return CharacterFinding{FindingKind::Undrawable,
-                                text::NameCharacter(code, byte) + " is not drawn by the game" +
-                                    FoldNote(*byte)};
+        return CharacterFinding{FindingKind::Undrawable, NotDrawnText(code, byte, FoldNote(*byte))};
     return std::nullopt;
 }
 
@@ -154,10 +201,11 @@ std::vector<StringFinding> CheckStringWhole(std::string_view text, const StringC
             if (found.problem != game::LatinCodingProblem::BrokenMarkup || isLacking(found.index))
                 continue; // letters without a code are no-code findings already
             const char32_t code = windows1251::ToUnicode(found.byte);
+            static const std::string pattern =
+                Tr("%1 would change the game's markup: recoded, the game reads the code %2");
             findings.push_back({found.index, FindingKind::Markup,
-                                text::NameCharacter(code, found.byte) +
-                                    " would change the game's markup: recoded, the game reads the code " +
-                                    text::QuoteWindows1251(found.markup)});
+                                Fill(pattern, {text::NameCharacter(code, found.byte),
+                                               text::QuoteWindows1251(found.markup)})});
         }
     }
     std::vector<StringFinding> area = CheckStringInArea(text, how, lacking, goesOn, kept);
@@ -214,10 +262,11 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
                 const char c = char(byte);
                 return text::QuoteWindows1251({&c, 1});
             };
+            static const std::string pattern =
+                Tr("%1, coded %2, becomes %3 in the game, not %4: %5 shows its strings in capitals");
             findings.push_back({i, FindingKind::ChangedByCapitals,
-                                quote(own) + ", coded " + quote(code) + ", becomes " + quote(shown) +
-                                    " in the game, not " + quote(capital) + ": " + std::string(place->name) +
-                                    " shows its strings in capitals"});
+                                Fill(pattern, {quote(own), quote(code), quote(shown), quote(capital),
+                                               WordsOf(*place).name})});
         }
         latin = game::UpperCased(latin);
     }
@@ -237,42 +286,53 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
         return text::QuoteWindows1251(shown) + (length > Shown ? "..." : "");
     };
     const game::TextArea layoutArea = place ? place->layout : how.area;
+    static const std::string codedPattern = Tr(", coded %1,");
+    static const std::string atLeastText = Tr("at least ");
     for (const game::LayoutFinding& found : game::LayOutText(*how.font, latin, layoutArea).findings) {
         const auto original = std::uint8_t(text[found.offset]);
         const std::string character = text::NameCharacter(windows1251::ToUnicode(original), original);
         const std::string coded = original == found.byte
                                       ? std::string()
-                                      : ", coded " + text::QuoteWindows1251(latin.substr(found.offset, 1)) + ",";
+                                      : Fill(codedPattern, {text::QuoteWindows1251(latin.substr(found.offset, 1))});
         switch (found.problem) {
         case game::LayoutProblem::TooWide: {
             const std::string word = quoted(found.offset, found.length);
             const std::int64_t width =
                 game::LineWidth(*how.font, std::string_view(latin).substr(found.offset, found.length));
-            const std::string atLeast = goesOn && found.offset + found.length == text.size() ? "at least " : "";
+            const std::string_view atLeast =
+                goesOn && found.offset + found.length == text.size() ? std::string_view(atLeastText) : "";
             std::string message;
             if (place && width >= place->width)
-                message = "the word " + word + " is " + atLeast + std::to_string(width) +
-                          " pixels wide, more than a line of " + game::AreaLabel(*place) + "; the game cuts it";
+                message = Fill(TrN("the word %1 is %2%3 pixel wide, more than a line of %4; the game cuts it",
+                                   "the word %1 is %2%3 pixels wide, more than a line of %4; the game cuts it",
+                                   std::uint64_t(width)),
+                               {word, atLeast, std::to_string(width), WordsOf(*place).label});
             else if (!place && width >= limit)
-                message = "the word " + word + " is " + atLeast + std::to_string(width) +
-                          " pixels wide, more than a line of the " + std::string(areaName) + " (" +
-                          std::to_string(limit) + "); the game cuts it";
+                message = Fill(TrN("the word %1 is %2%3 pixel wide, more than a line of the %4 (%5); the game cuts it",
+                                   "the word %1 is %2%3 pixels wide, more than a line of the %4 (%5); the game cuts it",
+                                   std::uint64_t(width)),
+                               {word, atLeast, std::to_string(width), areaName, std::to_string(limit)});
             else // narrow enough, but more characters than the game keeps together
-                message = "the word " + word + " has " + atLeast + std::to_string(found.length) +
-                          " characters; the game cuts words longer than " +
-                          std::to_string(game::MaxPieceCharacters);
+                message = Fill(TrN("the word %1 has %2%3 character; the game cuts words longer than %4",
+                                   "the word %1 has %2%3 characters; the game cuts words longer than %4",
+                                   found.length),
+                               {word, atLeast, std::to_string(found.length),
+                                std::to_string(game::MaxPieceCharacters)});
             findings.push_back({found.offset, FindingKind::TooWide, std::move(message)});
             break;
         }
         case game::LayoutProblem::NoGlyph:
-            findings.push_back({found.offset, FindingKind::NoGlyph,
-                                character + coded + " has no glyph in the font; the game draws nothing"});
+        {
+            static const std::string pattern = Tr("%1%2 has no glyph in the font; the game draws nothing");
+            findings.push_back({found.offset, FindingKind::NoGlyph, Fill(pattern, {character, coded})});
+        }
             break;
         case game::LayoutProblem::DrawnAsQuestionMark:
             // Without --raw the Cyrillic checks name these already.
-            if (how.raw && !isLacking(found.offset))
-                findings.push_back(
-                    {found.offset, FindingKind::NoGlyph, character + " is drawn as '?' by the game"});
+            if (how.raw && !isLacking(found.offset)) {
+                static const std::string pattern = Tr("%1 is drawn as '?' by the game");
+                findings.push_back({found.offset, FindingKind::NoGlyph, Fill(pattern, {character})});
+            }
             break;
         }
     }
@@ -283,12 +343,17 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
         for (std::size_t begin = 0; begin <= latin.size();) {
             const std::size_t end = std::min(latin.find('\n', begin), latin.size());
             const std::int64_t width = game::LineWidth(*how.font, std::string_view(latin).substr(begin, end - begin));
-            if (width > place->width)
+            if (width > place->width) {
+                const std::string pattern =
+                    begin == 0 && end == latin.size()
+                        ? TrN("the string %1 is %2 pixel wide, more than %3; %4",
+                              "the string %1 is %2 pixels wide, more than %3; %4", std::uint64_t(width))
+                        : TrN("the line %1 is %2 pixel wide, more than %3; %4",
+                              "the line %1 is %2 pixels wide, more than %3; %4", std::uint64_t(width));
                 findings.push_back({begin, FindingKind::TooWide,
-                                    std::string(begin == 0 && end == latin.size() ? "the string " : "the line ") +
-                                        quoted(begin, end - begin) + " is " + std::to_string(width) +
-                                        " pixels wide, more than " + game::AreaLabel(*place) + "; " +
-                                        std::string(place->past)});
+                                    Fill(pattern, {quoted(begin, end - begin), std::to_string(width),
+                                                   WordsOf(*place).label, WordsOf(*place).past})});
+            }
             begin = end + 1;
         }
         return findings;
@@ -305,17 +370,20 @@ std::vector<StringFinding> CheckStringInArea(std::string_view text, const String
         for (std::size_t i = begin; i < end; ++i)
             width += how.font->Advance(std::uint8_t(latin[i]));
         if (width > place->width && latin.find(' ', begin) >= end)
-            findings.push_back({begin, FindingKind::TooWide,
-                                "the word " + quoted(begin, end - begin) + " is " + std::to_string(width) +
-                                    " pixels wide, more than a line of " + game::AreaLabel(*place) +
-                                    "; the game cannot lay it out"});
+            findings.push_back(
+                {begin, FindingKind::TooWide,
+                 Fill(TrN("the word %1 is %2 pixel wide, more than a line of %3; the game cannot lay it out",
+                          "the word %1 is %2 pixels wide, more than a line of %3; the game cannot lay it out",
+                          std::uint64_t(width)),
+                      {quoted(begin, end - begin), std::to_string(width), WordsOf(*place).label})});
     }
     if (starts.size() > std::size_t(place->lines))
         findings.push_back({starts[std::size_t(place->lines)], FindingKind::TooManyLines,
-                            "the string takes " + std::to_string(starts.size()) + " lines of " +
-                                game::AreaLabel(*place) + "; the game draws " + std::to_string(place->lines) +
-                                " and line " + std::to_string(place->lines + 1) + " on is " +
-                                std::string(place->past)});
+                            Fill(TrN("the string takes %1 line of %2; the game draws %3 and line %4 on is %5",
+                                     "the string takes %1 lines of %2; the game draws %3 and line %4 on is %5",
+                                     starts.size()),
+                                 {std::to_string(starts.size()), WordsOf(*place).label, std::to_string(place->lines),
+                                  std::to_string(place->lines + 1), WordsOf(*place).past})});
     return findings;
 }
 

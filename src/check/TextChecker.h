@@ -49,6 +49,8 @@ struct CharacterFinding {
     std::string message;
 };
 std::optional<CharacterFinding> CheckCharacter(char32_t code, std::optional<std::uint8_t> byte);
+// "'\r' (byte 0x0D) is not drawn by the game", and `note` after it.
+std::string NotDrawnText(char32_t code, std::optional<std::uint8_t> byte, std::string_view note = {});
 
 // How one string of the game is checked beyond its characters.
 struct StringCheck {

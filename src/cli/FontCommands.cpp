@@ -146,7 +146,7 @@ int RunFontImport(const CommandOptions& options)
 
     // Every chunk is checked, and the header and the picture's size compared,
     // before any pixel is decoded.
-    const png::PngChunks chunks = png::ReadPngChunks(*png, game::FontSheetTextKeyword, "chunk of the font's header");
+    const png::PngChunks chunks = png::ReadPngChunks(*png, game::FontSheetTextKeyword, N_("chunk of the font's header"));
     if (!chunks.error.empty())
         return refuse(chunks.error);
     std::optional<game::FontSheetHeader> own;

@@ -302,7 +302,7 @@ int RunPictureImport(const CommandOptions& options)
             return Failure;
         source.png = std::move(*bytes);
         // Every chunk checked and the size compared before any pixel is decoded.
-        source.chunks = png::ReadPngChunks(source.png, NumberKeyword, "chunk of the picture's number");
+        source.chunks = png::ReadPngChunks(source.png, NumberKeyword, N_("chunk of the picture's number"));
         if (!source.chunks.error.empty())
             return refuse(input.Label(), source.chunks.error);
         if (source.chunks.text) {

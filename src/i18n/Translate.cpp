@@ -29,8 +29,12 @@ const CompiledCatalogue* russian = nullptr;
 constexpr const char* Domain = "krlc-cli";
 #endif
 
+bool english = false;
+
 void SetUp()
 {
+    if (english)
+        return;
 #ifdef _WIN32
     if (files::UserInterfaceLanguage() == "ru") {
         static const CompiledCatalogue catalogue({krlcRussianCatalogue, krlcRussianCatalogueSize});
@@ -68,9 +72,16 @@ void SetUpTranslation()
     [[maybe_unused]] static const bool done = (SetUp(), true);
 }
 
+void SpeakEnglish()
+{
+    english = true;
+}
+
 std::string Tr(const char* message)
 {
     SetUpTranslation();
+    if (english)
+        return message;
 #ifdef _WIN32
     if (russian)
         if (const std::optional<std::string_view> translation = russian->Find(message))
@@ -84,6 +95,8 @@ std::string Tr(const char* message)
 std::string TrN(const char* singular, const char* plural, std::uint64_t count)
 {
     SetUpTranslation();
+    if (english)
+        return count == 1 ? singular : plural;
 #ifdef _WIN32
     if (russian)
         if (const std::optional<std::string_view> translation = russian->Find(singular, RussianPluralForm(count)))

@@ -15,6 +15,11 @@ namespace krlc::i18n {
 // the language too) before a message is translated.
 void SetUpTranslation();
 
+// English from here on, whatever the user's language, the system's error
+// texts too: for the tests, whose expected texts are English. Before the
+// first message.
+void SpeakEnglish();
+
 // The message in the user's language; the English as it is when there is no
 // translation.
 std::string Tr(const char* message);

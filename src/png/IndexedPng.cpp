@@ -1,5 +1,7 @@
 #include "IndexedPng.h"
 
+#include "i18n/Translate.h"
+
 #include "PngChunk.h"
 #include "Zlib.h"
 
@@ -62,7 +64,7 @@ std::optional<std::string> EncodeIndexedPng(const IndexedPicture& picture, std::
         return std::nullopt;
     const std::optional<std::string> data = Deflated(*zlib, FilteredRows(picture));
     if (!data) {
-        why = "the picture could not be made into a PNG (out of memory)";
+        why = i18n::Tr("the picture could not be made into a PNG (out of memory)");
         return std::nullopt;
     }
     std::string header;

@@ -3,6 +3,8 @@
 #include "PngChunk.h"
 #include "Zlib.h"
 
+#include "i18n/Translate.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -10,6 +12,9 @@
 
 namespace krlc::png {
 namespace {
+
+using i18n::Fill;
+using i18n::Tr;
 
 constexpr std::string_view Signature("\x89PNG\r\n\x1a\n", 8);
 
@@ -89,7 +94,7 @@ public:
         return stream_.avail_in > 0 || std::any_of(pieces_.begin() + std::ptrdiff_t(next_), pieces_.end(),
                                                    [](std::string_view piece) { return !piece.empty(); });
     }
-    std::string Message() const { return stream_.msg != nullptr ? stream_.msg : "damaged data"; }
+    std::string Message() const { return stream_.msg != nullptr ? std::string(stream_.msg) : Tr("damaged data"); }
 
 private:
     int FillPiece()
@@ -130,11 +135,11 @@ bool InflateText(const ZlibCalls& zlib, std::string_view compressed, std::string
     if (code == Z_STREAM_END)
         return true;
     if (code == Z_OK)
-        why = "its text inflates to more than " + std::to_string(MaxTextBytes) + " bytes";
+        why = Fill(Tr("its text inflates to more than %1 bytes"), {std::to_string(MaxTextBytes)});
     else if (code == Z_BUF_ERROR)
-        why = "its compressed text is cut short";
+        why = Tr("its compressed text is cut short");
     else
-        why = "its compressed text is damaged (zlib: " + inflater.Message() + ")";
+        why = Fill(Tr("its compressed text is damaged (zlib: %1)"), {inflater.Message()});
     return false;
 }
 
@@ -161,12 +166,12 @@ FoundText TextOf(const ZlibCalls& zlib, std::string_view type, std::string_view 
         const std::size_t language = rest.size() >= 2 ? rest.find('\0', 2) : std::string_view::npos;
         const std::size_t translated = language == std::string_view::npos ? language : rest.find('\0', language + 1);
         if (translated == std::string_view::npos || rest[0] > 1) {
-            found.why = "its iTXt layout is damaged";
+            found.why = Tr("its iTXt layout is damaged");
             return found;
         }
         compressed = rest[0] == 1;
         if (compressed && rest[1] != 0) {
-            found.why = "it is compressed by a method PNG does not have";
+            found.why = Tr("it is compressed by a method PNG does not have");
             return found;
         }
         rest = rest.substr(translated + 1);
@@ -176,7 +181,7 @@ FoundText TextOf(const ZlibCalls& zlib, std::string_view type, std::string_view 
         }
     } else {
         if (rest.empty() || rest[0] != 0) {
-            found.why = "it is compressed by a method PNG does not have";
+            found.why = Tr("it is compressed by a method PNG does not have");
             return found;
         }
         rest = rest.substr(1);
@@ -248,7 +253,7 @@ PngChunks ReadPngChunks(std::string_view png, std::string_view keyword, std::str
         return failed;
     };
     if (!png.starts_with(Signature))
-        return fail("it is not a PNG file");
+        return fail(Tr("it is not a PNG file"));
     std::string why;
     const ZlibCalls* zlib = Zlib(why);
     if (zlib == nullptr)
@@ -256,45 +261,47 @@ PngChunks ReadPngChunks(std::string_view png, std::string_view keyword, std::str
     bool haveHeader = false, haveText = false;
     for (std::size_t at = Signature.size();;) {
         if (png.size() - at < 12)
-            return fail("its chunks end before the closing IEND chunk (the file is cut short)");
+            return fail(Tr("its chunks end before the closing IEND chunk (the file is cut short)"));
         const std::uint32_t length = U32(png, at);
         const std::string_view type = png.substr(at + 4, 4);
-        const std::string where = " at byte " + std::to_string(at);
         if (!IsChunkType(type))
-            return fail("the chunk" + where + " has no chunk type (the file is damaged)");
-        const std::string chunk = "its " + std::string(type) + " chunk" + where;
+            return fail(Fill(Tr("the chunk at byte %1 has no chunk type (the file is damaged)"), {std::to_string(at)}));
+        // Said only when something is wrong: a PNG may have thousands of chunks.
+        const auto chunk = [type, chunkAt = at] {
+            return Fill(Tr("its %1 chunk at byte %2"), {type, std::to_string(chunkAt)});
+        };
         if (length > png.size() - at - 12)
-            return fail(chunk + " claims more bytes than follow (the file is cut short)");
+            return fail(Fill(Tr("%1 claims more bytes than follow (the file is cut short)"), {chunk()}));
         const std::string_view data = png.substr(at + 8, length);
         const FoundText text = haveText ? FoundText{} : TextOf(*zlib, type, data, keyword);
         if (PngCrc(*zlib, png.substr(at + 4, 4 + length)) != U32(png, at + 8 + length))
-            return fail((text.ofKeyword ? "its " + std::string(textName) : chunk) +
-                        " is damaged (the CRC does not match)");
+            return fail(Fill(Tr("%1 is damaged (the CRC does not match)"),
+                             {text.ofKeyword ? Fill(Tr("its %1"), {Tr(std::string(textName).c_str())}) : chunk()}));
         at += 12 + std::size_t(length);
 
         if (!haveHeader && type != "IHDR")
-            return fail("its first chunk is " + std::string(type) + ", not IHDR");
+            return fail(Fill(Tr("its first chunk is %1, not IHDR"), {type}));
         if (type == "IHDR") {
             if (haveHeader || length != 13)
-                return fail(chunk + " is not the one IHDR of 13 bytes");
+                return fail(Fill(Tr("%1 is not the one IHDR of 13 bytes"), {chunk()}));
             haveHeader = true;
             chunks.width = U32(data, 0);
             chunks.height = U32(data, 4);
             chunks.bitDepth = std::uint8_t(data[8]);
             chunks.colourType = std::uint8_t(data[9]);
             if (chunks.width == 0 || chunks.height == 0 || chunks.width > INT_MAX || chunks.height > INT_MAX)
-                return fail("its IHDR gives a picture of " + std::to_string(chunks.width) + " x " +
-                            std::to_string(chunks.height) + " pixels, which PNG does not allow");
+                return fail(Fill(Tr("its IHDR gives a picture of %1 x %2 pixels, which PNG does not allow"),
+                                 {std::to_string(chunks.width), std::to_string(chunks.height)}));
             if (!DepthAllowed(chunks.colourType, chunks.bitDepth))
-                return fail("its IHDR gives colour type " + std::to_string(chunks.colourType) + " at " +
-                            std::to_string(chunks.bitDepth) + " bits, which PNG does not have");
+                return fail(Fill(Tr("its IHDR gives colour type %1 at %2 bits, which PNG does not have"),
+                                 {std::to_string(chunks.colourType), std::to_string(chunks.bitDepth)}));
             if (data[10] != 0 || data[11] != 0 || std::uint8_t(data[12]) > 1)
-                return fail("its IHDR names a compression, filter or interlace method PNG does not have");
+                return fail(Tr("its IHDR names a compression, filter or interlace method PNG does not have"));
             chunks.interlaced = data[12] == 1;
         } else if (type == "PLTE") {
             if (length == 0 || length % 3 != 0 || length > 3 * 256 || !chunks.palette.empty() ||
                 !chunks.imageData.empty())
-                return fail(chunk + " is not one palette of 1 to 256 colours before the image data");
+                return fail(Fill(Tr("%1 is not one palette of 1 to 256 colours before the image data"), {chunk()}));
             chunks.palette = data;
         } else if (type == "tRNS") {
             const bool fits = chunks.colourType == 0   ? length == 2
@@ -302,7 +309,7 @@ PngChunks ReadPngChunks(std::string_view png, std::string_view keyword, std::str
                               : chunks.colourType == 3 ? length <= chunks.palette.size() / 3
                                                        : false;
             if (!fits)
-                return fail(chunk + " does not fit its colour type " + std::to_string(chunks.colourType));
+                return fail(Fill(Tr("%1 does not fit its colour type %2"), {chunk(), std::to_string(chunks.colourType)}));
             chunks.transparency = data;
         } else if (type == "IDAT") {
             chunks.imageData.push_back(data);
@@ -311,17 +318,17 @@ PngChunks ReadPngChunks(std::string_view png, std::string_view keyword, std::str
         } else if (text.ofKeyword) {
             haveText = true;
             if (!text.why.empty())
-                return fail("its " + std::string(textName) + " (" + std::string(type) + ") cannot be read: " +
-                            text.why);
+                return fail(Fill(Tr("its %1 (%2) cannot be read: %3"),
+                                 {Tr(std::string(textName).c_str()), type, text.why}));
             chunks.text = text.text;
         } else if (type[0] >= 'A' && type[0] <= 'Z') {
-            return fail(chunk + " is one a reader must know, and this one does not");
+            return fail(Fill(Tr("%1 is one a reader must know, and this one does not"), {chunk()}));
         }
     }
     if (chunks.imageData.empty())
-        return fail("it has no image data (IDAT chunk)");
+        return fail(Tr("it has no image data (IDAT chunk)"));
     if (chunks.colourType == 3 && chunks.palette.empty())
-        return fail("it has no palette (PLTE chunk) for its colours");
+        return fail(Tr("it has no palette (PLTE chunk) for its colours"));
     return chunks;
 }
 
@@ -361,8 +368,9 @@ std::string Decode(const PngChunks& chunks, const std::vector<bool>& keepRows, D
         if (w > 0 && h > 0)
             rawSize += std::uint64_t(h) * (1 + rowBytes(w));
     }
-    const std::string picture = "a " + std::to_string(chunks.width) + " x " + std::to_string(chunks.height) +
-                                " picture's " + std::to_string(rawSize) + " bytes";
+    const std::string picture = Fill(Tr("a %1 x %2 picture's %3 bytes"), {std::to_string(chunks.width),
+                                                                          std::to_string(chunks.height),
+                                                                          std::to_string(rawSize)});
 
     const std::string_view palette = chunks.palette, alpha = chunks.transparency;
     const bool keyed = !alpha.empty() && chunks.colourType != 3;
@@ -373,10 +381,11 @@ std::string Decode(const PngChunks& chunks, const std::vector<bool>& keepRows, D
     Inflater inflater(*zlib, chunks.imageData);
     auto dataError = [&](int code) {
         if (code == Z_STREAM_END)
-            return "its image data ends after " + std::to_string(inflater.Produced()) + " of " + picture;
+            return Fill(Tr("its image data ends after %1 of %2"), {std::to_string(inflater.Produced()), picture});
         if (code == Z_BUF_ERROR)
-            return "its image data is cut short after " + std::to_string(inflater.Produced()) + " of " + picture;
-        return "its image data is damaged (zlib: " + inflater.Message() + ")";
+            return Fill(Tr("its image data is cut short after %1 of %2"),
+                        {std::to_string(inflater.Produced()), picture});
+        return Fill(Tr("its image data is damaged (zlib: %1)"), {inflater.Message()});
     };
     std::vector<std::uint8_t> above, row;
     for (const Pass& pass : passes) {
@@ -389,8 +398,8 @@ std::string Decode(const PngChunks& chunks, const std::vector<bool>& keepRows, D
             if (const int code = inflater.Fill(row.data(), row.size()); code != Z_OK)
                 return dataError(code);
             if (row[0] > 4)
-                return "its image data has a row of filter type " + std::to_string(row[0]) +
-                       ", which PNG does not have";
+                return Fill(Tr("its image data has a row of filter type %1, which PNG does not have"),
+                            {std::to_string(row[0])});
             Unfilter(row[0], row.data() + 1, above.data() + 1, row.size() - 1, step);
             const std::size_t y = std::size_t(pass.y0) + r * std::size_t(pass.dy);
             if (decoded.rowAt[y] >= 0) {
@@ -413,8 +422,8 @@ std::string Decode(const PngChunks& chunks, const std::vector<bool>& keepRows, D
                         break;
                     case 3:
                         if (3 * std::size_t(s[0]) >= palette.size())
-                            return "a pixel has colour " + std::to_string(s[0]) + " of a palette of " +
-                                   std::to_string(palette.size() / 3);
+                            return Fill(Tr("a pixel has colour %1 of a palette of %2"),
+                                        {std::to_string(s[0]), std::to_string(palette.size() / 3)});
                         for (int c = 0; c < 3; ++c)
                             pixel[c] = std::uint8_t(palette[3 * std::size_t(s[0]) + std::size_t(c)]);
                         pixel[3] = s[0] < alpha.size() ? std::uint8_t(alpha[s[0]]) : 0xFF;
@@ -437,13 +446,13 @@ std::string Decode(const PngChunks& chunks, const std::vector<bool>& keepRows, D
     std::uint8_t more = 0;
     const int code = inflater.Fill(&more, 1);
     if (code == Z_OK)
-        return "its image data is longer than " + picture;
+        return Fill(Tr("its image data is longer than %1"), {picture});
     if (code == Z_BUF_ERROR)
-        return "its image data is cut short: its zlib stream does not end after " + picture;
+        return Fill(Tr("its image data is cut short: its zlib stream does not end after %1"), {picture});
     if (code != Z_STREAM_END)
         return dataError(code);
     if (inflater.InputLeft())
-        return "its image data goes on after the end of its zlib stream";
+        return Tr("its image data goes on after the end of its zlib stream");
     return {};
 }
 

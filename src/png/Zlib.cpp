@@ -1,5 +1,7 @@
 #include "Zlib.h"
 
+#include "i18n/Translate.h"
+
 #if defined(KRLC_ZLIB_AT_RUNTIME)
 #include <dlfcn.h>
 #endif
@@ -31,14 +33,14 @@ struct LoadedZlib {
         void* library = dlopen(ZlibName, RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr) {
             const char* error = dlerror();
-            why = std::string("cannot load zlib: ") + (error != nullptr ? error : ZlibName);
+            why = i18n::Fill(i18n::Tr("cannot load zlib: %1"), {error != nullptr ? error : ZlibName});
             return;
         }
         loaded = Find(library, "crc32", calls.crc32) && Find(library, "deflateInit_", calls.deflateInit_) &&
                  Find(library, "deflate", calls.deflate) && Find(library, "deflateEnd", calls.deflateEnd) && Find(library, "inflateInit_", calls.inflateInit_) &&
                  Find(library, "inflate", calls.inflate) && Find(library, "inflateEnd", calls.inflateEnd);
         if (!loaded)
-            why = std::string("cannot use zlib: ") + ZlibName + " lacks a function the PNG writer or reader needs";
+            why = i18n::Fill(i18n::Tr("cannot use zlib: %1 lacks a function the PNG writer or reader needs"), {ZlibName});
     }
 };
 

@@ -5,6 +5,8 @@
 // bytes, text that is not UTF-8, another charset), the reader refuses it.
 #include "po/Po.h"
 
+#include "i18n/Translate.h"
+
 #include "text/Hex.h"
 #include "text/Utf8.h"
 
@@ -27,6 +29,9 @@ bool PoEntry::HasFlag(std::string_view flag) const
 }
 
 namespace {
+
+using i18n::Fill;
+using i18n::Tr;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -61,7 +66,7 @@ public:
     PoFile Read()
     {
         if (bytes_.substr(0, 3) == "\xEF\xBB\xBF")
-            Fail(Here(), "the file starts with a byte order mark, which gettext's tools refuse");
+            Fail(Here(), Tr("the file starts with a byte order mark, which gettext's tools refuse"));
         while (true) {
             SkipSpace();
             if (AtEnd())
@@ -74,10 +79,10 @@ public:
             else if (IsAsciiLetter(c) || c == '_')
                 ReadKeyword();
             else
-                Fail(Here(), "unexpected character: a keyword, a string or a comment was expected");
+                Fail(Here(), Tr("unexpected character: a keyword, a string or a comment was expected"));
         }
         if (state_ == State::AfterContext || state_ == State::AfterId)
-            Fail(MissingPlace(), "msgstr is missing after msgid");
+            Fail(MissingPlace(), Tr("msgstr is missing after msgid"));
         FinishEntry();
         CheckDuplicates();
         CheckCharset();
@@ -114,10 +119,10 @@ private:
         const std::size_t length = text::Utf8SequenceLength(bytes_, at_);
         if (length == 0) {
             FailForDeclaredCharset(); // a catalogue msgconv made in another charset says so
-            Fail(Here(), "the text is not UTF-8");
+            Fail(Here(), Tr("the text is not UTF-8"));
         }
         if (c == '\0')
-            Fail(Here(), "a NUL byte in the file");
+            Fail(Here(), Tr("a NUL byte in the file"));
         at_ += length;
         ++column_;
         return bytes_.substr(at_ - length, length);
@@ -170,13 +175,13 @@ private:
             // above it are its own.
             RestOfLine();
             if (state_ == State::AfterContext || state_ == State::AfterId)
-                Fail(place, "a comment inside an entry: msgstr was expected");
+                Fail(place, Tr("a comment inside an entry: msgstr was expected"));
             FinishEntry();
             pending_ = PoEntry{};
             return;
         }
         if (state_ == State::AfterContext || state_ == State::AfterId)
-            Fail(place, "a comment inside an entry: msgstr was expected");
+            Fail(place, Tr("a comment inside an entry: msgstr was expected"));
         FinishEntry();
         if (pending_.line == 0)
             pending_.line = place.line;
@@ -231,12 +236,12 @@ private:
             Advance();
         const std::string_view word = bytes_.substr(start, at_ - start);
         if (word == "msgid_plural" || (word == "msgstr" && Peek() == '['))
-            Fail(place, "plural forms are not supported: the game's strings have none");
+            Fail(place, Tr("plural forms are not supported: the game's strings have none"));
         if (word == "msgctxt") {
             if (state_ == State::AfterContext)
-                Fail(place, "a second msgctxt in one entry");
+                Fail(place, Tr("a second msgctxt in one entry"));
             if (state_ == State::AfterId)
-                Fail(MissingPlace(), "msgstr is missing after msgid");
+                Fail(MissingPlace(), Tr("msgstr is missing after msgid"));
             FinishEntry();
             StartEntry(place);
             pending_.context.emplace();
@@ -244,7 +249,7 @@ private:
             state_ = State::AfterContext;
         } else if (word == "msgid") {
             if (state_ == State::AfterId)
-                Fail(MissingPlace(), "msgstr is missing after msgid");
+                Fail(MissingPlace(), Tr("msgstr is missing after msgid"));
             if (state_ != State::AfterContext) {
                 FinishEntry();
                 StartEntry(place);
@@ -253,15 +258,15 @@ private:
             state_ = State::AfterId;
         } else if (word == "msgstr") {
             if (state_ != State::AfterId)
-                Fail(place, "msgstr without msgid");
+                Fail(place, Tr("msgstr without msgid"));
             Begin(pending_.translation, place);
             state_ = State::AfterTranslation;
         } else {
-            Fail(place, "unknown keyword \"" + std::string(word) + "\"");
+            Fail(place, Fill(Tr("unknown keyword \"%1\""), {word}));
         }
         SkipSpace();
         if (AtEnd() || Peek() != '"')
-            Fail(Here(), "a string in quotes was expected after " + std::string(word));
+            Fail(Here(), Fill(Tr("a string in quotes was expected after %1"), {word}));
     }
 
     void StartEntry(text::TextPosition place)
@@ -280,7 +285,7 @@ private:
     void ReadStringPiece()
     {
         if (state_ == State::Idle)
-            Fail(Here(), "a string without a keyword (msgid, msgstr, msgctxt) before it");
+            Fail(Here(), Tr("a string without a keyword (msgid, msgstr, msgctxt) before it"));
         PoString& string = *current_;
         Advance(); // the opening quote
         while (true) {
@@ -289,10 +294,10 @@ private:
                 continue;
             }
             if (AtEnd())
-                Fail(Here(), "the file ends inside a string");
+                Fail(Here(), Tr("the file ends inside a string"));
             const char c = Peek();
             if (c == '\n')
-                Fail(Here(), "the line ends inside a string");
+                Fail(Here(), Tr("the line ends inside a string"));
             const text::TextPosition place = Here();
             if (c == '"') {
                 Advance();
@@ -335,7 +340,7 @@ private:
     void Append(PoString& string, char byte, text::TextPosition place)
     {
         if (byte == '\0')
-            Fail(place, "an escape that makes a NUL byte, which would cut the string short");
+            Fail(place, Tr("an escape that makes a NUL byte, which would cut the string short"));
         string.runs.push_back({string.text.size(), place});
         string.text.push_back(byte);
         runGoesOn_ = false;
@@ -345,7 +350,7 @@ private:
     char ReadEscape(text::TextPosition place)
     {
         if (AtEnd() || Peek() == '\n')
-            Fail(place, "a backslash at the end of a line inside a string");
+            Fail(place, Tr("a backslash at the end of a line inside a string"));
         const char c = Peek();
         static constexpr std::string_view named = "ntbrfva\\\"";
         static constexpr std::string_view values = "\n\t\b\r\f\v\a\\\"";
@@ -364,7 +369,7 @@ private:
         if (c == 'x') {
             Advance();
             if (!IsHex(Peek()))
-                Fail(place, "\\x without hexadecimal digits after it");
+                Fail(place, Tr("\\x without hexadecimal digits after it"));
             // gettext takes every hexadecimal digit that follows and keeps
             // the low byte.
             unsigned value = 0;
@@ -374,8 +379,8 @@ private:
             }
             return char(value);
         }
-        Fail(place, "unknown escape: \\" + (std::uint8_t(c) < 0x80 && c >= ' ' ? std::string(1, c) : std::string()) +
-                        " (a backslash itself is written \\\\)");
+        Fail(place, Fill(Tr("unknown escape: \\%1 (a backslash itself is written \\\\)"),
+                         {std::uint8_t(c) < 0x80 && c >= ' ' ? std::string(1, c) : std::string()}));
     }
 
     // --- Entries ------------------------------------------------------------
@@ -390,7 +395,7 @@ private:
         for (std::size_t i = 0; i < string.text.size();) {
             const std::size_t length = text::Utf8SequenceLength(string.text, i);
             if (length == 0)
-                Fail(string.PlaceOf(i), "the escapes here make bytes that are not UTF-8");
+                Fail(string.PlaceOf(i), Tr("the escapes here make bytes that are not UTF-8"));
             i += length;
         }
     }
@@ -400,7 +405,7 @@ private:
         if (state_ != State::AfterTranslation) {
             if (state_ == State::Idle)
                 return;
-            Fail(MissingPlace(), "msgstr is missing after msgid");
+            Fail(MissingPlace(), Tr("msgstr is missing after msgid"));
         }
         if (pending_.context)
             CheckText(*pending_.context);
@@ -438,7 +443,7 @@ private:
             if (key(order[i]) == key(order[i - 1]) && (!second || order[i] < *second))
                 second = order[i];
         if (second)
-            Fail(entries[*second].id.keyword, "this msgctxt and msgid are already in the file");
+            Fail(entries[*second].id.keyword, Tr("this msgctxt and msgid are already in the file"));
     }
 
     // The header's charset: the text is taken as UTF-8 throughout.
@@ -473,8 +478,9 @@ private:
 
     static std::string CharsetMessage(std::string_view charset)
     {
-        return "the header's charset is \"" + std::string(charset) +
-               "\"; this program reads and writes UTF-8 only: convert the catalogue with 'msgconv -t UTF-8'";
+        return Fill(Tr("the header's charset is \"%1\"; this program reads and writes UTF-8 only: convert the "
+                       "catalogue with 'msgconv -t UTF-8'"),
+                    {charset});
     }
 
     // Before the header is read, where the text is not UTF-8: the charset
@@ -535,7 +541,7 @@ private:
         column_ = headerEnd_.column;
         while (!AtEnd()) {
             if (std::uint8_t(Peek()) >= 0x80)
-                Fail(Here(), "a character that is not ASCII, in a file whose header says charset=ASCII");
+                Fail(Here(), Tr("a character that is not ASCII, in a file whose header says charset=ASCII"));
             Advance();
         }
     }

@@ -1,5 +1,7 @@
 #include "translation/MarkupComparison.h"
 
+#include "i18n/Translate.h"
+
 #include "translation/CatalogueText.h"
 
 #include "game/strings/Markup.h"
@@ -10,6 +12,30 @@
 
 namespace krlc::translation {
 namespace {
+
+// Where one text begins or ends with a line break and the other does not.
+std::vector<const char*> LineBreakTexts(std::string_view english, std::string_view translation)
+{
+    std::vector<const char*> differences;
+    if (english.empty())
+        return differences;
+    const auto ends = [](std::string_view text, bool atStart) {
+        return !text.empty() && (atStart ? text.front() : text.back()) == '\n';
+    };
+    for (const bool atStart : {true, false}) {
+        if (ends(english, atStart) == ends(translation, atStart))
+            continue;
+        if (atStart)
+            differences.push_back(ends(english, atStart)
+                                      ? i18n::N_("the English begins with a line break and the translation does not")
+                                      : i18n::N_("the translation begins with a line break and the English does not"));
+        else
+            differences.push_back(ends(english, atStart)
+                                      ? i18n::N_("the English ends with a line break and the translation does not")
+                                      : i18n::N_("the translation ends with a line break and the English does not"));
+    }
+    return differences;
+}
 
 // The game's codes in a Windows-1251 text: the scroll escapes and substitutions.
 std::vector<game::MarkupPiece> Codes(std::string_view text)
@@ -44,33 +70,27 @@ std::vector<MarkupDifference> CompareMarkup(std::string_view english, std::strin
             continue;
         }
         differences.push_back({translated.utf8Offsets[code.offset],
-                               "the translation has the code " + text::QuoteWindows1251(text) +
-                                   ", which its English " + (found == unmatched.end() ? "lacks" : "has fewer times")});
+                               i18n::Fill(found == unmatched.end()
+                                              ? i18n::Tr("the translation has the code %1, which its English lacks")
+                                              : i18n::Tr("the translation has the code %1, which its English has "
+                                                         "fewer times"),
+                                          {text::QuoteWindows1251(text)})});
     }
     for (const auto& [code, count] : unmatched)
         for (std::size_t i = 0; i < count; ++i)
-            differences.push_back({std::nullopt, "the translation lacks the code " + text::QuoteWindows1251(code) +
-                                                     " of its English"});
+            differences.push_back({std::nullopt, i18n::Fill(i18n::Tr("the translation lacks the code %1 of its English"),
+                                                            {text::QuoteWindows1251(code)})});
 
-    for (std::string& message : LineBreakDifferences(english, translation))
-        differences.push_back({std::nullopt, std::move(message)});
+    for (const char* message : LineBreakTexts(english, translation))
+        differences.push_back({std::nullopt, i18n::Tr(message)});
     return differences;
 }
 
 std::vector<std::string> LineBreakDifferences(std::string_view english, std::string_view translation)
 {
-    std::vector<std::string> differences;
-    if (english.empty())
-        return differences;
-    const auto ends = [](std::string_view text, bool atStart) {
-        return !text.empty() && (atStart ? text.front() : text.back()) == '\n';
-    };
-    for (const bool atStart : {true, false})
-        if (ends(english, atStart) != ends(translation, atStart))
-            differences.push_back(std::string(ends(english, atStart) ? "the English" : "the translation") +
-                                  (atStart ? " begins" : " ends") + " with a line break and " +
-                                  (ends(english, atStart) ? "the translation" : "the English") + " does not");
-    return differences;
+    // In English: the catalogue's comments keep them.
+    const std::vector<const char*> texts = LineBreakTexts(english, translation);
+    return {texts.begin(), texts.end()};
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> MarkupRanges(std::string_view utf8, game::MarkupSyntax syntax)

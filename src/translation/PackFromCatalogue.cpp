@@ -1,5 +1,7 @@
 #include "translation/PackFromCatalogue.h"
 
+#include "i18n/Translate.h"
+
 #include "translation/CatalogueText.h"
 
 #include "game/strings/StringFileWriter.h"
@@ -22,13 +24,14 @@ CatalogueNames NameEntries(const po::PoFile& catalogue)
         if (entry.IsHeader())
             continue;
         if (!entry.context) {
-            fault(entry.id.keyword, "an entry without msgctxt: it names no string of the game");
+            fault(entry.id.keyword, i18n::Tr("an entry without msgctxt: it names no string of the game"));
             continue;
         }
         const std::optional<StringKey> key = ParseKey(entry.context->text);
         if (!key) {
-            fault(entry.context->keyword, "msgctxt \"" + entry.context->text +
-                                              "\" names no string: it should be a block and a number, as 0001:5");
+            fault(entry.context->keyword,
+                  i18n::Fill(i18n::Tr("msgctxt \"%1\" names no string: it should be a block and a number, as 0001:5"),
+                             {entry.context->text}));
             continue;
         }
         names.entries.push_back({*key, &entry});
@@ -40,8 +43,8 @@ CatalogueNames NameEntries(const po::PoFile& catalogue)
     for (std::size_t i = 0; i < names.entries.size(); ++i) {
         if (kept > 0 && names.entries[kept - 1].key == names.entries[i].key) {
             fault(names.entries[i].entry->context->keyword,
-                  "a second entry for " + KeyText(names.entries[i].key) + " (the first on line " +
-                      std::to_string(names.entries[kept - 1].entry->line) + ")");
+                  i18n::Fill(i18n::Tr("a second entry for %1 (the first on line %2)"),
+                             {KeyText(names.entries[i].key), std::to_string(names.entries[kept - 1].entry->line)}));
             continue;
         }
         names.entries[kept++] = names.entries[i];
@@ -90,10 +93,12 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                 continue;
             }
             ++result.translated;
-            if (!SameText(entry->id.text, block.strings[number]))
-                result.warnings.push_back(
-                    {entry->id.keyword, "the English of " + KeyText({block.id, number}) +
-                                            " is no longer this msgid; msgmerge would mark the entry fuzzy"});
+            if (!SameText(entry->id.text, block.strings[number])) {
+                // Once per run: after a new English file, every entry may say it.
+                static const std::string pattern =
+                    i18n::Tr("the English of %1 is no longer this msgid; msgmerge would mark the entry fuzzy");
+                result.warnings.push_back({entry->id.keyword, i18n::Fill(pattern, {KeyText({block.id, number})})});
+            }
             if (empty) {
                 out.strings[number].clear();
                 continue;
@@ -111,7 +116,8 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
     for (std::size_t i = 0; i < names.entries.size(); ++i)
         if (!used[i])
             result.faults.push_back({names.entries[i].entry->context->keyword,
-                                     "the English file has no string " + KeyText(names.entries[i].key)});
+                                     i18n::Fill(i18n::Tr("the English file has no string %1"),
+                                                {KeyText(names.entries[i].key)})});
 
     // Where the writer's findings lie: in a translation, or in an English string.
     const auto placed = [&](const game::StringFileLocation& where, const std::string& message) -> CatalogueFinding {
@@ -130,9 +136,10 @@ PackedTranslation PackTranslation(const game::StringFile& english, const po::PoF
                                                   : translation.keyword;
                 return {place, message};
             }
-            return {{}, "string " + KeyText({where.blockId, *where.stringNumber}) + " (English): " + message};
+            return {{}, i18n::Fill(i18n::Tr("string %1 (English): %2"),
+                                   {KeyText({where.blockId, *where.stringNumber}), message})};
         }
-        return {{}, "block " + KeyText({where.blockId, 0}).substr(0, 4) + ": " + message};
+        return {{}, i18n::Fill(i18n::Tr("block %1: %2"), {KeyText({where.blockId, 0}).substr(0, 4), message})};
     };
     if (!result.faults.empty()) {
         SortByPlace(result.faults);

@@ -1,5 +1,7 @@
 #include "translation/ProgramCatalogue.h"
 
+#include "i18n/Translate.h"
+
 #include "translation/CatalogueText.h"
 #include "translation/MarkupComparison.h"
 
@@ -92,14 +94,14 @@ ProgramNames NameProgramEntries(const po::PoFile& catalogue)
         if (entry.IsHeader())
             continue;
         if (!entry.context) {
-            fault(entry.id.keyword, "an entry without msgctxt: it names no string of the program");
+            fault(entry.id.keyword, i18n::Tr("an entry without msgctxt: it names no string of the program"));
             continue;
         }
         const std::optional<std::size_t> offset = ParseOffset(entry.context->text);
         if (!offset) {
-            fault(entry.context->keyword, "msgctxt \"" + entry.context->text +
-                                              "\" names no string of the program: it should be its offset, as " +
-                                              OffsetText(0x1A2F));
+            fault(entry.context->keyword,
+                  i18n::Fill(i18n::Tr("msgctxt \"%1\" names no string of the program: it should be its offset, as %2"),
+                             {entry.context->text, OffsetText(0x1A2F)}));
             continue;
         }
         names.entries.push_back({*offset, &entry});
@@ -110,8 +112,9 @@ ProgramNames NameProgramEntries(const po::PoFile& catalogue)
     for (std::size_t i = 0; i < names.entries.size(); ++i) {
         if (kept > 0 && names.entries[kept - 1].offset == names.entries[i].offset) {
             fault(names.entries[i].entry->context->keyword,
-                  "a second entry for " + OffsetText(names.entries[i].offset) + " (the first on line " +
-                      std::to_string(names.entries[kept - 1].entry->line) + ")");
+                  i18n::Fill(i18n::Tr("a second entry for %1 (the first on line %2)"),
+                             {OffsetText(names.entries[i].offset),
+                              std::to_string(names.entries[kept - 1].entry->line)}));
             continue;
         }
         names.entries[kept++] = names.entries[i];
@@ -134,14 +137,15 @@ CodedTranslation CodeProgramTranslation(const po::PoEntry& entry)
         const text::TextPosition place =
             room < text.utf8Offsets.size() ? translation.PlaceOf(text.utf8Offsets[room]) : translation.keyword;
         coded.faults.push_back({place,
-                                "the translation takes " + std::to_string(coded.bytes.size()) +
-                                    " bytes where the program has room for " + std::to_string(room),
+                                i18n::Fill(i18n::Tr("the translation takes %1 bytes where the program has room for %2"),
+                                           {std::to_string(coded.bytes.size()), std::to_string(room)}),
                                 check::FindingKind::TooLong});
     }
     if (const std::optional<PrintfDifference> difference = ComparePrintfDirectives(entry.id.text, translation.text))
         coded.faults.push_back({translation.keyword,
-                                "printf directives " + Listed(difference->translation) + " where the English has " +
-                                    Listed(difference->english) + ": the game would read the wrong argument",
+                                i18n::Fill(i18n::Tr("printf directives %1 where the English has %2: the game would "
+                                                    "read the wrong argument"),
+                                           {Listed(difference->translation), Listed(difference->english)}),
                                 check::FindingKind::Markup});
     SortByPlace(coded.faults);
     return coded;
@@ -160,14 +164,15 @@ PatchedProgram PatchProgram(std::string_view program, const po::PoFile& catalogu
         if (!string || !SameText(entry.id.text, program.substr(string->offset, string->length))) {
             std::string found =
                 named.offset >= program.size()
-                    ? "beyond the end of " + std::string(programLabel) + " (" + std::to_string(program.size()) +
-                          " bytes)"
-                : string ? "\"" + CatalogueText(program.substr(string->offset, string->length)) + "\" in " +
-                               std::string(programLabel)
-                         : "no string in " + std::string(programLabel);
+                    ? i18n::Fill(i18n::Tr("beyond the end of %1 (%2 bytes)"),
+                                 {programLabel, std::to_string(program.size())})
+                : string ? i18n::Fill(i18n::Tr("\"%1\" in %2"),
+                                      {CatalogueText(program.substr(string->offset, string->length)), programLabel})
+                         : i18n::Fill(i18n::Tr("no string in %1"), {programLabel});
             result.faults.push_back({entry.context->keyword,
-                                     "the English at " + OffsetText(named.offset) + " is \"" + entry.id.text +
-                                         "\" in the catalogue, but " + found + ": another version of the program",
+                                     i18n::Fill(i18n::Tr("the English at %1 is \"%2\" in the catalogue, but %3: "
+                                                         "another version of the program"),
+                                                {OffsetText(named.offset), entry.id.text, found}),
                                      check::FindingKind::Context});
             continue;
         }
@@ -204,10 +209,11 @@ std::optional<std::string> ProgramDifference(std::string_view english, std::stri
                                              std::size_t minimum, std::string_view englishLabel,
                                              std::string_view translatedLabel)
 {
-    const std::string notOne = std::string(translatedLabel) + " is no translation of " + std::string(englishLabel);
+    const std::string notOne =
+        i18n::Fill(i18n::Tr("%1 is no translation of %2"), {translatedLabel, englishLabel});
     if (english.size() != translated.size())
-        return notOne + ": it has " + std::to_string(translated.size()) + " bytes, not " +
-               std::to_string(english.size());
+        return i18n::Fill(i18n::Tr("%1: it has %2 bytes, not %3"),
+                          {notOne, std::to_string(translated.size()), std::to_string(english.size())});
     std::optional<std::string> difference;
     const auto differsOutside = [&](std::size_t from, std::size_t to) {
         const auto at = std::mismatch(english.begin() + std::ptrdiff_t(from), english.begin() + std::ptrdiff_t(to),
@@ -215,8 +221,8 @@ std::optional<std::string> ProgramDifference(std::string_view english, std::stri
         if (at.first == english.begin() + std::ptrdiff_t(to))
             return false;
         const std::size_t offset = std::size_t(at.first - english.begin());
-        difference = notOne + ": they differ at " + OffsetText(offset) + ", outside the strings (" +
-                     ByteText(*at.second) + " where the English has " + ByteText(*at.first) + ")";
+        difference = i18n::Fill(i18n::Tr("%1: they differ at %2, outside the strings (%3 where the English has %4)"),
+                                {notOne, OffsetText(offset), ByteText(*at.second), ByteText(*at.first)});
         return true;
     };
     std::size_t checked = 0;
@@ -227,9 +233,10 @@ std::optional<std::string> ProgramDifference(std::string_view english, std::stri
         const std::size_t end = std::min(room.find('\0'), room.size());
         const std::size_t after = room.find_first_not_of('\0', end);
         if (after != std::string_view::npos) {
-            difference = notOne + ": they differ at " + OffsetText(string.offset + after) + " (" +
-                         ByteText(room[after]) + " after the end of the translation of the string at " +
-                         OffsetText(string.offset) + ")";
+            difference = i18n::Fill(i18n::Tr("%1: they differ at %2 (%3 after the end of the translation of the "
+                                             "string at %4)"),
+                                    {notOne, OffsetText(string.offset + after), ByteText(room[after]),
+                                     OffsetText(string.offset)});
             return false;
         }
         checked = string.offset + string.length;

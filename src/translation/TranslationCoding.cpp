@@ -1,5 +1,7 @@
 #include "translation/TranslationCoding.h"
 
+#include "i18n/Translate.h"
+
 #include "translation/CatalogueText.h"
 
 #include "game/strings/StringFileTrip.h"
@@ -95,8 +97,11 @@ std::string DescribeCodingProblem(game::LatinCodingProblem problem, std::uint8_t
 {
     const char32_t character = windows1251::ToUnicode(byte);
     if (problem == game::LatinCodingProblem::BrokenMarkup)
-        return text::NameCharacter(character, byte) +
-               " would change the game's markup: recoded, the game reads the code " + text::QuoteWindows1251(code);
+    {
+        static const std::string pattern =
+            i18n::Tr("%1 would change the game's markup: recoded, the game reads the code %2");
+        return i18n::Fill(pattern, {text::NameCharacter(character, byte), text::QuoteWindows1251(code)});
+    }
     if (const auto found = check::CheckCharacter(character, byte))
         return found->message;
     return std::string(fallback);

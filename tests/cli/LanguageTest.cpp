@@ -4,6 +4,7 @@
 #include "ProgramSupport.h"
 
 #include "PictureBytes.h"
+#include <regex>
 
 namespace krlc::program_test {
 namespace {
@@ -16,8 +17,9 @@ struct LanguageCase {
     int status = 0;
     std::string english; // standard error
     std::string russian;
-    // Words on standard output too (help, listings): each language's part of
-    // it; the rest of standard output is then not compared across languages.
+    // Words on standard output (help, listings, findings): each language's
+    // part of it, found in it; the rest is then not compared across languages.
+    // Empty: what scripts read of standard output is the same in every language.
     std::string englishOutput = {};
     std::string russianOutput = {};
 };
@@ -72,6 +74,23 @@ void SkipWithoutRussianWindows()
         GTEST_SKIP() << "KRLC_CLI_LOCPATH names no folder with the locale ru_RU.UTF-8 for Wine";
 }
 
+// What a script reads of standard output: a finding up to its kind,
+// "FILE:LINE:COLUMN: KIND:" (its words follow the language), any other line whole.
+std::string ScriptPart(const std::string& output)
+{
+    static const std::regex finding("^(.*:[0-9]+:[0-9]+: [a-z][a-z-]*:) .*");
+    std::string kept;
+    for (std::size_t begin = 0; begin < output.size();) {
+        const std::size_t end = std::min(output.find('\n', begin), output.size());
+        const std::string line = output.substr(begin, end - begin);
+        std::smatch match;
+        kept += std::regex_match(line, match, finding) ? match[1].str() : line;
+        kept += '\n';
+        begin = end + 1;
+    }
+    return kept;
+}
+
 class InTheUsersLanguage : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
@@ -97,7 +116,8 @@ TEST_P(InTheUsersLanguage, SaysItInWordsOnlyAndKeepsWhatScriptsRead)
         if (const std::string& words = c.*language.outputWords; !words.empty())
             EXPECT_NE(result.output.find(words), std::string::npos) << result.output;
         else if (first)
-            EXPECT_EQ(result.output, first->output) << "standard output differs from " << LanguagesOfTheTarget().front().name;
+            EXPECT_EQ(ScriptPart(result.output), ScriptPart(first->output))
+                << "what scripts read of standard output differs from " << LanguagesOfTheTarget().front().name;
         else
             first = result;
     }
@@ -142,6 +162,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "21 findings in 21 files\n", "21 находка в 21 файле\n"},
         LanguageCase{"NothingFound", {"check", "a.txt"}, {{"a.txt", "\xCC\xE8\xF0\n"}}, false, 0,
                      "0 findings in 1 file\n", "0 находок в 1 файле\n"},
+        // The layers' own words: findings (stable up to the kind) and the
+        // readers' errors of the game's files and of catalogues.
+        LanguageCase{"WordsTooWide", {"check", "--font", "FONT.SYS", "--area", "conversation", "a.txt"},
+                     {{"FONT.SYS", TestFont(0x60)},
+                      {"a.txt", test::Cp1251("ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННОЕ СЛОВО\r\n"
+                                             "И ДЛИННОЕСЛОВОДЛИННОЕСЛОВОДЛИННОЕСЛОВО\r\n")}},
+                     false, 1, "2 findings in 1 file\n", "2 находки в 1 файле\n",
+                     "a.txt:1:1: too-wide: the word 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... is 170 pixels wide, more than a line of "
+                     "the conversation (160); the game cuts it\n"
+                     "a.txt:2:3: too-wide: the word 'ДЛИННОЕСЛОВОДЛИННОЕСЛОВО'... is 180 pixels wide, more than a line of "
+                     "the conversation (160); the game cuts it\n",
+                     "a.txt:1:1: too-wide: слово 'ДЛИННЮЩЕЕДЛИННЮЩЕЕДЛИННЮ'... шириной 170 пикселей — больше строки "
+                     "области conversation (160); игра его обрежет\n"
+                     "a.txt:2:3: too-wide: слово 'ДЛИННОЕСЛОВОДЛИННОЕСЛОВО'... шириной 180 пикселей — больше строки "
+                     "области conversation (160); игра его обрежет\n"},
+        LanguageCase{"StringFileCutShort", {"unpack", "BAD.PAK"}, {{"BAD.PAK", std::string("\x01\x00\x00", 3)}},
+                     false, 2,
+                     "krlc-cli: cannot read 'BAD.PAK' as the game's string file: byte 0: 1 nodes and the block count "
+                     "need 8 bytes, the file has 3\n",
+                     "krlc-cli: cannot read 'BAD.PAK' as the game's string file: байт 0: узлам (1) и числу блоков "
+                     "нужно 8 Б, а в файле 3 Б\n"},
+        LanguageCase{"FontShorterThanItsHeader", {"font", "info", "BAD.SYS"}, {{"BAD.SYS", "abc"}}, false, 2,
+                     "krlc-cli: cannot use 'BAD.SYS' as the game's font: 3 bytes, fewer than the 12 of the header\n",
+                     "krlc-cli: cannot use 'BAD.SYS' as the game's font: 3 байта — меньше 12 байтов заголовка\n"},
+        LanguageCase{"PicturesPastTheEnd", {"picture", "info", "BAD.GR"}, {{"BAD.GR", std::string("\x01\x05\x00", 3)}},
+                     false, 2,
+                     "krlc-cli: cannot use 'BAD.GR' as the game's pictures: it claims 5 pictures, but their offsets "
+                     "would end at byte 23, past the end of the file (3 bytes)\n",
+                     "krlc-cli: cannot use 'BAD.GR' as the game's pictures: по его заголовку картинок в нём 5, но их "
+                     "смещения кончались бы на байте 23, за концом файла (3 Б)\n"},
+        LanguageCase{"NotAPng", {"font", "import", "font.png", "-o", "NEW.SYS"}, {{"font.png", "GIF89a"}}, false, 2,
+                     "krlc-cli: cannot import 'font.png': it is not a PNG file; nothing was written\n",
+                     "krlc-cli: cannot import 'font.png': это не файл PNG; nothing was written\n"},
+        LanguageCase{"CatalogueUnknownKeyword", {"check", "--po", "ru.po"},
+                     {{"ru.po", "msgid \"x\"\nmsgstr \"y\"\nmsgfoo \"z\"\n"}}, false, 2,
+                     "krlc-cli: ru.po:3:1: unknown keyword \"msgfoo\"\n",
+                     "krlc-cli: ru.po:3:1: неизвестное ключевое слово «msgfoo»\n"},
         LanguageCase{"PackSummary", {"pack", "--po", "ru.po", "--source", "EN.PAK", "-o", "RU.PAK"},
                      {{"ru.po", Fixture("po-ru.po")}, {"EN.PAK", Fixture("po-en.pak")}}, false, 0,
                      "ru.po: 5 translated, 0 fuzzy, 2 untranslated strings\n",
@@ -244,6 +301,54 @@ TEST(WindowsReasons, AreInTheUsersLanguage)
         const Result result = test::RunSubprocess(std::move(options));
         EXPECT_EQ(result.status, 2) << result.Describe();
         EXPECT_EQ(result.errors, expected.at(language.name));
+    }
+}
+
+// A string file of block 0001 alone, as the writer makes it.
+std::string OneBlockPak(std::vector<std::string> strings)
+{
+    return game::WriteStringFile({{{0x0001, std::move(strings)}}}).bytes;
+}
+
+// What krlc-cli writes is the same in every language: a catalogue's notes to
+// its translator stay English, while check tells the same difference in the
+// user's language.
+TEST(InTheUsersLanguageOnly, WritesFilesAlikeAndFindingsInWords)
+{
+    SKIP_ON_WINDOWS("Windows takes the language from its own settings, not the environment");
+    Folder folder;
+    folder.Write("EN.PAK", OneBlockPak({"Hello\n"}));
+    folder.Write("RU.PAK", OneBlockPak({"Privet"}));
+    const std::string note = "# the English ends with a line break and the translation does not\n";
+    std::optional<std::string> english;
+    for (const Language& language : Languages()) {
+        SCOPED_TRACE(language.name);
+        test::SubprocessOptions options = folder.Options({"po-import", "EN.PAK", "RU.PAK"});
+        for (const auto& setting : language.environment)
+            options.environment.push_back(setting);
+        options.environment.push_back({"SOURCE_DATE_EPOCH", "0"});
+        const Result imported = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(imported.status, 0) << imported.Describe();
+        EXPECT_NE(imported.output.find(note), std::string::npos) << imported.output;
+        if (english)
+            EXPECT_EQ(imported.output, *english);
+        else
+            english = imported.output;
+    }
+
+    folder.Write("ru.po", "msgctxt \"0001:0\"\nmsgid \"Hello\\n\"\nmsgstr \"Привет\"\n");
+    for (const Language& language : Languages()) {
+        SCOPED_TRACE(language.name);
+        test::SubprocessOptions options = folder.Options({"check", "--po", "ru.po"});
+        for (const auto& setting : language.environment)
+            options.environment.push_back(setting);
+        const Result checked = test::RunSubprocess(std::move(options));
+        EXPECT_EQ(checked.status, 1) << checked.Describe();
+        EXPECT_EQ(checked.output,
+                  "ru.po:3:1: markup: " +
+                      std::string(language.errors == &LanguageCase::english
+                                      ? "the English ends with a line break and the translation does not\n"
+                                      : "английский текст кончается переносом строки, а перевод — нет\n"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "FontSheet.h"
 
+#include "i18n/Translate.h"
+
 #include "FontFileLayout.h"
 #include "FontSheetLabels.h"
 #include "GameFont.h"
@@ -58,15 +60,18 @@ std::string Hex(std::size_t value, int digits)
     return text;
 }
 
-// "1 row", "2 rows".
-std::string Count(std::size_t count, std::string_view one)
+using i18n::Fill;
+using i18n::Tr;
+using i18n::TrN;
+
+std::string Bytes(std::size_t count)
 {
-    return std::to_string(count) + ' ' + std::string(one) + (count == 1 ? "" : "s");
+    return Fill(TrN("%1 byte", "%1 bytes", count), {std::to_string(count)});
 }
 
 std::string CellName(std::size_t code)
 {
-    return "cell 0x" + Hex(code, HexDigitCount(code));
+    return Fill(Tr("cell 0x%1"), {Hex(code, HexDigitCount(code))});
 }
 
 class Canvas {
@@ -112,19 +117,21 @@ std::variant<FontSheetHeader, std::string> CheckedHeader(FontSheetHeader header)
     const unsigned bitmapBytes = header.fields[1];
     if (header.Height() == 0 || header.BytesPerRow() == 0 ||
         unsigned(header.Height()) * unsigned(header.BytesPerRow()) != bitmapBytes)
-        return "a bitmap of " + Count(bitmapBytes, "byte") + " is not " + Count(header.BytesPerRow(), "byte") +
-               " per row x " + Count(header.Height(), "row") + " of at least 1";
+        return Fill(Tr("a bitmap of %1 is not %2 per row x %3 of at least 1"),
+                    {Bytes(bitmapBytes), Bytes(std::size_t(header.BytesPerRow())),
+                     Fill(TrN("%1 row", "%1 rows", std::uint64_t(header.Height())), {std::to_string(header.Height())})});
     if (bitmapBytes + 1 > MaxFontRecordBytes)
-        return "records of " + std::to_string(bitmapBytes + 1) + " bytes are larger than 33";
+        return Fill(Tr("records of %1 bytes are larger than 33"), {std::to_string(bitmapBytes + 1)});
     if (header.records == 0 || header.records > (MaxFontFileSize - FontHeaderBytes) / (bitmapBytes + 1))
-        return std::to_string(header.records) + " records are not a font of 1 byte to 1 MB";
+        return Fill(Tr("%1 records are not a font of 1 byte to 1 MB"), {std::to_string(header.records)});
     if (header.columns < header.BitmapWidth() || header.columns > std::max(header.BitmapWidth(), 255))
-        return "cells of " + Count(header.columns, "column") + " do not fit a bitmap " +
-               std::to_string(header.BitmapWidth()) + " pixels wide and widths up to 255";
+        return Fill(Tr("cells of %1 do not fit a bitmap %2 pixels wide and widths up to 255"),
+                    {Fill(TrN("%1 column", "%1 columns", header.columns), {std::to_string(header.columns)}),
+                     std::to_string(header.BitmapWidth())});
     const FontSheetLayout layout = LayOutFontSheet(header);
     if (layout.width * layout.height > MaxSheetPixels)
-        return "its sheet would be " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
-               " pixels, more than the " + std::to_string(MaxSheetPixels) + " a sheet may have";
+        return Fill(Tr("its sheet would be %1 x %2 pixels, more than the %3 a sheet may have"),
+                    {std::to_string(layout.width), std::to_string(layout.height), std::to_string(MaxSheetPixels)});
     return header;
 }
 
@@ -237,7 +244,7 @@ std::variant<FontSheetHeader, std::string> ReadFontSheetHeaderText(std::string_v
     ok = ok && word("\nrecords ") && number(header.records, MaxFontFileSize) && word("\ncolumns ") &&
          number(header.columns, 0xFFFF) && word("\n") && at == end;
     if (!ok)
-        return std::string("its lines are not the header, record count and columns of a font sheet");
+        return Tr("its lines are not the header, record count and columns of a font sheet");
     return CheckedHeader(header);
 }
 
@@ -286,10 +293,11 @@ std::optional<std::string> FontSheetSizeError(std::int64_t width, std::int64_t h
     const FontSheetLayout layout = LayOutFontSheet(header);
     if (width == layout.width && height == layout.height)
         return std::nullopt;
-    return "the sheet is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, but its header (" +
-           std::to_string(header.records) + " cells of " + std::to_string(header.columns) + " x " +
-           std::to_string(header.Height()) + " pixels at scale " + std::to_string(layout.scale) + ") makes one of " +
-           std::to_string(layout.width) + " x " + std::to_string(layout.height);
+    return Fill(Tr("the sheet is %1 x %2 pixels, but its header (%3 cells of %4 x %5 pixels at scale %6) makes one "
+                   "of %7 x %8"),
+                {std::to_string(width), std::to_string(height), std::to_string(header.records),
+                 std::to_string(header.columns), std::to_string(header.Height()), std::to_string(layout.scale),
+                 std::to_string(layout.width), std::to_string(layout.height)});
 }
 
 std::vector<bool> FontSheetRowsRead(const FontSheetHeader& header)
@@ -326,20 +334,22 @@ FontSheetRead ReadFontSheet(const std::function<const std::uint8_t*(int)>& row, 
         const int x0 = layout.CellX(code);
         const int y0 = layout.CellY(code);
         auto where = [&](int x, int y) {
-            return CellName(code) + ", pixel " + std::to_string(x) + "," + std::to_string(y) + " (at " +
-                   std::to_string(x0 + x * s + s / 2) + "," + std::to_string(y0 + y * s + s / 2) + " in the sheet)";
+            return Fill(Tr("%1, pixel %2,%3 (at %4,%5 in the sheet)"),
+                        {CellName(code), std::to_string(x), std::to_string(y), std::to_string(x0 + x * s + s / 2),
+                         std::to_string(y0 + y * s + s / 2)});
         };
         for (int y = 0; y < header.Height(); ++y)
             for (int x = 0; x < header.columns; ++x) {
                 const std::uint8_t* pixel = row(y0 + y * s + s / 2) + std::size_t(x0 + x * s + s / 2) * 4;
                 const std::optional<PixelKind> kind = KindOf(pixel);
                 if (!kind)
-                    return {std::nullopt, where(x, y) + ": the colour " + ColourText(pixel) +
-                                              " is none of ink, paper and their shades past the width"};
+                    return {std::nullopt,
+                            Fill(Tr("%1: the colour %2 is none of ink, paper and their shades past the width"),
+                                 {where(x, y), ColourText(pixel)})};
                 if (kind->ink && x >= header.BitmapWidth())
-                    return {std::nullopt, where(x, y) + ": ink past the bitmap's " +
-                                              std::to_string(header.BitmapWidth()) +
-                                              " columns, where only the width's shading goes"};
+                    return {std::nullopt,
+                            Fill(Tr("%1: ink past the bitmap's %2 columns, where only the width's shading goes"),
+                                 {where(x, y), std::to_string(header.BitmapWidth())})};
                 kinds[std::size_t(y) * std::size_t(header.columns) + std::size_t(x)] = *kind;
             }
 
@@ -349,18 +359,23 @@ FontSheetRead ReadFontSheet(const std::function<const std::uint8_t*(int)>& row, 
             const bool inside = kinds[std::size_t(x)].inside;
             for (int y = 1; y < header.Height(); ++y)
                 if (kinds[std::size_t(y) * std::size_t(header.columns) + std::size_t(x)].inside != inside)
-                    return {std::nullopt, where(x, y) + ": shaded " + (inside ? "past" : "inside") +
-                                              " the width, but pixel " + std::to_string(x) + ",0 above it " +
-                                              (inside ? "inside" : "past") + " it; a column is all one or the other"};
+                    return {std::nullopt,
+                            Fill(inside ? Tr("%1: shaded past the width, but pixel %2,0 above it inside it; a column "
+                                             "is all one or the other")
+                                        : Tr("%1: shaded inside the width, but pixel %2,0 above it past it; a column "
+                                             "is all one or the other"),
+                                 {where(x, y), std::to_string(x)})};
             if (inside && glyphWidth != x)
-                return {std::nullopt, where(x, 0) + ": inside the width, but column " + std::to_string(glyphWidth) +
-                                          " left of it is past the width; the width is a run of columns from the left"};
+                return {std::nullopt,
+                        Fill(Tr("%1: inside the width, but column %2 left of it is past the width; the width is a run "
+                                "of columns from the left"),
+                             {where(x, 0), std::to_string(glyphWidth)})};
             if (inside)
                 ++glyphWidth;
         }
         if (glyphWidth > 255)
-            return {std::nullopt, CellName(code) + ": a width of " + std::to_string(glyphWidth) +
-                                      " columns; a glyph's width is at most 255"};
+            return {std::nullopt, Fill(Tr("%1: a width of %2 columns; a glyph's width is at most 255"),
+                                       {CellName(code), std::to_string(glyphWidth)})};
 
         const std::size_t recordStart = font.size();
         font.resize(recordStart + bitmapBytes);
@@ -379,10 +394,13 @@ FontSheetRead ReadFontSheet(const std::function<const std::uint8_t*(int)>& row, 
                 const int px = layout.CellX(code) + x * s + s / 2, py = layout.CellY(code) + y * s + s / 2;
                 const std::uint8_t* pixel = row(py) + std::size_t(px) * 4;
                 if (const std::optional<PixelKind> kind = KindOf(pixel); kind && kind->ink)
-                    return {std::nullopt, CellName(code) + ", pixel " + std::to_string(x) + "," + std::to_string(y) +
-                                              " (at " + std::to_string(px) + "," + std::to_string(py) +
-                                              " in the sheet): ink where the font has no glyph (its header has " +
-                                              Count(header.records, "record") + ")"};
+                    return {std::nullopt,
+                            Fill(Tr("%1: ink where the font has no glyph (its header has %2)"),
+                                 {Fill(Tr("%1, pixel %2,%3 (at %4,%5 in the sheet)"),
+                                       {CellName(code), std::to_string(x), std::to_string(y), std::to_string(px),
+                                        std::to_string(py)}),
+                                  Fill(TrN("%1 record", "%1 records", header.records),
+                                       {std::to_string(header.records)})})};
             }
     return {std::move(font), {}};
 }

@@ -1,5 +1,6 @@
 #include "FontSheetPng.h"
 
+#include "i18n/Translate.h"
 #include "png/PngChunk.h"
 #include "png/PngReader.h"
 #include "png/Zlib.h"
@@ -41,7 +42,7 @@ std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, s
     std::string png;
     if (!stbi_write_png_to_func(Append, &png, picture.width, picture.height, 3, picture.rgb.data(),
                                 picture.width * 3)) {
-        why = "the picture could not be made into a PNG (out of memory)";
+        why = i18n::Tr("the picture could not be made into a PNG (out of memory)");
         return std::nullopt;
     }
     // The signature and IHDR (13 bytes of data) come first in every PNG.
@@ -55,7 +56,7 @@ std::optional<std::string> EncodeFontSheetPng(const FontSheetPicture& picture, s
 
 PngText FindPngText(std::string_view png, std::string_view keyword)
 {
-    png::PngChunks chunks = png::ReadPngChunks(png, keyword, "chunk of the font's header");
+    png::PngChunks chunks = png::ReadPngChunks(png, keyword, i18n::N_("chunk of the font's header"));
     return {std::move(chunks.text), std::move(chunks.error)};
 }
 
@@ -66,8 +67,8 @@ png::DecodedPng DecodePng(std::string_view png, std::int64_t maxPixels)
     if (!chunks.error.empty())
         refused.error = chunks.error;
     else if (chunks.width * chunks.height > maxPixels)
-        refused.error = "a picture of " + std::to_string(chunks.width) + " x " + std::to_string(chunks.height) +
-                        " pixels is larger than any font's sheet";
+        refused.error = i18n::Fill(i18n::Tr("a picture of %1 x %2 pixels is larger than any font's sheet"),
+                                   {std::to_string(chunks.width), std::to_string(chunks.height)});
     return refused.error.empty() ? DecodePngPixels(chunks) : refused;
 }
 

@@ -1,5 +1,7 @@
 #include "GameAreas.h"
 
+#include "i18n/Translate.h"
+
 #include <algorithm>
 #include <array>
 
@@ -8,28 +10,30 @@ namespace {
 
 // The figures come from the public reconstruction of the game's program in C
 // (file names below) and from the published format notes (uw-formats.txt).
+// The names and what happens past an area are in English here (the preview
+// picture draws them with the game's font); findings translate them.
 constexpr std::array<GameArea, 6> Areas{{
     // SCROLLIO.C, main_scroll: text from x 15 to the right edge 305; 5 rows of 6 pixels.
-    {"the message scroll", "FONT5X6P.SYS", 290, 5, "[MORE], then the next lines", AreaFit::Wrapped,
+    {i18n::N_("the message scroll"), "FONT5X6P.SYS", 290, 5, i18n::N_("[MORE], then the next lines"), AreaFit::Wrapped,
      TextArea::Scroll, false},
     // SCROLLIO.C, npc_scroll: text from x 59 to 219. The player's answers, in the
     // same blocks, go to the wider message scroll: a block is judged in the panel.
-    {"the conversation panel", "FONT5X6P.SYS", 160, 13, "[MORE], then the next lines", AreaFit::Wrapped,
+    {i18n::N_("the conversation panel"), "FONT5X6P.SYS", 160, 13, i18n::N_("[MORE], then the next lines"), AreaFit::Wrapped,
      TextArea::Conversation, false},
     // CONVERSE.C, strt_converse: plates 94 pixels wide at x 43 and 139, the
     // names drawn from x 48 and 144, 89 pixels before the plate ends.
-    {"the conversation's name plates", "FONT5X6P.SYS", 89, 1, "the name runs off the plate", AreaFit::OneLine,
+    {i18n::N_("the conversation's name plates"), "FONT5X6P.SYS", 89, 1, i18n::N_("the name runs off the plate"), AreaFit::OneLine,
      TextArea::None, false},
     // CHARGEN.C, drawopt: a question centred in 145 (0x91) pixels from x 164.
-    {"character creation", "FONTCHAR.SYS", 145, 1, "the game draws it past the page", AreaFit::OneLine, TextArea::None,
+    {i18n::N_("character creation"), "FONTCHAR.SYS", 145, 1, i18n::N_("the game draws it past the page"), AreaFit::OneLine, TextArea::None,
      false},
     // STATS.C, sp_hdr and sp_skill: names upper-cased, from x 242, the figures
     // right-aligned at x 312.
-    {"the statistics page", "FONT5X6I.SYS", 70, 1, "it runs into the figures", AreaFit::OneLine, TextArea::None,
+    {i18n::N_("the statistics page"), "FONT5X6I.SYS", 70, 1, i18n::N_("it runs into the figures"), AreaFit::OneLine, TextArea::None,
      true},
     // CUTS.C, cutsop_txt and runcutscene: FONTBIG, split at line breaks, then
     // into lines of at most 320 pixels; at most 6 are drawn.
-    {"the cutscene subtitles", "FONTBIG.SYS", 320, 6, "never drawn", AreaFit::Subtitle, TextArea::None, false},
+    {i18n::N_("the cutscene subtitles"), "FONTBIG.SYS", 320, 6, i18n::N_("never drawn"), AreaFit::Subtitle, TextArea::None, false},
 }};
 
 enum AreaIndex : std::size_t { MessageScroll, ConversationPanel, NamePlates, CharacterCreation, Statistics, Subtitles };

@@ -41,7 +41,8 @@ std::span<const GameArea> GameAreas() noexcept;
 // table does not know.
 const GameArea* AreaOfString(std::uint16_t block, std::size_t number) noexcept;
 
-// "the conversation panel, 160 pixels", as findings name an area.
+// "the conversation panel, 160 pixels", in English, as the preview picture
+// heads a block (findings name an area in the user's language).
 std::string AreaLabel(const GameArea& area);
 
 // The cutscene subtitles' layout: the byte where each line starts, as the game

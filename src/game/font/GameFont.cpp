@@ -1,5 +1,7 @@
 #include "GameFont.h"
 
+#include "i18n/Translate.h"
+
 #include <algorithm>
 
 namespace krlc::game {
@@ -10,9 +12,13 @@ unsigned U16(std::string_view bytes, std::size_t offset)
     return unsigned(std::uint8_t(bytes[offset])) | unsigned(std::uint8_t(bytes[offset + 1])) << 8;
 }
 
-std::string Plural(std::size_t count, const char* one, const char* many)
+using i18n::Fill;
+using i18n::Tr;
+using i18n::TrN;
+
+std::string Bytes(std::size_t count)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    return Fill(TrN("%1 byte", "%1 bytes", count), {std::to_string(count)});
 }
 
 FontReadResult Refuse(FontFault fault, std::string message)
@@ -26,34 +32,35 @@ FontReadResult ReadGameFont(std::string_view bytes)
 {
     if (bytes.size() < FontHeaderBytes)
         return Refuse(FontFault::TooShort,
-                      Plural(bytes.size(), "byte", "bytes") + ", fewer than the 12 of the header");
+                      Fill(Tr("%1, fewer than the 12 of the header"), {Bytes(bytes.size())}));
     const unsigned bitmapBytes = U16(bytes, 2);
     const unsigned spaceWidth = U16(bytes, 4);
     const unsigned height = U16(bytes, 6);
     const unsigned bytesPerRow = U16(bytes, 8);
     if (height == 0)
-        return Refuse(FontFault::ZeroHeight, "the height is 0");
+        return Refuse(FontFault::ZeroHeight, Tr("the height is 0"));
     if (bytesPerRow == 0)
-        return Refuse(FontFault::ZeroRowSize, "the row size is 0 bytes");
+        return Refuse(FontFault::ZeroRowSize, Tr("the row size is 0 bytes"));
     if (std::size_t(bytesPerRow) * height != bitmapBytes)
         return Refuse(FontFault::BitmapSizeMismatch,
-                      "a bitmap of " + Plural(bitmapBytes, "byte", "bytes") + " is not " +
-                          Plural(bytesPerRow, "byte", "bytes") + " per row x " +
-                          Plural(height, "row", "rows"));
+                      Fill(Tr("a bitmap of %1 is not %2 per row x %3"),
+                           {Bytes(bitmapBytes), Bytes(bytesPerRow),
+                            Fill(TrN("%1 row", "%1 rows", height), {std::to_string(height)})}));
     const std::size_t recordBytes = std::size_t(bitmapBytes) + 1;
     if (recordBytes > MaxFontRecordBytes)
         return Refuse(FontFault::RecordTooLarge,
-                      "records of " + std::to_string(recordBytes) +
-                          " bytes (the bitmap and the width byte) are larger than 33");
+                      Fill(Tr("records of %1 bytes (the bitmap and the width byte) are larger than 33"),
+                           {std::to_string(recordBytes)}));
     const std::size_t body = bytes.size() - FontHeaderBytes;
     if (body == 0)
-        return Refuse(FontFault::NoRecord, "no character record after the header");
+        return Refuse(FontFault::NoRecord, Tr("no character record after the header"));
     if (body % recordBytes != 0)
         return Refuse(FontFault::PartialRecord,
-                      Plural(body, "byte", "bytes") + " after the header are not whole records of " +
-                          std::to_string(recordBytes) + " bytes (" +
-                          Plural(body / recordBytes, "record", "records") + " and " +
-                          Plural(body % recordBytes, "byte", "bytes") + " over)");
+                      Fill(Tr("%1 after the header are not whole records of %2 bytes (%3 and %4 over)"),
+                           {Bytes(body), std::to_string(recordBytes),
+                            Fill(TrN("%1 record", "%1 records", body / recordBytes),
+                                 {std::to_string(body / recordBytes)}),
+                            Bytes(body % recordBytes)}));
 
     GameFont font;
     font.height_ = int(height);

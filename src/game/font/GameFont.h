@@ -44,7 +44,7 @@ enum class FontFault : std::uint8_t {
 
 struct FontError {
     FontFault fault;
-    std::string message; // ASCII, e.g. "a bitmap of 6 bytes is not 1 byte per row x 5 rows"
+    std::string message; // in the user's language, e.g. "a bitmap of 6 bytes is not 1 byte per row x 5 rows"
 };
 
 inline constexpr std::size_t FontHeaderBytes = 12;

@@ -1,5 +1,7 @@
 #include "PreviewPng.h"
 
+#include "i18n/Translate.h"
+
 #include "png/PngChunk.h"
 #include "png/Zlib.h"
 
@@ -109,11 +111,10 @@ bool FitsPng(const PreviewPicture& picture, int scale) noexcept
 std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int scale, const PngSink& sink)
 {
     if (scale < 1)
-        return "the scale " + std::to_string(scale) + " is below 1";
+        return i18n::Fill(i18n::Tr("the scale %1 is below 1"), {std::to_string(scale)});
     if (!FitsPng(picture, scale))
-        return "the picture would be " + std::to_string(picture.Width()) + " x " +
-               std::to_string(picture.Height()) + " pixels at scale " + std::to_string(scale) +
-               "; a PNG has at most 2147483647 a side";
+        return i18n::Fill(i18n::Tr("the picture would be %1 x %2 pixels at scale %3; a PNG has at most 2147483647 a side"),
+                          {std::to_string(picture.Width()), std::to_string(picture.Height()), std::to_string(scale)});
     const std::int64_t width = picture.Width() * scale;
     const std::int64_t height = picture.Height() * scale;
 
@@ -135,11 +136,11 @@ std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int sc
         palette += {char(colour.r), char(colour.g), char(colour.b)};
     png.Chunk("PLTE", palette);
     if (png.Stopped())
-        return "the output stopped";
+        return i18n::Tr("the output stopped");
 
     ImageData data(png, *zlib);
     if (!data.Start())
-        return "zlib could not start (out of memory)";
+        return i18n::Tr("zlib could not start (out of memory)");
     const std::size_t rowBytes = 1 + (std::size_t(width) * BitsPerPixel + 7) / 8;
     std::vector<std::uint8_t> packed(rowBytes);
     std::vector<std::uint8_t> repeat(rowBytes, 0);
@@ -163,10 +164,10 @@ std::optional<std::string> WritePreviewPng(const PreviewPicture& picture, int sc
     if (fed)
         fed = data.Feed(nullptr, 0, Z_FINISH);
     if (!fed && !png.Stopped())
-        return "zlib failed";
+        return i18n::Tr("zlib failed");
     png.Chunk("IEND", {});
     if (png.Stopped())
-        return "the output stopped";
+        return i18n::Tr("the output stopped");
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "Palette.h"
 
+#include "i18n/Translate.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -25,16 +27,17 @@ std::variant<Palette, std::string> ReadPalette(std::string_view palsDat, int num
 {
     const std::size_t start = std::size_t(number) * PaletteBytes;
     if (number < 0 || number >= PaletteCount)
-        return "there is no palette " + std::to_string(number) + " (the game has 0 to 7)";
+        return i18n::Fill(i18n::Tr("there is no palette %1 (the game has 0 to 7)"), {std::to_string(number)});
     if (palsDat.size() < start + PaletteBytes)
-        return "it holds " + std::to_string(palsDat.size()) + " bytes, too few for palette " + std::to_string(number) +
-               " (" + std::to_string(PaletteBytes) + " bytes each, from byte " + std::to_string(start) + ")";
+        return i18n::Fill(i18n::Tr("it holds %1 bytes, too few for palette %2 (%3 bytes each, from byte %4)"),
+                          {std::to_string(palsDat.size()), std::to_string(number), std::to_string(PaletteBytes),
+                           std::to_string(start)});
     Palette palette{};
     for (std::size_t i = 0; i < 256 * 3; ++i) {
         const auto value = std::uint8_t(palsDat[start + i]);
         if (value > 63)
-            return "palette " + std::to_string(number) + ", colour " + std::to_string(i / 3) + " has the value " +
-                   std::to_string(value) + ", past the 6 bits (0-63) a palette holds";
+            return i18n::Fill(i18n::Tr("palette %1, colour %2 has the value %3, past the 6 bits (0-63) a palette holds"),
+                              {std::to_string(number), std::to_string(i / 3), std::to_string(value)});
         palette[i / 3][i % 3] = std::uint8_t(value << 2 | value >> 4);
     }
     return palette;
@@ -44,8 +47,8 @@ std::variant<AuxPalette, std::string> ReadAuxPalette(std::string_view allpalsDat
 {
     const std::size_t count = allpalsDat.size() / AuxPaletteBytes;
     if (number < 0 || std::size_t(number) >= count)
-        return "there is no auxiliary palette " + std::to_string(number) + " (it holds " + std::to_string(count) +
-               ", 16 bytes each)";
+        return i18n::Fill(i18n::Tr("there is no auxiliary palette %1 (it holds %2, 16 bytes each)"),
+                          {std::to_string(number), std::to_string(count)});
     AuxPalette aux{};
     std::copy_n(reinterpret_cast<const std::uint8_t*>(allpalsDat.data()) + std::size_t(number) * AuxPaletteBytes,
                 AuxPaletteBytes, aux.begin());

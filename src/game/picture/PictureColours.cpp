@@ -1,5 +1,7 @@
 #include "PictureColours.h"
 
+#include "i18n/Translate.h"
+
 #include <cstdio>
 
 namespace krlc::game {
@@ -43,7 +45,8 @@ MappedPixels MapColours(const PictureColours& colours, int width, int height,
                 continue;
             }
             if (p[3] != 0 && p[3] != 255)
-                return refuse(x, y, p, "half transparent; a pixel is opaque or, for palette index 0, transparent");
+                return refuse(x, y, p,
+                              i18n::Tr("half transparent; a pixel is opaque or, for palette index 0, transparent"));
             std::optional<std::size_t> found;
             for (std::size_t value = 0; value < colours.values.size() && !found; ++value) {
                 const bool match = p[3] == 0 ? colours.paletteIndex[value] == 0 : same(colours.values[value], p);
@@ -51,10 +54,13 @@ MappedPixels MapColours(const PictureColours& colours, int width, int height,
                     found = value;
             }
             if (!found) {
-                const std::string among = colours.values.size() == 16 ? "not among its 16" : "not in its palette";
+                const std::string among = colours.values.size() == 16 ? i18n::Tr("not among its 16")
+                                                                       : i18n::Tr("not in its palette");
                 return refuse(x, y, p,
-                              p[3] == 0 ? "transparent, but the picture has no value for palette index 0 (" + among + ")"
-                                        : "a colour the picture cannot hold (" + among + ")");
+                              i18n::Fill(p[3] == 0 ? i18n::Tr("transparent, but the picture has no value for palette "
+                                                              "index 0 (%1)")
+                                                   : i18n::Tr("a colour the picture cannot hold (%1)"),
+                                         {among}));
             }
             mapped.values[at] = std::uint8_t(*found);
             ++mapped.changed;

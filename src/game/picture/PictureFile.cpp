@@ -1,5 +1,7 @@
 #include "PictureFile.h"
 
+#include "i18n/Translate.h"
+
 #include "RunLength.h"
 
 #include <algorithm>
@@ -39,25 +41,29 @@ std::string Lowered(std::string_view text)
     return lowered;
 }
 
+using i18n::Fill;
+using i18n::Tr;
+
 std::string PictureName(std::size_t number)
 {
-    return "picture " + std::to_string(number);
+    return Fill(Tr("picture %1"), {std::to_string(number)});
 }
 
 // One picture with its header at `offset`, or why it cannot be read.
 std::string ReadEntry(std::string_view bytes, std::size_t offset, PictureEntry& entry)
 {
     const std::size_t size = bytes.size();
-    const std::string end = "the end of the file (" + std::to_string(size) + " bytes)";
+    const auto end = [size] { return Fill(Tr("the end of the file (%1 bytes)"), {std::to_string(size)}); };
     entry.start = offset;
     const auto type = std::uint8_t(bytes[offset]);
     if (type != 0x04 && type != 0x08 && type != 0x0A)
-        return "its type " + std::to_string(type) + " is none of the game's (4: 8-bit, 8: 4-bit run-length, 10: 4-bit)";
+        return Fill(Tr("its type %1 is none of the game's (4: 8-bit, 8: 4-bit run-length, 10: 4-bit)"),
+                    {std::to_string(type)});
     entry.type = PictureType(type);
     const std::size_t headerBytes = entry.FourBit() ? 6 : 5;
     if (size - offset < headerBytes)
-        return "its header of " + std::to_string(headerBytes) + " bytes at " + std::to_string(offset) + " goes past " +
-               end;
+        return Fill(Tr("its header of %1 bytes at %2 goes past %3"),
+                    {std::to_string(headerBytes), std::to_string(offset), end()});
     entry.width = std::uint8_t(bytes[offset + 1]);
     entry.height = std::uint8_t(bytes[offset + 2]);
     if (entry.FourBit())
@@ -65,15 +71,16 @@ std::string ReadEntry(std::string_view bytes, std::size_t offset, PictureEntry& 
     entry.sizeField = U16(bytes, offset + headerBytes - 2);
     entry.dataStart = offset + headerBytes;
     if (entry.width == 0 || entry.height == 0)
-        return "it is " + std::to_string(entry.width) + " x " + std::to_string(entry.height) +
-               " pixels; a picture has at least one";
+        return Fill(Tr("it is %1 x %2 pixels; a picture has at least one"),
+                    {std::to_string(entry.width), std::to_string(entry.height)});
     entry.dataBytes = entry.FourBit() ? (entry.sizeField + 1) / 2 : entry.sizeField;
     if (entry.type != PictureType::RunLength4 && entry.sizeField < entry.Pixels())
-        return "its size says " + std::to_string(entry.sizeField) + (entry.FourBit() ? " nibbles" : " bytes") +
-               ", fewer than its " + std::to_string(entry.width) + " x " + std::to_string(entry.height) + " pixels";
+        return Fill(entry.FourBit() ? Tr("its size says %1 nibbles, fewer than its %2 x %3 pixels")
+                                    : Tr("its size says %1 bytes, fewer than its %2 x %3 pixels"),
+                    {std::to_string(entry.sizeField), std::to_string(entry.width), std::to_string(entry.height)});
     if (entry.dataBytes > size - entry.dataStart)
-        return "its " + std::to_string(entry.dataBytes) + " bytes of data from byte " + std::to_string(entry.dataStart) +
-               " go past " + end;
+        return Fill(Tr("its %1 bytes of data from byte %2 go past %3"),
+                    {std::to_string(entry.dataBytes), std::to_string(entry.dataStart), end()});
     if (entry.type == PictureType::RunLength4) {
         const RunLengthPixels decoded = DecodeRunLength(bytes.substr(entry.dataStart, entry.dataBytes),
                                                         entry.sizeField, entry.Pixels());
@@ -118,31 +125,32 @@ PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind)
     if (kind == PictureFileKind::Byt) {
         const std::size_t pixels = std::size_t(BytWidth) * BytHeight;
         if (size < pixels) {
-            file.error = "it holds " + std::to_string(size) + " bytes, fewer than the " + std::to_string(pixels) +
-                         " of a 320 x 200 picture";
+            file.error = Fill(Tr("it holds %1 bytes, fewer than the %2 of a 320 x 200 picture"),
+                              {std::to_string(size), std::to_string(pixels)});
             return file;
         }
         file.pictures.push_back({PictureType::Bits8, BytWidth, BytHeight, std::nullopt, 0, 0, pixels, pixels});
         return file;
     }
     if (size < GrHeaderBytes) {
-        file.error = "it holds " + std::to_string(size) + " bytes, fewer than the 3 of a picture file's header";
+        file.error = Fill(Tr("it holds %1 bytes, fewer than the 3 of a picture file's header"), {std::to_string(size)});
         return file;
     }
     if (bytes[0] != 1) {
-        file.error = "its first byte is " + std::to_string(std::uint8_t(bytes[0])) + ", not 1 as in the game's picture files";
+        file.error = Fill(Tr("its first byte is %1, not 1 as in the game's picture files"),
+                          {std::to_string(std::uint8_t(bytes[0]))});
         return file;
     }
     const std::size_t count = U16(bytes, 1);
     if (count * 4 > size - GrHeaderBytes) {
-        file.error = "it claims " + std::to_string(count) + " pictures, but their offsets would end at byte " +
-                     std::to_string(GrHeaderBytes + count * 4) + ", past the end of the file (" +
-                     std::to_string(size) + " bytes)";
+        file.error = Fill(Tr("it claims %1 pictures, but their offsets would end at byte %2, past the end of the "
+                             "file (%3 bytes)"),
+                          {std::to_string(count), std::to_string(GrHeaderBytes + count * 4), std::to_string(size)});
         return file;
     }
     if (kind == PictureFileKind::Panels && count > std::size(PanelSizes)) {
-        file.error = "it claims " + std::to_string(count) + " pictures; the game's PANELS.GR holds " +
-                     std::to_string(std::size(PanelSizes));
+        file.error = Fill(Tr("it claims %1 pictures; the game's PANELS.GR holds %2"),
+                          {std::to_string(count), std::to_string(std::size(PanelSizes))});
         return file;
     }
     file.pictures.reserve(count);
@@ -161,9 +169,9 @@ PictureFile ReadPictureFile(std::string_view bytes, PictureFileKind kind)
             const std::size_t pixels = std::size_t(width) * std::size_t(height);
             entry = {PictureType::Bits8, width, height, std::nullopt, offset, offset, pixels, pixels};
             if (size - offset < pixels)
-                error = "its " + std::to_string(pixels) + " bytes (" + std::to_string(width) + " x " +
-                        std::to_string(height) + ") from its offset " + std::to_string(offset) +
-                        " go past the end of the file (" + std::to_string(size) + " bytes)";
+                error = Fill(Tr("its %1 bytes (%2 x %3) from its offset %4 go past the end of the file (%5 bytes)"),
+                             {std::to_string(pixels), std::to_string(width), std::to_string(height),
+                              std::to_string(offset), std::to_string(size)});
         } else {
             error = ReadEntry(bytes, offset, entry);
         }
@@ -203,18 +211,18 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
     for (const auto& [number, pixels] : replaced) {
         const PictureEntry& picture = file.pictures[number];
         if (picture.start < tableEnd) {
-            result.error = PictureName(number) + " lies in the file's table of offsets";
+            result.error = Fill(Tr("%1 lies in the file's table of offsets"), {PictureName(number)});
             return result;
         }
         if (picture.empty) {
-            result.error = PictureName(number) + " is an empty record: the game draws nothing there";
+            result.error = Fill(Tr("%1 is an empty record: the game draws nothing there"), {PictureName(number)});
             return result;
         }
         for (std::size_t other = 0; other < file.pictures.size(); ++other) {
             const PictureEntry& o = file.pictures[other];
             if (other != number && !o.empty && o.start < picture.End() && picture.start < o.End()) {
-                result.error = PictureName(number) + " shares bytes with " + PictureName(other) +
-                               ", so it cannot change alone";
+                result.error = Fill(Tr("%1 shares bytes with %2, so it cannot change alone"),
+                                    {PictureName(number), PictureName(other)});
                 return result;
             }
         }
@@ -244,8 +252,8 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
         } else {
             const std::vector<std::uint8_t> nibbles = EncodeRunLength(pixels);
             if (nibbles.size() > 0xFFFF) {
-                result.error = PictureName(number) + " takes " + std::to_string(nibbles.size()) +
-                               " nibbles encoded, more than a picture's size field holds (65535)";
+                result.error = Fill(Tr("%1 takes %2 nibbles encoded, more than a picture's size field holds (65535)"),
+                                    {PictureName(number), std::to_string(nibbles.size())});
                 return result;
             }
             std::string record = out.substr(picture.start, picture.dataStart - picture.start - 2);
@@ -265,7 +273,7 @@ ReplacedFile ReplacePictures(std::string_view bytes, const PictureFile& file,
     }
     for (std::size_t i = 0; i < offsets.size() && file.kind != PictureFileKind::Byt; ++i) {
         if (offsets[i] > std::int64_t(0xFFFFFFFF)) {
-            result.error = PictureName(i) + " would start past the 4 GB an offset can reach";
+            result.error = Fill(Tr("%1 would start past the 4 GB an offset can reach"), {PictureName(i)});
             return result;
         }
         PutU32(out, GrHeaderBytes + 4 * i, std::uint32_t(offsets[i]));

@@ -1,5 +1,7 @@
 #include "RunLength.h"
 
+#include "i18n/Translate.h"
+
 namespace krlc::game {
 namespace {
 
@@ -77,23 +79,24 @@ RunLengthPixels DecodeRunLength(std::string_view data, std::size_t nibbleCount, 
 {
     RunLengthPixels result;
     if (nibbleCount > data.size() * 2) {
-        result.error = "its size says " + std::to_string(nibbleCount) + " nibbles, but only " +
-                       std::to_string(data.size() * 2) + " are there";
+        result.error = i18n::Fill(i18n::Tr("its size says %1 nibbles, but only %2 are there"),
+                                  {std::to_string(nibbleCount), std::to_string(data.size() * 2)});
         return result;
     }
     NibbleReader in(data, nibbleCount);
     std::vector<std::uint8_t>& out = result.pixels;
     out.reserve(pixelCount);
     auto endsEarly = [&] {
-        result.error = "its run-length data ends after " + std::to_string(in.At()) + " nibbles, with " +
-                       std::to_string(out.size()) + " of its " + std::to_string(pixelCount) + " pixels";
+        result.error = i18n::Fill(i18n::Tr("its run-length data ends after %1 nibbles, with %2 of its %3 pixels"),
+                                  {std::to_string(in.At()), std::to_string(out.size()), std::to_string(pixelCount)});
         result.pixels.clear();
         return result;
     };
     auto tooMany = [&](std::size_t count) {
-        result.error = "a record of its run-length data at nibble " + std::to_string(in.At()) + " claims " +
-                       std::to_string(count) + " pixels after the first " + std::to_string(out.size()) +
-                       ", more than the " + std::to_string(pixelCount) + " the picture holds";
+        result.error = i18n::Fill(i18n::Tr("a record of its run-length data at nibble %1 claims %2 pixels after the "
+                                           "first %3, more than the %4 the picture holds"),
+                                  {std::to_string(in.At()), std::to_string(count), std::to_string(out.size()),
+                                   std::to_string(pixelCount)});
         result.pixels.clear();
         return result;
     };

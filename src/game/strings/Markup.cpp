@@ -1,5 +1,7 @@
 #include "Markup.h"
 
+#include "i18n/Translate.h"
+
 #include "recoding/BulkRecode.h"
 #include "text/Hex.h"
 
@@ -44,8 +46,9 @@ std::string Shown(std::string_view bytes)
 
 LatinCodingFinding NoCodeFinding(std::size_t index, std::uint8_t byte)
 {
-    return {LatinCodingProblem::NoCode, index, byte, {},
-            "byte " + text::HexByte(byte) + " has no code in the Latin coding: the game would show '?'"};
+    // Checks meet these by the thousand: the pattern is translated once.
+    static const std::string pattern = i18n::Tr("byte %1 has no code in the Latin coding: the game would show '?'");
+    return {LatinCodingProblem::NoCode, index, byte, {}, i18n::Fill(pattern, {text::HexByte(byte)})};
 }
 
 // Calls `onPiece(const MarkupPiece&)` for each piece of markup, in text
@@ -213,10 +216,13 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
             std::string code(cyrillic.substr(piece.offset, piece.length));
             RecodeInPlace(toLatin, code);
             const std::string_view original = cyrillic.substr(piece.offset, piece.length);
+            static const std::string recodedPattern =
+                i18n::Tr("byte %1 inside the code %2: recoded it would read as %3");
+            static const std::string latinPattern =
+                i18n::Tr("byte %1 inside the code %2: the game's codes are Latin characters");
             findings.push_back({LatinCodingProblem::BrokenMarkup, i, byte, code,
-                                "byte " + text::HexByte(byte) + " inside the code " + Shown(original) +
-                                    (code != original ? ": recoded it would read as " + Shown(code)
-                                                      : ": the game's codes are Latin characters")});
+                                i18n::Fill(code != original ? recodedPattern : latinPattern,
+                                           {text::HexByte(byte), Shown(original), Shown(code)})});
         }
 
     // A code the recoded text has that the Cyrillic one did not: some letter
@@ -235,10 +241,9 @@ std::vector<LatinCodingFinding> CheckLatinCoding(std::string_view cyrillic, std:
             }
         const std::string code = latin.substr(piece.offset, piece.length);
         const auto byte = std::uint8_t(cyrillic[culprit]);
+        static const std::string pattern = i18n::Tr("byte %1 would be coded %2 and read as part of the code %3");
         findings.push_back({LatinCodingProblem::BrokenMarkup, culprit, byte, code,
-                            "byte " + text::HexByte(byte) + " would be coded " +
-                                Shown(latin.substr(culprit, 1)) + " and read as part of the code " +
-                                Shown(code)});
+                            i18n::Fill(pattern, {text::HexByte(byte), Shown(latin.substr(culprit, 1)), Shown(code)})});
     }
 
     for (std::size_t i = 0; i < latin.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "StringDump.h"
 
+#include "i18n/Translate.h"
+
 #include "text/Hex.h"
 
 #include <algorithm>
@@ -176,9 +178,10 @@ public:
     {
         EndBlock();
         if (header_ && header_->count != result_.file.blocks.size())
-            countErrors_.push_back({header_->countAt, "the header says " + std::to_string(header_->count) +
-                                                          " string blocks, the dump has " +
-                                                          std::to_string(result_.file.blocks.size())});
+            countErrors_.push_back({header_->countAt,
+                                    i18n::Fill(i18n::Tr("the header says %1 string blocks, the dump has %2"),
+                                               {std::to_string(header_->count),
+                                                std::to_string(result_.file.blocks.size())})});
     }
 
     bool IsStartLine(std::string_view line)
@@ -207,7 +210,7 @@ public:
         else if (!sawBlock_ && !header_ && ReadHeader(line))
             return;
         else
-            Error(At(1), "expected 'block: XXXX; N strings.' or 'N: text'");
+            Error(At(1), i18n::Tr("expected 'block: XXXX; N strings.' or 'N: text'"));
     }
 
     DumpReadResult result_;
@@ -261,35 +264,35 @@ private:
         const text::TextPosition idAt = At(scan.Column());
         const auto id = scan.Number(16, 4);
         if (!id) {
-            Error(idAt, "expected a block id of up to four hex digits");
+            Error(idAt, i18n::Tr("expected a block id of up to four hex digits"));
             return;
         }
         scan.SkipSpaces();
         if (!scan.Skip(";")) {
-            Error(At(scan.Column()), "expected ';' after the block id");
+            Error(At(scan.Column()), i18n::Tr("expected ';' after the block id"));
             return;
         }
         scan.SkipSpaces();
         const text::TextPosition countAt = At(scan.Column());
         const auto count = scan.Number(10, 5);
         if (!count) {
-            Error(countAt, "expected the block's string count");
+            Error(countAt, i18n::Tr("expected the block's string count"));
             return;
         }
         scan.SkipSpaces();
         if (!scan.Skip("string")) {
-            Error(At(scan.Column()), "expected 'strings.' after the count");
+            Error(At(scan.Column()), i18n::Tr("expected 'strings.' after the count"));
             return;
         }
         scan.Skip("s");
         scan.Skip(".");
         scan.SkipSpaces();
         if (!scan.AtEnd()) {
-            Error(At(scan.Column()), "unexpected text after the block line");
+            Error(At(scan.Column()), i18n::Tr("unexpected text after the block line"));
             return;
         }
         if (seenIds_[*id]) {
-            Error(idAt, "block " + BlockIdText(std::uint16_t(*id)) + " comes a second time");
+            Error(idAt, i18n::Fill(i18n::Tr("block %1 comes a second time"), {BlockIdText(std::uint16_t(*id))}));
             return;
         }
         seenIds_[*id] = true;
@@ -310,8 +313,9 @@ private:
         const std::size_t has = blockStrings_;
         // After a numbering fault the count would only repeat it.
         if (declared_.count != has && !numberingFault_)
-            countErrors_.push_back({declared_.countAt, "the block line says " + std::to_string(declared_.count) +
-                                                           " strings, the block has " + std::to_string(has)});
+            countErrors_.push_back({declared_.countAt,
+                                    i18n::Fill(i18n::Tr("the block line says %1 strings, the block has %2"),
+                                               {std::to_string(declared_.count), std::to_string(has)})});
     }
 
     // "17: text"
@@ -320,22 +324,22 @@ private:
         LineScanner scan(line);
         const auto number = scan.Number(10, 5);
         if (!number || !scan.Skip(":")) {
-            Error(At(1), "expected 'N: text' with a string number of up to five digits");
+            Error(At(1), i18n::Tr("expected 'N: text' with a string number of up to five digits"));
             numberingFault_ = true;
             return;
         }
         scan.Skip(" ");
         if (!sawBlock_) {
-            Error(At(1), "a string before the first block line");
+            Error(At(1), i18n::Tr("a string before the first block line"));
             return;
         }
         if (*number != expected_) {
             numberingFault_ = true;
             Error(At(1), *number < expected_
-                             ? "string " + std::to_string(*number) + " comes after string " +
-                                   std::to_string(expected_ - 1) + " (out of order or twice)"
-                             : "string " + std::to_string(*number) + " skips string " +
-                                   std::to_string(expected_));
+                             ? i18n::Fill(i18n::Tr("string %1 comes after string %2 (out of order or twice)"),
+                                          {std::to_string(*number), std::to_string(expected_ - 1)})
+                             : i18n::Fill(i18n::Tr("string %1 skips string %2"),
+                                          {std::to_string(*number), std::to_string(expected_)}));
             if (*number < expected_)
                 return;
         }

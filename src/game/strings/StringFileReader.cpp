@@ -1,5 +1,7 @@
 #include "StringFileReader.h"
 
+#include "i18n/Translate.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,6 +10,10 @@
 
 namespace krlc::game {
 namespace {
+
+using i18n::Fill;
+using i18n::Tr;
+using i18n::TrN;
 
 class Failure {
 public:
@@ -23,10 +29,10 @@ StringFileError MakeError(StringFileFault fault, std::size_t offset, std::option
 {
     std::string message;
     if (block)
-        message += "block " + BlockIdText(*block) + ", ";
+        message += Fill(Tr("block %1, "), {BlockIdText(*block)});
     if (string)
-        message += "string " + std::to_string(*string) + ", ";
-    message += "byte " + std::to_string(offset) + ": " + what;
+        message += Fill(Tr("string %1, "), {std::to_string(*string)});
+    message += Fill(Tr("byte %1: %2"), {std::to_string(offset), what});
     return {fault, offset, block, string, std::move(message)};
 }
 
@@ -56,34 +62,33 @@ public:
     // Every check, and every string decoded once without keeping it.
     void Check()
     {
-        const std::size_t nodeCount = U16(0, "a node count");
+        const std::size_t nodeCount = U16(0, i18n::N_("a node count"));
         const std::size_t nodesEnd = 2 + 4 * nodeCount;
         if (nodesEnd + 2 > bytes_.size())
             Fail(StringFileFault::Truncated, 0, {}, {},
-                 std::to_string(nodeCount) + " nodes and the block count need " +
-                     std::to_string(nodesEnd + 2) + " bytes, the file has " +
-                     std::to_string(bytes_.size()));
+                 Fill(Tr("%1 nodes and the block count need %2 bytes, the file has %3"),
+                      {std::to_string(nodeCount), std::to_string(nodesEnd + 2), std::to_string(bytes_.size())}));
         if (nodeCount > 0)
             CheckTree(nodeCount);
         nodeCount_ = nodeCount;
 
-        const std::size_t blockCount = U16(nodesEnd, "the block count");
+        const std::size_t blockCount = U16(nodesEnd, i18n::N_("the block count"));
         const std::size_t directoryEnd = nodesEnd + 2 + 6 * blockCount;
         if (directoryEnd > bytes_.size())
             Fail(StringFileFault::Truncated, nodesEnd, {}, {},
-                 std::to_string(blockCount) + " directory entries need bytes up to " +
-                     std::to_string(directoryEnd) + ", the file has " + std::to_string(bytes_.size()));
+                 Fill(Tr("%1 directory entries need bytes up to %2, the file has %3"),
+                      {std::to_string(blockCount), std::to_string(directoryEnd), std::to_string(bytes_.size())}));
         directoryEnd_ = directoryEnd;
 
         blocks_.reserve(blockCount);
         std::vector<bool> seen(65536, false);
         for (std::size_t i = 0; i < blockCount; ++i) {
             const std::size_t entry = nodesEnd + 2 + 6 * i;
-            const std::uint16_t id = std::uint16_t(U16(entry, "a block id"));
+            const std::uint16_t id = std::uint16_t(U16(entry, i18n::N_("a block id")));
             const std::size_t offset = U32(entry + 2);
             if (seen[id])
                 Fail(StringFileFault::DuplicateBlockId, entry, id, {},
-                     "the directory names this block a second time");
+                     Tr("the directory names this block a second time"));
             seen[id] = true;
             blocks_.push_back({id, offset});
             Block(blocks_.back(), nullptr, nullptr);
@@ -119,17 +124,17 @@ public:
         const std::size_t offset = entry.offset;
         if (offset < directoryEnd_)
             Fail(StringFileFault::BlockOutsideFile, offset, id, {},
-                 "the block starts inside the header, which ends at byte " + std::to_string(directoryEnd_));
+                 Fill(Tr("the block starts inside the header, which ends at byte %1"), {std::to_string(directoryEnd_)}));
         if (offset + 2 > bytes_.size())
             Fail(StringFileFault::BlockOutsideFile, offset, id, {},
-                 "the block starts past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
+                 Fill(Tr("the block starts past the end of the file (%1 bytes)"), {std::to_string(bytes_.size())}));
         const std::size_t count = U16(offset);
         const std::size_t tableEnd = offset + 2 + 2 * count;
         if (tableEnd > bytes_.size())
             Fail(StringFileFault::StringTableOutsideFile, offset, id, {},
-                 "the offsets of " + std::to_string(count) + " strings run past the end of the file");
+                 Fill(Tr("the offsets of %1 strings run past the end of the file"), {std::to_string(count)}));
         if (count > 0 && nodeCount_ == 0)
-            Fail(StringFileFault::NoTree, 0, id, {}, "the block holds strings but the file has no nodes");
+            Fail(StringFileFault::NoTree, 0, id, {}, Tr("the block holds strings but the file has no nodes"));
 
         if (strings)
             strings->reserve(count);
@@ -138,7 +143,7 @@ public:
             const std::size_t start = tableEnd + U16(slot);
             if (start >= bytes_.size())
                 Fail(StringFileFault::StringOutsideFile, slot, id, number,
-                     "the string starts at byte " + std::to_string(start) + ", past the end of the file");
+                     Fill(Tr("the string starts at byte %1, past the end of the file"), {std::to_string(start)}));
             const Decoded decoded = Decode(id, number, start);
             if (strings)
                 strings->emplace_back(text_.data(), decoded.kept);
@@ -174,7 +179,7 @@ private:
     {
         if (offset + 2 > bytes_.size())
             Fail(StringFileFault::Truncated, offset, {}, {},
-                 std::string("the file ends before ") + (what ? what : "a 16-bit value"));
+                 Fill(Tr("the file ends before %1"), {Tr(what ? what : i18n::N_("a 16-bit value"))}));
         return std::size_t(Byte(offset)) | std::size_t(Byte(offset + 1)) << 8;
     }
 
@@ -194,10 +199,10 @@ private:
         const std::size_t room = bytes_.size() - directoryEnd_;
         if (claimed_ > room)
             Fail(StringFileFault::StringsExceedFile, slot, id, number,
-                 "the strings up to here need at least " + std::to_string(claimed_) +
-                     " bytes (a byte for every 8 characters, the '|' included), more than the " +
-                     std::to_string(room) + " after the header: only strings overlapping on a large scale fit, " +
-                     "which is damage");
+                 Fill(Tr("the strings up to here need at least %1 bytes (a byte for every 8 characters, the '|' "
+                         "included), more than the %2 after the header: only strings overlapping on a large scale "
+                         "fit, which is damage"),
+                      {std::to_string(claimed_), std::to_string(room)}));
     }
 
     void CheckTree(std::size_t nodeCount)
@@ -207,7 +212,7 @@ private:
         const std::size_t root = nodeCount - 1;
         if (left(root) == NoNode)
             Fail(StringFileFault::RootIsLeaf, 2 + 4 * root, {}, {},
-                 "the root (node " + std::to_string(root) + ") is a leaf");
+                 Fill(Tr("the root (node %1) is a leaf"), {std::to_string(root)}));
 
         // Depth first from the root; a node met twice means a loop or a shared node.
         std::vector<bool> reached(nodeCount, false);
@@ -220,18 +225,18 @@ private:
                 continue; // a leaf
             if (right(node) == NoNode)
                 Fail(StringFileFault::MissingChild, 2 + 4 * node + 3, {}, {},
-                     "inner node " + std::to_string(node) + " has no right child");
+                     Fill(Tr("inner node %1 has no right child"), {std::to_string(node)}));
             for (int side = 0; side < 2; ++side) {
                 const std::size_t child = side == 0 ? left(node) : right(node);
                 const std::size_t at = 2 + 4 * node + 2 + side;
                 if (child >= nodeCount)
                     Fail(StringFileFault::ChildOutOfRange, at, {}, {},
-                         "node " + std::to_string(node) + " names child " + std::to_string(child) +
-                             ", past the " + std::to_string(nodeCount) + " nodes");
+                         Fill(Tr("node %1 names child %2, past the %3 nodes"),
+                              {std::to_string(node), std::to_string(child), std::to_string(nodeCount)}));
                 if (reached[child])
                     Fail(StringFileFault::NodeReachedTwice, at, {}, {},
-                         "node " + std::to_string(child) + " is reached a second time, from node " +
-                             std::to_string(node) + " (a loop or a shared node)");
+                         Fill(Tr("node %1 is reached a second time, from node %2 (a loop or a shared node)"),
+                              {std::to_string(child), std::to_string(node)}));
                 reached[child] = true;
                 pending.push_back(child);
             }
@@ -239,7 +244,7 @@ private:
         for (std::size_t node = 0; node < nodeCount; ++node)
             if (!reached[node])
                 Fail(StringFileFault::UnreachableNode, 2 + 4 * node, {}, {},
-                     "node " + std::to_string(node) + " is never reached from the root");
+                     Fill(Tr("node %1 is never reached from the root"), {std::to_string(node)}));
 
         // Reached once each through byte indexes: a full binary tree of at most 255 nodes.
         tree_.root = std::uint8_t(root);
@@ -278,7 +283,7 @@ private:
         };
         auto tooLong = [&] {
             Fail(StringFileFault::NoStringEnd, start, id, number,
-                 "the string has no '|' within " + std::to_string(MaxStringLength + 1) + " characters");
+                 Fill(Tr("the string has no '|' within %1 characters"), {std::to_string(MaxStringLength + 1)}));
         };
         std::size_t node = tree_.root;
         for (std::size_t at = start; at < bytes_.size(); ++at) {
@@ -295,8 +300,8 @@ private:
                             if (stop)
                                 return finish(false); // past the game's end: no string's text
                             Fail(StringFileFault::ZeroCharacter, at, id, number,
-                                 "the string decodes to a zero byte after " + std::to_string(length) +
-                                     " characters");
+                                 Fill(Tr("the string decodes to a zero byte after %1 characters"),
+                                      {std::to_string(length)}));
                         }
                         if (character == StopCharacter && !stop)
                             stop = length;
@@ -321,7 +326,7 @@ private:
         if (stop)
             return finish(false);
         Fail(StringFileFault::StringRunsPastEnd, start, id, number,
-             "the string runs past the end of the file after " + std::to_string(length) + " characters");
+             Fill(Tr("the string runs past the end of the file after %1 characters"), {std::to_string(length)}));
     }
 
     std::string_view bytes_;
@@ -373,14 +378,14 @@ StringBlock StringFileReader::ReadBlock(std::size_t index, std::vector<StringCut
 
 std::string DescribeCut(const StringCut& cut)
 {
-    const auto characters = [](std::size_t count) {
-        return std::to_string(count) + (count == 1 ? " character" : " characters");
-    };
-    std::string text = "string " + StringKeyText(cut.blockId, cut.stringNumber) + " is cut at byte 0xFF after " +
-                       characters(cut.kept) + ", as the game cuts it; ";
-    if (cut.ended)
-        return text + "the " + characters(cut.dropped.size()) + " after it, up to its '|', are left out";
-    return text + "what follows it is left out, and no '|' ends it";
+    const std::string rest =
+        cut.ended ? Fill(TrN("the %1 character after it, up to its '|', is left out",
+                             "the %1 characters after it, up to its '|', are left out", cut.dropped.size()),
+                         {std::to_string(cut.dropped.size())})
+                  : Tr("what follows it is left out, and no '|' ends it");
+    return Fill(TrN("string %1 is cut at byte 0xFF after %2 character, as the game cuts it; %3",
+                    "string %1 is cut at byte 0xFF after %2 characters, as the game cuts it; %3", cut.kept),
+                {StringKeyText(cut.blockId, cut.stringNumber), std::to_string(cut.kept), rest});
 }
 
 StringFileReadResult ReadStringFile(std::string_view bytes)

@@ -1,5 +1,7 @@
 #include "StringFileTrip.h"
 
+#include "i18n/Translate.h"
+
 #include "Markup.h"
 #include "StringFileWriter.h"
 
@@ -31,8 +33,10 @@ text::TextPosition Place(const DumpReadResult& read, const StringFileLocation& w
 
 std::string DescribeKeptByte(std::uint8_t byte, bool inCode)
 {
-    const char* shown = inCode ? "after the backslash, no code the game knows" : "the game would show '?'";
-    return text::HexEscape(byte) + " packs byte " + text::HexByte(byte) + " as it is: " + shown;
+    static const std::string inCodePattern =
+        i18n::Tr("%1 packs byte %2 as it is: after the backslash, no code the game knows");
+    static const std::string pattern = i18n::Tr("%1 packs byte %2 as it is: the game would show '?'");
+    return i18n::Fill(inCode ? inCodePattern : pattern, {text::HexEscape(byte), text::HexByte(byte)});
 }
 
 // Every other byte comes back from the Cyrillic text: the codings are each

@@ -1,5 +1,7 @@
 #include "StringFileWriter.h"
 
+#include "i18n/Translate.h"
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -210,18 +212,19 @@ private:
         const auto& blocks = file_.blocks;
         if (blocks.size() > MaxBlocks)
             Refuse(StringFileRefusal::TooManyBlocks, At(MaxBlocks),
-                   std::to_string(blocks.size()) + " blocks; the game counts at most " +
-                       std::to_string(MaxBlocks));
+                   i18n::Fill(i18n::Tr("%1 blocks; the game counts at most %2"),
+                              {std::to_string(blocks.size()), std::to_string(MaxBlocks)}));
         std::vector<bool> seen(65536, false);
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             if (seen[blocks[b].id])
                 Refuse(StringFileRefusal::DuplicateBlockId, At(b),
-                       "block " + BlockIdText(blocks[b].id) + " comes a second time");
+                       i18n::Fill(i18n::Tr("block %1 comes a second time"), {BlockIdText(blocks[b].id)}));
             seen[blocks[b].id] = true;
             if (blocks[b].strings.size() > ReachableStrings)
                 Warn(StringFileWarning::UnreachableStrings, At(b, ReachableStrings),
-                     "block " + BlockIdText(blocks[b].id) + " holds " + std::to_string(blocks[b].strings.size()) +
-                         " strings; the game reaches only strings 0-" + std::to_string(ReachableStrings - 1));
+                     i18n::Fill(i18n::Tr("block %1 holds %2 strings; the game reaches only strings 0-%3"),
+                                {BlockIdText(blocks[b].id), std::to_string(blocks[b].strings.size()),
+                                 std::to_string(ReachableStrings - 1)}));
         }
     }
 
@@ -261,8 +264,9 @@ private:
                     if (++distinct + 1 > MaxDistinctCharacters && !reportedDistinct) {
                         reportedDistinct = true;
                         Refuse(StringFileRefusal::TooManyCharacters, At(b, s, i),
-                               "more than " + std::to_string(MaxDistinctCharacters) +
-                                   " distinct characters ('|' included): the game's tree holds no more");
+                               i18n::Fill(i18n::Tr("more than %1 distinct characters ('|' included): the game's "
+                                                   "tree holds no more"),
+                                          {std::to_string(MaxDistinctCharacters)}));
                     }
                 }
                 TooLong(b, s);
@@ -315,13 +319,14 @@ private:
             }
             if (size > MaxBlockBytes)
                 Refuse(StringFileRefusal::BlockTooLarge, At(b, firstPastLimit),
-                       "block " + BlockIdText(file_.blocks[b].id) + " needs " + std::to_string(size) +
-                           " bytes; the game's offsets reach " + std::to_string(MaxBlockBytes) + " at most");
+                       i18n::Fill(i18n::Tr("block %1 needs %2 bytes; the game's offsets reach %3 at most"),
+                                  {BlockIdText(file_.blocks[b].id), std::to_string(size),
+                                   std::to_string(MaxBlockBytes)}));
             else if (size >= PortSafeBlockBytes)
                 Warn(StringFileWarning::LargeBlock, At(b),
-                     "block " + BlockIdText(file_.blocks[b].id) + " needs " + std::to_string(size) +
-                         " bytes; ports of the game break on " + std::to_string(PortSafeBlockBytes) +
-                         " or more");
+                     i18n::Fill(i18n::Tr("block %1 needs %2 bytes; ports of the game break on %3 or more"),
+                                {BlockIdText(file_.blocks[b].id), std::to_string(size),
+                                 std::to_string(PortSafeBlockBytes)}));
             sizes.push_back(size);
         }
         return sizes;
@@ -387,19 +392,19 @@ private:
 
 } // namespace
 
-std::string_view ForbiddenCharacterMessage(unsigned char byte)
+std::string ForbiddenCharacterMessage(unsigned char byte)
 {
     if (byte == std::uint8_t(StringEnd))
-        return "'|' inside a string: the game ends the string there";
+        return i18n::Tr("'|' inside a string: the game ends the string there");
     if (byte == 0)
-        return "a zero byte inside a string";
-    return "byte 0xFF inside a string: the game ends the string there";
+        return i18n::Tr("a zero byte inside a string");
+    return i18n::Tr("byte 0xFF inside a string: the game ends the string there");
 }
 
 std::string StringTooLongMessage(std::size_t length)
 {
-    return "the string has " + std::to_string(length) + " characters; the game shows at most " +
-           std::to_string(MaxStringLength);
+    return i18n::Fill(i18n::Tr("the string has %1 characters; the game shows at most %2"),
+                      {std::to_string(length), std::to_string(MaxStringLength)});
 }
 
 StringFileWriteResult WriteStringFile(const StringFile& file)

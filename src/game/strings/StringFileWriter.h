@@ -76,7 +76,7 @@ StringFileWriteResult WriteStringFile(const StringFile& file);
 // that check a string before it is written (a translation): a byte inside it
 // that is '|', zero or 0xFF, and a length over MaxStringLength (placed at the
 // first character past it).
-std::string_view ForbiddenCharacterMessage(unsigned char byte);
+std::string ForbiddenCharacterMessage(unsigned char byte);
 std::string StringTooLongMessage(std::size_t length);
 
 } // namespace krlc::game
