@@ -181,20 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
                      false, 2,
                      "krlc-cli: cannot read 'BAD.PAK' as the game's string file: byte 0: 1 nodes and the block count "
                      "need 8 bytes, the file has 3\n",
-                     "krlc-cli: cannot read 'BAD.PAK' as the game's string file: байт 0: узлам (1) и числу блоков "
+                     "krlc-cli: не удаётся прочитать 'BAD.PAK' как файл строк игры: байт 0: узлам (1) и числу блоков "
                      "нужно 8 Б, а в файле 3 Б\n"},
         LanguageCase{"FontShorterThanItsHeader", {"font", "info", "BAD.SYS"}, {{"BAD.SYS", "abc"}}, false, 2,
                      "krlc-cli: cannot use 'BAD.SYS' as the game's font: 3 bytes, fewer than the 12 of the header\n",
-                     "krlc-cli: cannot use 'BAD.SYS' as the game's font: 3 байта — меньше 12 байтов заголовка\n"},
+                     "krlc-cli: 'BAD.SYS' не подходит как шрифт игры: 3 байта — меньше 12 байтов заголовка\n"},
         LanguageCase{"PicturesPastTheEnd", {"picture", "info", "BAD.GR"}, {{"BAD.GR", std::string("\x01\x05\x00", 3)}},
                      false, 2,
                      "krlc-cli: cannot use 'BAD.GR' as the game's pictures: it claims 5 pictures, but their offsets "
                      "would end at byte 23, past the end of the file (3 bytes)\n",
-                     "krlc-cli: cannot use 'BAD.GR' as the game's pictures: по его заголовку картинок в нём 5, но их "
+                     "krlc-cli: 'BAD.GR' не подходит как файл картинок игры: по его заголовку картинок в нём 5, но их "
                      "смещения кончались бы на байте 23, за концом файла (3 Б)\n"},
         LanguageCase{"NotAPng", {"font", "import", "font.png", "-o", "NEW.SYS"}, {{"font.png", "GIF89a"}}, false, 2,
                      "krlc-cli: cannot import 'font.png': it is not a PNG file; nothing was written\n",
-                     "krlc-cli: cannot import 'font.png': это не файл PNG; nothing was written\n"},
+                     "krlc-cli: не удаётся импортировать 'font.png': это не файл PNG; ничего не записано\n"},
         LanguageCase{"CatalogueUnknownKeyword", {"check", "--po", "ru.po"},
                      {{"ru.po", "msgid \"x\"\nmsgstr \"y\"\nmsgfoo \"z\"\n"}}, false, 2,
                      "krlc-cli: ru.po:3:1: unknown keyword \"msgfoo\"\n",
