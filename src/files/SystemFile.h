@@ -266,14 +266,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // stands for itself.
 std::vector<Path> ExpandWildcards(const Path& argument);
 
-// The running program's own file; empty when the system does not say.
-Path ProgramFile();
-
-// The user's interface language where the system keeps one apart from the
-// environment: "ru" for a Russian Windows, else its ISO 639 code. Empty on
-// POSIX, where gettext reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG itself.
-std::string UserInterfaceLanguage();
-
 #ifdef _WIN32
 // UTF-8 as the UTF-16 of Windows' W calls, and back. Widen refuses bytes that
 // are no UTF-8 and a NUL, which could name another file.

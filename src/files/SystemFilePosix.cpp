@@ -499,19 +499,4 @@ std::vector<Path> ExpandWildcards(const Path& argument)
     return {argument};
 }
 
-Path ProgramFile()
-{
-    // The link's target as it is; longer than PATH_MAX is left unsaid.
-    char target[4096];
-    const ssize_t length = readlink("/proc/self/exe", target, sizeof target);
-    if (length <= 0 || std::size_t(length) >= sizeof target)
-        return {};
-    return Path(target, std::size_t(length));
-}
-
-std::string UserInterfaceLanguage()
-{
-    return {};
-}
-
 } // namespace krlc::files

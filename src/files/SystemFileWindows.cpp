@@ -895,23 +895,4 @@ std::vector<Path> ExpandWildcards(const Path& argument)
     return expanded;
 }
 
-Path ProgramFile()
-{
-    std::wstring name(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
-    if (length == 0 || length >= name.size())
-        return {};
-    name.resize(length);
-    return Narrow(name);
-}
-
-std::string UserInterfaceLanguage()
-{
-    wchar_t name[16];
-    const LCID language = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
-    if (GetLocaleInfoW(language, LOCALE_SISO639LANGNAME, name, int(std::size(name))) == 0)
-        return {};
-    return Narrow(name);
-}
-
 } // namespace krlc::files

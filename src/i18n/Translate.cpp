@@ -1,16 +1,18 @@
 #include "Translate.h"
 
-#include "files/SystemFile.h"
-
 #ifdef _WIN32
 #include "CompiledCatalogue.h"
 
 #include <optional>
 #include <string_view>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <clocale>
 #include <filesystem>
 #include <libintl.h>
+#include <unistd.h>
 #endif
 
 #ifdef _WIN32
@@ -31,12 +33,38 @@ constexpr const char* Domain = "krlc-cli";
 
 bool english = false;
 
+#ifdef _WIN32
+// The user's interface language, which Windows keeps apart from the
+// environment: its ISO 639 name, "ru" on a Russian Windows.
+std::string InterfaceLanguage()
+{
+    wchar_t name[16];
+    const LCID language = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+    if (GetLocaleInfoW(language, LOCALE_SISO639LANGNAME, name, int(std::size(name))) == 0)
+        return {};
+    std::string ascii; // ISO 639 names are ASCII letters
+    for (const wchar_t* c = name; *c; ++c)
+        ascii += static_cast<char>(*c);
+    return ascii;
+}
+#else
+// The running program's own file; empty when the system does not say.
+std::string ProgramFile()
+{
+    char target[4096];
+    const ssize_t length = readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || std::size_t(length) >= sizeof target)
+        return {};
+    return std::string(target, std::size_t(length));
+}
+#endif
+
 void SetUp()
 {
     if (english)
         return;
 #ifdef _WIN32
-    if (files::UserInterfaceLanguage() == "ru") {
+    if (InterfaceLanguage() == "ru") {
         static const CompiledCatalogue catalogue({krlcRussianCatalogue, krlcRussianCatalogueSize});
         russian = &catalogue;
     }
@@ -45,7 +73,7 @@ void SetUp()
     std::setlocale(LC_MESSAGES, "");
     // The catalogues lie where the program's folder has them: share/locale
     // beside bin, installed or in the build folder alike.
-    const files::Path program = files::ProgramFile();
+    const std::string program = ProgramFile();
     std::string folder = KRLC_LOCALE_DIR;
     if (!program.empty()) {
         std::error_code error;

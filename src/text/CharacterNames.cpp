@@ -4,6 +4,7 @@
 #include "Utf8.h"
 #include "Windows1251Utf8.h"
 
+#include "i18n/Translate.h"
 #include "recoding/Windows1251.h"
 
 #include <algorithm>
@@ -45,28 +46,30 @@ namespace {
 // if printed; empty for a character that can be shown between quotes.
 std::string InvisibleName(char32_t code)
 {
+    // TRANSLATORS: the names of characters a finding cannot show between
+    // quotes, as in "the game does not draw tab (byte 0x09)".
     switch (code) {
-    case U'\0': return "null character";
-    case U'\t': return "tab";
-    case U'\v': return "vertical tab";
-    case U'\f': return "form feed";
-    case U'\x1B': return "escape character";
-    case U'\x7F': return "delete character";
-    case U'\u0098': return "unassigned character"; // the one byte Windows-1251 leaves undefined
-    case U'\u00A0': return "no-break space";
-    case U'\u00AD': return "soft hyphen";
+    case U'\0': return i18n::Tr("null character");
+    case U'\t': return i18n::Tr("tab");
+    case U'\v': return i18n::Tr("vertical tab");
+    case U'\f': return i18n::Tr("form feed");
+    case U'\x1B': return i18n::Tr("escape character");
+    case U'\x7F': return i18n::Tr("delete character");
+    case U'\u0098': return i18n::Tr("unassigned character"); // the one byte Windows-1251 leaves undefined
+    case U'\u00A0': return i18n::Tr("no-break space");
+    case U'\u00AD': return i18n::Tr("soft hyphen");
     default: break;
     }
     if (code == U' ')
         return {};
     switch (CategoryOf(code)) {
     case UnicodeCategory::Cc:
-        return "control character";
+        return i18n::Tr("control character");
     case UnicodeCategory::Zs:
     case UnicodeCategory::Zl:
     case UnicodeCategory::Zp:
     case UnicodeCategory::Cf:
-        return "invisible character " + CodePoint(code);
+        return i18n::Fill(i18n::Tr("invisible character %1"), {CodePoint(code)});
     case UnicodeCategory::Other:
         break;
     }
@@ -82,7 +85,11 @@ std::string NameCharacter(char32_t code, std::optional<std::uint8_t> byte)
     if (shown)
         name = "'" + EncodeUtf8(code) + "'";
     if (byte)
-        return name + " (byte " + HexByte(*byte) + ")";
+        {
+        // TRANSLATORS: %1 is a character, %2 its byte, as in "'ё' (byte 0xB8)".
+        static const std::string withByte = i18n::Tr("%1 (byte %2)");
+        return i18n::Fill(withByte, {name, HexByte(*byte)});
+    }
     if (shown)
         return name + " (" + CodePoint(code) + ")";
     return name;
@@ -91,7 +98,7 @@ std::string NameCharacter(char32_t code, std::optional<std::uint8_t> byte)
 std::string QuoteWindows1251(std::string_view bytes)
 {
     if (bytes == " ")
-        return "a space";
+        return i18n::Tr("a space");
     std::string text = "'";
     for (const char c : bytes) {
         const auto byte = std::uint8_t(c);

@@ -4,6 +4,7 @@
 #include "Fold.h"
 #include "Windows1251Utf8.h"
 
+#include "i18n/Translate.h"
 #include "recoding/BulkRecode.h"
 
 #include <array>
@@ -72,7 +73,7 @@ bool StreamRecoder::RecodeUtf8ToLatin(std::string_view piece, std::string& outpu
     const bool ok = reader_.Read(piece, [&](const TextCharacter& character) {
         if (!character.byte) {
             error_ = {character.where,
-                      NameCharacter(character.code, character.byte) + " is not in Windows-1251"};
+                      i18n::Fill(i18n::Tr("%1 is not in Windows-1251"), {NameCharacter(character.code, character.byte)})};
             return false;
         }
         const std::string_view folded = settings_.fold ? FoldedForm(*character.byte) : std::string_view{};

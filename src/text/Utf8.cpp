@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include "i18n/Translate.h"
+
 #include "Hex.h"
 
 namespace krlc::text {
@@ -116,26 +118,27 @@ std::string HexBytes(const std::uint8_t* bytes, std::size_t length)
 
 std::string DescribeUtf8Error(const Utf8Error& error)
 {
+    using i18n::Fill;
+    using i18n::Tr;
     const std::string all = HexBytes(error.bytes.data(), error.length);
-    std::string text = "invalid UTF-8: ";
     switch (error.problem) {
     case Utf8Problem::None:
-        return "valid UTF-8";
+        return Tr("valid UTF-8");
     case Utf8Problem::BadStartByte:
-        return text + "byte " + all + " cannot start a character";
+        return Fill(Tr("invalid UTF-8: byte %1 cannot start a character"), {all});
     case Utf8Problem::CutShort:
-        return text + "sequence " + HexBytes(error.bytes.data(), error.length - 1u) +
-               " is cut short by " + HexBytes(&error.bytes[error.length - 1u], 1);
+        return Fill(Tr("invalid UTF-8: sequence %1 is cut short by %2"),
+                    {HexBytes(error.bytes.data(), error.length - 1u), HexBytes(&error.bytes[error.length - 1u], 1)});
     case Utf8Problem::CutShortAtEnd:
-        return text + "sequence " + all + " is cut short by the end of the input";
+        return Fill(Tr("invalid UTF-8: sequence %1 is cut short by the end of the input"), {all});
     case Utf8Problem::Overlong:
-        return text + "overlong sequence " + all;
+        return Fill(Tr("invalid UTF-8: overlong sequence %1"), {all});
     case Utf8Problem::Surrogate:
-        return text + "sequence " + all + " encodes a surrogate";
+        return Fill(Tr("invalid UTF-8: sequence %1 encodes a surrogate"), {all});
     case Utf8Problem::BeyondUnicode:
-        return text + "sequence " + all + " encodes a value beyond U+10FFFF";
+        return Fill(Tr("invalid UTF-8: sequence %1 encodes a value beyond U+10FFFF"), {all});
     }
-    return text;
+    return Tr("invalid UTF-8");
 }
 
 std::size_t EncodeUtf8(char32_t character, char* out) noexcept

@@ -177,6 +177,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "области conversation (160); игра его обрежет\n"
                      "a.txt:2:3: too-wide: слово 'ДЛИННОЕСЛОВОДЛИННОЕСЛОВО'... шириной 180 пикселей — больше строки "
                      "области conversation (160); игра его обрежет\n"},
+        // The text layer's words inside them: a character's name, a UTF-8 fault.
+        LanguageCase{"NamedCharacter", {"check", "t.txt"}, {{"t.txt", "\xCC\t\xE8\r\n"}}, false, 1,
+                     "1 finding in 1 file\n", "1 находка в 1 файле\n",
+                     "t.txt:1:2: undrawable: tab (byte 0x09) is not drawn by the game\n",
+                     "t.txt:1:2: undrawable: табуляция (байт 0x09): игра не рисует этот знак\n"},
+        LanguageCase{"InvalidUtf8", {"to-latin", "-e", "utf-8", "c.txt", "-o", "x.out"}, {{"c.txt", "ab\xFF\n"}}, false, 2,
+                     "krlc-cli: c.txt:1:3: invalid UTF-8: byte 0xFF cannot start a character; nothing was written to "
+                     "'x.out'\n",
+                     "krlc-cli: c.txt:1:3: неверный UTF-8: байтом 0xFF не может начинаться символ; в 'x.out' ничего не "
+                     "записано\n"},
         LanguageCase{"StringFileCutShort", {"unpack", "BAD.PAK"}, {{"BAD.PAK", std::string("\x01\x00\x00", 3)}},
                      false, 2,
                      "krlc-cli: cannot read 'BAD.PAK' as the game's string file: byte 0: 1 nodes and the block count "
