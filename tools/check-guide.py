@@ -34,6 +34,8 @@ import subprocess
 import sys
 import tempfile
 
+from run_length import run_length
+
 TOP = pathlib.Path(__file__).resolve().parent.parent
 
 # An English string file's dump, in blocks where the game shows each: general
@@ -98,16 +100,8 @@ def picture_file():
     """OPBTN.GR: one 4-bit run-length button of 40 x 13, and the palettes."""
     width, height = 40, 13
     pixels = [1 if x in (0, width - 1) or y in (0, height - 1) else 2 for y in range(height) for x in range(width)]
-    nibbles = [1]
-    for start in range(0, len(pixels), 15):
-        chunk = pixels[start:start + 15]
-        nibbles += [len(chunk)] + chunk
-        if start + 15 < len(pixels):
-            nibbles.append(1)
-    if len(nibbles) % 2:
-        nibbles.append(0)
-    data = bytes(nibbles[i] << 4 | nibbles[i + 1] for i in range(0, len(nibbles), 2))
-    record = bytes([8, width, height, 0]) + struct.pack("<H", len(nibbles)) + data
+    count, data = run_length(pixels)
+    record = bytes([8, width, height, 0]) + struct.pack("<H", count) + data
     palettes = bytearray(8 * 256 * 3)
     for palette in range(8):
         for index, colour in {1: (10, 8, 4), 2: (44, 36, 22)}.items():

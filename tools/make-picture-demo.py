@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+from run_length import run_length
+
 TOP = pathlib.Path(__file__).resolve().parent.parent
 CLI = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else TOP / "build" / "bin" / "krlc-cli").resolve()
 
@@ -47,19 +49,6 @@ def button(word):
                 if bit == "1":
                     pixels[3 + y][left + 6 * i + x] = INK
     return [p for row in pixels for p in row]
-
-
-def run_length(pixels):
-    """The game's records, written out plainly: runs of up to 15 pixels."""
-    nibbles = [1]  # no repeat first: a run follows
-    for start in range(0, len(pixels), 15):
-        chunk = pixels[start:start + 15]
-        nibbles += [len(chunk)] + chunk
-        if start + 15 < len(pixels):
-            nibbles.append(1)
-    if len(nibbles) % 2:
-        nibbles.append(0)
-    return len(nibbles), bytes(nibbles[i] << 4 | nibbles[i + 1] for i in range(0, len(nibbles), 2))
 
 
 def main():

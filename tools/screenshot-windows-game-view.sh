@@ -6,19 +6,12 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ "${1:-}" != --inside ]; then
-    work=$(mktemp -d)
-    trap 'WINEPREFIX="$work/wine" wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$0" --inside "$(realpath "${1:-$top/build-windows/bin/krlc.exe}")" "$work"
-    exit $?
-fi
-work=$3
 . "$top/tests/win32/drive-window.sh"
-start_wine "$work/wine"
+run_in_xvfb 1600x1000x24 "$@"
 
 iconv -f UTF-8 -t CP1251 "$top/data/sample-ru.txt" >"$work/intro.txt"
 python3 "$top/tools/make-demo-font.py" "$work/FONT5X6P.SYS"
-start_krlc "$2" "$work/krlc.log"
+start_krlc "$exe" "$work/krlc.log"
 open_file "$(windows_name "$work/intro.txt")"
 before=$(xdotool search --onlyvisible --name . | sort)
 xdotool mousemove --window "$form" 150 150 click 1

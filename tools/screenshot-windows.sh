@@ -5,18 +5,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ "${1:-}" != --inside ]; then
-    work=$(mktemp -d)
-    trap 'WINEPREFIX="$work/wine" wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$(realpath "${1:-$top/build-windows/bin/krlc.exe}")" "$work"
-    exit $?
-fi
-work=$3
 . "$top/tests/win32/drive-window.sh"
-start_wine "$work/wine"
+run_in_xvfb 1024x768x24 "$@"
 
 iconv -f UTF-8 -t CP1251 "$top/data/sample-ru.txt" >"$work/intro.txt"
-start_krlc "$2" "$work/krlc.log"
+start_krlc "$exe" "$work/krlc.log"
 open_file "$(windows_name "$work/intro.txt")"
 click to-latin
 sleep 0.5

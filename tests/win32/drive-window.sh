@@ -16,6 +16,24 @@ start_wine() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/../support/drive-window.sh"
 
+# A picture-making script's start: the script runs itself again under Xvfb
+# (screen $1) with a work folder removed at the end; in that run, exe is
+# krlc.exe (its first argument, else the Windows build's) and Wine is set up
+# in $work. Needs $top, the repository.
+run_in_xvfb() {
+    local screen=$1
+    shift
+    if [ "${1:-}" != --inside ]; then
+        work=$(mktemp -d)
+        trap 'WINEPREFIX="$work/wine" wineserver --kill 2>/dev/null || true; rm -rf "$work"' EXIT
+        xvfb-run -a -s "-screen 0 $screen" "$0" --inside "$(realpath "${1:-$top/build-windows/bin/krlc.exe}")" "$work"
+        exit $?
+    fi
+    exe=$2
+    work=$3
+    start_wine "$work/wine"
+}
+
 # The X window of a Wine top-level window is its client area: the design's
 # places are its points.
 click() {
