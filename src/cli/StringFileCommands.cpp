@@ -127,7 +127,7 @@ int RunPack(const CommandOptions& options)
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
     const std::optional<std::string> dump =
-        ReadTextInWindows1251(input, MaxWholeInputSize, options.encoding, "nothing was written");
+        ReadTextInWindows1251(input, MaxWholeInputSize, options.encoding, Tr("nothing was written"));
     if (!dump)
         return Failure;
 

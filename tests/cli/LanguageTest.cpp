@@ -187,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "'x.out'\n",
                      "krlc-cli: c.txt:1:3: неверный UTF-8: байтом 0xFF не может начинаться символ; в 'x.out' ничего не "
                      "записано\n"},
+        LanguageCase{"PackOfInvalidUtf8", {"pack", "-e", "utf-8", "c.txt", "-o", "X.PAK"}, {{"c.txt", "ab\xFF\n"}}, false, 2,
+                     "krlc-cli: c.txt:1:3: invalid UTF-8: byte 0xFF cannot start a character; nothing was written\n",
+                     "krlc-cli: c.txt:1:3: неверный UTF-8: байтом 0xFF не может начинаться символ; ничего не записано\n"},
         LanguageCase{"StringFileCutShort", {"unpack", "BAD.PAK"}, {{"BAD.PAK", std::string("\x01\x00\x00", 3)}},
                      false, 2,
                      "krlc-cli: cannot read 'BAD.PAK' as the game's string file: byte 0: 1 nodes and the block count "
