@@ -6,8 +6,8 @@
 #include "game/strings/Markup.h"
 #include "game/strings/StringDump.h"
 #include "text/CharacterNames.h"
-#include "files/FolderListing.h"
 #include "files/ShownName.h"
+#include "files/SystemFile.h"
 #include "game/font/GameAreas.h"
 
 #include <algorithm>
@@ -71,10 +71,11 @@ std::optional<game::GameFont> LoadGameFont(const std::string& name)
 
 std::optional<check::GameFonts> LoadGameFonts(const std::string& folder)
 {
-    std::string error;
+    files::SystemError error;
     const std::optional<std::vector<std::string>> listing = files::ListFolder(folder, error);
     if (!listing) {
-        Report(Fill(Tr("cannot read the game's folder %1: %2"), {"'" + files::ShownName(folder) + "'", error}));
+        Report(Fill(Tr("cannot read the game's folder %1: %2"),
+                    {"'" + files::ShownName(folder) + "'", SystemErrorText(error)}));
         return std::nullopt;
     }
     check::GameFonts fonts;

@@ -266,6 +266,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // stands for itself.
 std::vector<Path> ExpandWildcards(const Path& argument);
 
+// The names of the entries of `folder` (not its subfolders' entries), for
+// finding a file whose case is not known; nothing, with `error` telling why,
+// when it cannot be read.
+std::optional<std::vector<Path>> ListFolder(const Path& folder, SystemError& error);
+
 #ifdef _WIN32
 // UTF-8 as the UTF-16 of Windows' W calls, and back. Widen refuses bytes that
 // are no UTF-8 and a NUL, which could name another file.

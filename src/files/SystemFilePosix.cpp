@@ -404,6 +404,34 @@ std::optional<Path> FindAnyCase(const Path& folder, std::string_view name)
     return found;
 }
 
+std::optional<std::vector<Path>> ListFolder(const Path& folder, SystemError& error)
+{
+    DIR* const listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) {
+        error = {static_cast<unsigned long>(errno)};
+        return std::nullopt;
+    }
+    std::vector<Path> names;
+    int failure = 0;
+    for (;;) {
+        errno = 0; // readdir's end and its failure differ only here
+        const dirent* const entry = ::readdir(listing);
+        if (entry == nullptr) {
+            failure = errno;
+            break;
+        }
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(listing);
+    if (failure != 0) {
+        error = {static_cast<unsigned long>(failure)};
+        return std::nullopt;
+    }
+    return names;
+}
+
 Path AbsoluteName(const Path& path)
 {
     if (path.empty())

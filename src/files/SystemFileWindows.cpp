@@ -895,4 +895,33 @@ std::vector<Path> ExpandWildcards(const Path& argument)
     return expanded;
 }
 
+std::optional<std::vector<Path>> ListFolder(const Path& folder, SystemError& error)
+{
+    const Path pattern = folder.empty()                                 ? Path("*")
+                         : folder.ends_with('\\') || folder.ends_with('/') ? folder + "*"
+                                                                         : folder + "\\*";
+    std::wstring search;
+    if ((error = SystemName(pattern, search)))
+        return std::nullopt;
+    WIN32_FIND_DATAW found;
+    const HANDLE handle = FindFirstFileExW(search.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = {GetLastError()};
+        return std::nullopt;
+    }
+    std::vector<Path> names;
+    do {
+        const std::wstring_view name(found.cFileName);
+        if (name != L"." && name != L"..")
+            names.push_back(Narrow(name));
+    } while (FindNextFileW(handle, &found));
+    const DWORD last = GetLastError();
+    FindClose(handle);
+    if (last != ERROR_NO_MORE_FILES) {
+        error = {last};
+        return std::nullopt;
+    }
+    return names;
+}
+
 } // namespace krlc::files

@@ -294,26 +294,43 @@ INSTANTIATE_TEST_SUITE_P(
                      "krlc-cli: pack требует -o PAK, файл строк для записи (см. 'krlc-cli pack --help')\n"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
-// Windows' own reasons come in the language Windows shows them in, as the
-// words around them do. The texts are Wine's.
-TEST(WindowsReasons, AreInTheUsersLanguage)
+// The system's own reasons come in the user's language, as the words around
+// them do: glibc's on Linux, Windows' (here Wine's) on Windows.
+struct ReasonCase {
+    std::vector<std::string> arguments;
+    std::string englishPosix, russianPosix, englishWindows, russianWindows;
+};
+
+TEST(SystemReasons, AreInTheUsersLanguage)
 {
-    if (!OnWindows())
-        GTEST_SKIP() << "Windows only: the C library's texts are gettext's own";
-    SkipWithoutRussianWindows();
-    const std::map<std::string, std::string> expected = {
-        {"C.UTF-8", "krlc-cli: cannot open 'missing.txt': File not found\n0 findings in 0 files\n"},
-        {"ru_RU.UTF-8", "krlc-cli: не удаётся открыть 'missing.txt': Файл не найден\n0 находок в 0 файлах\n"},
+    if (OnWindows())
+        SkipWithoutRussianWindows();
+    const std::vector<ReasonCase> cases = {
+        {{"check", "missing.txt"},
+         "krlc-cli: cannot open 'missing.txt': No such file or directory\n0 findings in 0 files\n",
+         "krlc-cli: не удаётся открыть 'missing.txt': Нет такого файла или каталога\n0 находок в 0 файлах\n",
+         "krlc-cli: cannot open 'missing.txt': File not found\n0 findings in 0 files\n",
+         "krlc-cli: не удаётся открыть 'missing.txt': Файл не найден\n0 находок в 0 файлах\n"},
+        {{"check", "--game", "nowhere", "a.txt"},
+         "krlc-cli: cannot read the game's folder 'nowhere': No such file or directory\n",
+         "krlc-cli: не удаётся прочитать папку игры 'nowhere': Нет такого файла или каталога\n",
+         "krlc-cli: cannot read the game's folder 'nowhere': Path not found\n",
+         "krlc-cli: не удаётся прочитать папку игры 'nowhere': Путь не найден\n"},
     };
-    for (const Language& language : WindowsLanguages()) {
-        SCOPED_TRACE(language.name);
-        Folder folder;
-        test::SubprocessOptions options = folder.Options({"check", "missing.txt"});
-        for (const auto& setting : language.environment)
-            options.environment.push_back(setting);
-        const Result result = test::RunSubprocess(std::move(options));
-        EXPECT_EQ(result.status, 2) << result.Describe();
-        EXPECT_EQ(result.errors, expected.at(language.name));
+    for (const ReasonCase& c : cases) {
+        for (const Language& language : LanguagesOfTheTarget()) {
+            SCOPED_TRACE(c.arguments.back() + " in " + language.name);
+            Folder folder;
+            folder.Write("a.txt", "\n");
+            test::SubprocessOptions options = folder.Options(c.arguments);
+            for (const auto& setting : language.environment)
+                options.environment.push_back(setting);
+            const Result result = test::RunSubprocess(std::move(options));
+            EXPECT_EQ(result.status, 2) << result.Describe();
+            const bool english = language.errors == &LanguageCase::english;
+            EXPECT_EQ(result.errors, OnWindows() ? (english ? c.englishWindows : c.russianWindows)
+                                                 : (english ? c.englishPosix : c.russianPosix));
+        }
     }
 }
 
