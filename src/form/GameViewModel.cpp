@@ -4,6 +4,7 @@
 #include "files/ShownName.h"
 #include "files/WholeFile.h"
 #include "game/strings/Markup.h"
+#include "i18n/Translate.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,9 +20,11 @@ constexpr std::int64_t MaxPicturePixels = 1'000'000;
 
 game::GameFont LoadGameFontFile(const files::Path& path)
 {
+    // The frame is the open failure's, as the window shows it for any file;
+    // what is wrong with the font is said in the user's language.
     const auto notAFont = [&](const std::string& what) {
-        return files::Failure("Cannot open file \"" + files::ShownName(files::AbsoluteName(path)) +
-                              "\". Not a game font: " + what);
+        return files::Failure("Cannot open file \"" + files::ShownName(files::AbsoluteName(path)) + "\". " +
+                              i18n::Fill(i18n::Tr("Not a game font: %1"), {what}));
     };
     const files::WholeFile bytes = files::ReadWholeRegularFile(path, game::MaxFontFileSize, /*sharedLock=*/false);
     switch (bytes.outcome) {
@@ -30,7 +33,9 @@ game::GameFont LoadGameFontFile(const files::Path& path)
     case files::WholeFile::Outcome::CannotOpen:
         throw files::EFOpenError(path, bytes.error);
     case files::WholeFile::Outcome::TooLarge:
-        throw notAFont("a file of " + std::to_string(bytes.size) + " bytes is too large");
+        throw notAFont(i18n::Fill(i18n::TrN("a file of %1 byte is too large", "a file of %1 bytes is too large",
+                                            bytes.size),
+                                  {std::to_string(bytes.size)}));
     case files::WholeFile::Outcome::ReadFailed:
         throw files::EReadError();
     }
