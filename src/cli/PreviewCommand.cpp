@@ -145,6 +145,20 @@ int WritePreview(const game::PreviewPicture& picture, int scale, const std::stri
     return Success;
 }
 
+// The text to draw, in Windows-1251, whatever the input's encoding.
+std::optional<std::string> ReadPreviewText(InputStream& input, const CommandOptions& options)
+{
+    return ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
+}
+
+// -o, else the input's name with .png added; standard input draws to standard output.
+std::string PreviewOutputName(const CommandOptions& options, const std::string& inputName)
+{
+    if (options.output)
+        return *options.output;
+    return inputName == StandardStreamName ? std::string(StandardStreamName) : inputName + ".png";
+}
+
 int RunPreviewOfDump(const CommandOptions& options)
 {
     const std::optional<check::GameFonts> fonts = LoadGameFonts(*options.game);
@@ -152,7 +166,7 @@ int RunPreviewOfDump(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
+    std::optional<std::string> bytes = ReadPreviewText(input, options);
     if (!bytes)
         return Failure;
     std::deque<std::string> latin;
@@ -160,9 +174,7 @@ int RunPreviewOfDump(const CommandOptions& options)
         DumpSections(*bytes, options, *fonts, latin, input.SourceName());
     if (!sections)
         return Failure;
-    const std::string outputName = options.output ? *options.output
-                                   : inputName == StandardStreamName ? std::string(StandardStreamName)
-                                                                     : inputName + ".png";
+    const std::string outputName = PreviewOutputName(options, inputName);
     return WritePreview(game::PreviewPicture(std::move(*sections)), options.scale, input.Label(), inputName,
                         outputName, {inputName}, [] {});
 }
@@ -177,16 +189,14 @@ int RunPreview(const CommandOptions& options)
         return Failure;
     const std::string& inputName = options.inputs.front();
     InputStream input(inputName);
-    std::optional<std::string> bytes = ReadTextInWindows1251(input, MaxTextSize, options.encoding, Tr("nothing was drawn"));
+    std::optional<std::string> bytes = ReadPreviewText(input, options);
     if (!bytes)
         return Failure;
     // The game gets the Latin coding, its markup untouched.
     if (!options.raw)
         game::RecodeOutsideMarkup(RecodeDirection::CyrillicToLatin, *bytes);
 
-    const std::string outputName = options.output ? *options.output
-                                   : inputName == StandardStreamName ? std::string(StandardStreamName)
-                                                                     : inputName + ".png";
+    const std::string outputName = PreviewOutputName(options, inputName);
     const std::string outputLabel = OutputLabel(outputName);
     // TRANSLATORS: shown while a long preview is drawn; %1 the text, %2 the PNG.
     SlowNote note(Fill(Tr("drawing %1 into %2..."), {input.Label(), outputLabel}));
